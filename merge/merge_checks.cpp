@@ -1,0 +1,92 @@
+#include "merge_checks.h"
+
+#include <climits>
+#include <cstdint>
+
+int ParseCount(const std::string& text)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    // The white space atoi skips in the C locale.
+    while (i < n && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Accumulate in 64 bits and stop growing once past the 32-bit range, so
+    // any number of digits clamps instead of overflowing.
+    const std::int64_t limit = static_cast<std::int64_t>(INT_MAX) + 1;
+    std::int64_t value = 0;
+    for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value <= limit)
+            value = value * 10 + (text[i] - '0');
+    }
+    if (negative)
+        return value >= limit ? INT_MIN : static_cast<int>(-value);
+    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+std::size_t CountCharacters(const std::string& utf8)
+{
+    std::size_t count = 0;
+    for (unsigned char c : utf8) {
+        if ((c & 0xC0) != 0x80)   // not a continuation byte
+            ++count;
+    }
+    return count;
+}
+
+namespace {
+
+bool NameLongEnough(const std::string& name, const CheckOptions& options)
+{
+    if (options.dashIsStandardStream && name == "-")
+        return true;
+    return CountCharacters(name) >= 2;
+}
+
+}  // namespace
+
+RequestCheck CheckMergeRequest(const MergeRequest& request, const CheckOptions& options)
+{
+    if (!NameLongEnough(request.outputFileName, options))
+        return RequestCheck::OutputNameTooShort;
+    if (!request.left.fromFile && !request.right.fromFile)
+        return RequestCheck::NoSideReadsFile;
+    if (request.left.fromFile) {
+        if (!NameLongEnough(request.left.fileName, options))
+            return RequestCheck::LeftFileNameTooShort;
+        if (request.left.includeCount == 0)
+            return RequestCheck::LeftIncludeIsZero;
+    }
+    if (request.right.fromFile) {
+        if (!NameLongEnough(request.right.fileName, options))
+            return RequestCheck::RightFileNameTooShort;
+        if (request.right.includeCount == 0)
+            return RequestCheck::RightIncludeIsZero;
+    }
+    return RequestCheck::Passed;
+}
+
+std::string CheckMessage(RequestCheck check)
+{
+    switch (check) {
+    case RequestCheck::Passed:
+        return std::string();
+    case RequestCheck::OutputNameTooShort:
+        return "Enter a valid output file name to write to.";
+    case RequestCheck::NoSideReadsFile:
+        return "At least one side must read from a file.  Please select a file to use for left or right.";
+    case RequestCheck::LeftFileNameTooShort:
+        return "Enter a valid file name to merge from left.";
+    case RequestCheck::LeftIncludeIsZero:
+        return "Enter a nonzero number for number of include lines from left.";
+    case RequestCheck::RightFileNameTooShort:
+        return "Enter a valid file name to merge from right.";
+    case RequestCheck::RightIncludeIsZero:
+        return "Enter a nonzero number for number of include lines from right.";
+    }
+    return std::string();
+}

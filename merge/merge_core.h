@@ -1,0 +1,126 @@
+// The merge itself, written once for any line source and output sink (see
+// line_readers.h and output_writers.h).
+//
+// Each shape skips the leading lines of its file or files once, then runs
+// cycles while its inputs are good.  A cycle that has begun always runs to
+// its end: once an input has ended, the rest of its block is written as
+// empty lines.  A cycle that reads no line at all (every include count
+// negative and no lines skipped) could never end the loop, so the merge
+// stops after it.  The merge also stops early when the output fails.
+#ifndef PLAITWORK_MERGE_CORE_H
+#define PLAITWORK_MERGE_CORE_H
+
+#include <cstdint>
+#include <string>
+
+#include "merge_engine.h"
+
+template <class Reader, class Writer>
+class MergeCore {
+public:
+    MergeCore(const MergeRequest& request, Reader* left, Reader* right, Writer& out)
+        : request_(request), left_(left), right_(right), out_(out) {}
+
+    // Returns the number of line ends written.
+    std::int64_t Run()
+    {
+        const bool leftFile = request_.left.fromFile && left_;
+        const bool rightFile = request_.right.fromFile && right_;
+        if (leftFile && rightFile)
+            RunTwoFiles();
+        else if (leftFile)
+            RunOneFile(request_.left, *left_, request_.right);
+        else if (rightFile)
+            RunOneFile(request_.right, *right_, request_.left);
+        return linesWritten_;
+    }
+
+private:
+    void RunTwoFiles()
+    {
+        const SideRequest& l = request_.left;
+        const SideRequest& r = request_.right;
+        Skip(*left_, l.headerSkipCount);
+        Skip(*right_, r.headerSkipCount);
+        while (left_->good() && right_->good() && !out_.failed()) {
+            readSomething_ = false;
+            CopyBlock(l, *left_);
+            Skip(*left_, l.skipCount);
+            CopyBlock(r, *right_);
+            Skip(*right_, r.skipCount);
+            if (!readSomething_)
+                break;
+        }
+    }
+
+    void RunOneFile(const SideRequest& file, Reader& in, const SideRequest& frame)
+    {
+        Skip(in, file.headerSkipCount);
+        while (in.good() && !out_.failed()) {
+            readSomething_ = false;
+            WriteText(frame.headerText, frame.headerNewline);
+            CopyBlock(file, in);
+            Skip(in, file.skipCount);
+            WriteText(frame.footerText, frame.footerNewline);
+            if (!readSomething_)
+                break;
+        }
+    }
+
+    void CopyBlock(const SideRequest& side, Reader& in)
+    {
+        if (side.includeCount < 1)
+            return;
+        readSomething_ = true;
+        auto copy = [this](const char* data, std::size_t n) { out_.Write(data, n); };
+        for (int i = 0; i < side.includeCount; ++i) {
+            if (!in.good()) {
+                // The input has ended: the rest of the block is empty lines.
+                if (!side.stripNewlines) {
+                    const std::int64_t rest = static_cast<std::int64_t>(side.includeCount) - i;
+                    out_.NewLines(rest);
+                    linesWritten_ += rest;
+                }
+                return;
+            }
+            in.ReadLine(copy);
+            if (!side.stripNewlines)
+                NewLine();
+            if (out_.failed())
+                return;
+        }
+    }
+
+    void Skip(Reader& in, int count)
+    {
+        if (count < 1)
+            return;
+        readSomething_ = true;
+        auto drop = [](const char*, std::size_t) {};
+        // Reading an input that is no longer good changes nothing, so stop there.
+        for (int i = 0; i < count && in.good(); ++i)
+            in.ReadLine(drop);
+    }
+
+    void WriteText(const std::string& text, bool newline)
+    {
+        out_.Write(text.data(), text.size());
+        if (newline)
+            NewLine();
+    }
+
+    void NewLine()
+    {
+        out_.NewLine();
+        ++linesWritten_;
+    }
+
+    const MergeRequest& request_;
+    Reader* left_;
+    Reader* right_;
+    Writer& out_;
+    std::int64_t linesWritten_ = 0;
+    bool readSomething_ = false;
+};
+
+#endif

@@ -1,0 +1,23 @@
+#include "merge_messages.h"
+
+OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& outcome)
+{
+    switch (outcome.status) {
+    case MergeStatus::Merged:
+        return {"Files merged successsfully.  " + std::to_string(outcome.linesWritten) +
+                    " total lines written.",
+                std::string()};
+    case MergeStatus::LeftOpenFailed:
+        return {"Couldn't open the left file.", request.left.fileName};
+    case MergeStatus::RightOpenFailed:
+        return {"Couldn't open the right file.", request.right.fileName};
+    case MergeStatus::OutputOpenFailed:
+        return {"Couldn't open the output file.", request.outputFileName};
+    case MergeStatus::OutputIsInput:
+        return {"The output file is one of the input files.  Choose another output file.",
+                request.outputFileName};
+    case MergeStatus::OutputWriteFailed:
+        return {"Couldn't write the output file.", request.outputFileName};
+    }
+    return {std::string(), std::string()};
+}
