@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <istream>
 #include <memory>
@@ -19,12 +20,39 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// Finds newlines 64 bytes at a time: a bit per byte, set where the byte is
+// a newline.  Scanning a block once and then taking its bits one by one is
+// much cheaper than a memchr per line when lines are short.
+inline std::uint64_t NewlineMask(const char* p)
+{
+#if defined(__SSE2__)
+    const __m128i newline = _mm_set1_epi8('\n');
+    auto part = [&](int offset) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset));
+        return static_cast<std::uint64_t>(
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))));
+    };
+    return part(0) | part(16) << 16 | part(32) << 32 | part(48) << 48;
+#else
+    std::uint64_t mask = 0;
+    for (int i = 0; i < 64; ++i)
+        mask |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+    return mask;
+#endif
+}
+
 // Reads a file descriptor through one fixed buffer.
 class FdLineReader {
 public:
     static constexpr std::size_t kBufferSize = 256 * 1024;
+    // Bytes past the end of the buffer that may be loaded, never used.
+    static constexpr std::size_t kSlack = 64;
 
-    explicit FdLineReader(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
+    explicit FdLineReader(int fd) : fd_(fd), buffer_(new char[kBufferSize + kSlack]) {}
 
     bool good() const { return good_; }
     // True when a read failed (as opposed to reaching the end).
@@ -45,11 +73,10 @@ public:
                 return;
             }
             const char* start = buffer_.get() + pos_;
-            const std::size_t avail = len_ - pos_;
-            const char* newline = static_cast<const char*>(std::memchr(start, '\n', avail));
-            if (newline) {
-                std::size_t n = static_cast<std::size_t>(newline - start);
-                pos_ += n + 1;
+            const std::size_t newline = FindNewline();
+            if (newline != kNone) {
+                std::size_t n = newline - pos_;
+                TakeNewline(newline);
                 if (n == 0)
                     return;                 // a pending CR preceded the newline: dropped
                 if (pendingCr)
@@ -60,12 +87,12 @@ public:
                     emit(start, n);
                 return;
             }
+            std::size_t n = len_ - pos_;
             pos_ = len_;
             if (pendingCr) {
                 emit(&cr, 1);
                 pendingCr = false;
             }
-            std::size_t n = avail;
             if (start[n - 1] == '\r') {
                 pendingCr = true;
                 --n;
@@ -75,7 +102,55 @@ public:
         }
     }
 
+    // The common case, kept apart for speed: when the next line lies whole
+    // in the buffer and has no CR before its newline, hands it to the
+    // writer together with its newline in one piece.  Returns false, having
+    // read nothing, when the line needs ReadLine.
+    template <class Writer>
+    bool CopyWholeLine(Writer& out)
+    {
+        if (!good_ || pos_ == len_)
+            return false;
+        const std::size_t newline = FindNewline();
+        if (newline == kNone || (newline != pos_ && buffer_[newline - 1] == '\r'))
+            return false;
+        // The slack after the buffer makes a 64-byte load from here safe.
+        out.WriteNearby(buffer_.get() + pos_, newline - pos_ + 1);
+        TakeNewline(newline);
+        return true;
+    }
+
 private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // Offset of the first newline at or after pos_ in the buffer, or kNone.
+    std::size_t FindNewline()
+    {
+        for (;;) {
+            if (mask_)
+                return blockStart_ + static_cast<std::size_t>(__builtin_ctzll(mask_));
+            if (blockStart_ + 64 >= len_)
+                return kNone;
+            blockStart_ += 64;
+            LoadMask();
+        }
+    }
+
+    // Consumes the line that ends at newline, the one FindNewline returned.
+    void TakeNewline(std::size_t newline)
+    {
+        mask_ &= mask_ - 1;
+        pos_ = newline + 1;
+    }
+
+    void LoadMask()
+    {
+        mask_ = NewlineMask(buffer_.get() + blockStart_);
+        const std::size_t valid = len_ - blockStart_;
+        if (valid < 64)
+            mask_ &= (std::uint64_t(1) << valid) - 1;
+    }
+
     bool Fill()
     {
         if (atEnd_)
@@ -85,6 +160,8 @@ private:
             if (got > 0) {
                 pos_ = 0;
                 len_ = static_cast<std::size_t>(got);
+                blockStart_ = 0;
+                LoadMask();
                 return true;
             }
             if (got < 0 && errno == EINTR)
@@ -100,6 +177,8 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
+    std::size_t blockStart_ = 0;   // the 64-byte block that mask_ describes
+    std::uint64_t mask_ = 0;       // its newlines not yet consumed
     bool good_ = true;
     bool atEnd_ = false;
     int readError_ = 0;
@@ -112,6 +191,9 @@ public:
 
     bool good() const { return in_.good(); }
     bool readFailed() const { return in_.bad(); }
+
+    template <class Writer>
+    bool CopyWholeLine(Writer&) { return false; }
 
     template <class Emit>
     void ReadLine(Emit&& emit)

@@ -83,9 +83,14 @@ private:
                 }
                 return;
             }
-            in.ReadLine(copy);
-            if (!side.stripNewlines)
+            if (side.stripNewlines) {
+                in.ReadLine(copy);
+            } else if (in.CopyWholeLine(out_)) {
+                ++linesWritten_;
+            } else {
+                in.ReadLine(copy);
                 NewLine();
+            }
             if (out_.failed())
                 return;
         }

@@ -18,7 +18,23 @@ class FdWriter {
 public:
     static constexpr std::size_t kBufferSize = 256 * 1024;
 
-    explicit FdWriter(int fd) : fd_(fd), buffer_(new char[kBufferSize]) {}
+    // Room past the end of the buffer for WriteNearby's fixed-size copy.
+    static constexpr std::size_t kSlack = 64;
+
+    explicit FdWriter(int fd) : fd_(fd), buffer_(new char[kBufferSize + kSlack]) {}
+
+    // Write for data that has at least 64 readable bytes from its start:
+    // short pieces are copied with one fixed-size move, which is much
+    // cheaper than a memcpy of varying length.
+    void WriteNearby(const char* data, std::size_t n)
+    {
+        if (n <= kSlack && n <= kBufferSize - len_) {
+            std::memcpy(buffer_.get() + len_, data, kSlack);
+            len_ += n;
+            return;
+        }
+        Write(data, n);
+    }
 
     void Write(const char* data, std::size_t n)
     {
