@@ -18,16 +18,17 @@ namespace
 {
 
 // File names go to the file system in its own encoding.
+// (The wxString is kept in a local: the converted buffer may point into it.)
 std::string FileNameBytes(const wxTextCtrl* control)
 {
-    const wxCharBuffer bytes = control->GetValue().fn_str();
-    return bytes.data() ? std::string(bytes.data(), bytes.length()) : std::string();
+    const wxString value = control->GetValue();
+    const wxCharBuffer bytes = value.fn_str();
+    return bytes.data() ? std::string(bytes.data()) : std::string();
 }
 
 std::string Utf8Text(const wxTextCtrl* control)
 {
-    const wxScopedCharBuffer bytes = control->GetValue().utf8_str();
-    return std::string(bytes.data(), bytes.length());
+    return control->GetValue().utf8_string();
 }
 
 int CountFrom(const wxTextCtrl* control)

@@ -1,0 +1,184 @@
+// RunMerge reads files through its own buffered, block-scanning reader;
+// MergeStreams reads through std::getline.  On the same inputs and request
+// both must write the same bytes and count the same line ends.  Random
+// inputs (fixed seeds) mix short and very long lines, CR LF ends, lone CRs,
+// NUL bytes and missing final newlines, and lines placed so that a CR LF
+// pair or a newline straddles the reader's buffer boundary.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "merge_engine.h"
+
+namespace {
+
+constexpr std::size_t kReaderBuffer = 256 * 1024;
+
+std::string RandomLine(std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> kind(0, 19);
+    std::uniform_int_distribution<int> shortLength(0, 70);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::string line;
+    int length = shortLength(rng);
+    const int k = kind(rng);
+    if (k == 0)
+        length = 70000 + shortLength(rng) * 5000;   // long: crosses buffer boundaries
+    for (int i = 0; i < length; ++i)
+        line += static_cast<char>(letter(rng));
+    if (k == 1 && !line.empty())
+        line[line.size() / 2] = '\0';
+    if (k == 2)
+        line += '\r';                              // CR LF line end
+    if (k == 3 && !line.empty())
+        line.insert(line.size() / 3, "\r");        // a CR inside the line is kept
+    return line;
+}
+
+std::string RandomInput(std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> lines(0, 40);
+    std::string text;
+    const int n = lines(rng);
+    for (int i = 0; i < n; ++i)
+        text += RandomLine(rng) + '\n';
+    std::uniform_int_distribution<int> ending(0, 3);
+    switch (ending(rng)) {
+    case 0:
+        text += "tail without newline";
+        break;
+    case 1:
+        text += "tail ending in CR\r";
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
+// Inputs built so that the buffer boundary falls between CR and LF, right
+// after a CR at the very end, or exactly on a newline.
+std::string BoundaryInput(int variant)
+{
+    std::string text(kReaderBuffer - 1 - variant, 'x');
+    text += "\r\nnext line\n";
+    text += std::string(kReaderBuffer, 'y');
+    text += variant == 2 ? "\r" : "\n";
+    return text;
+}
+
+SideRequest RandomSide(std::mt19937& rng, bool fromFile, const std::string& name)
+{
+    std::uniform_int_distribution<int> include(-1, 3), skip(-1, 2), headerSkip(0, 3), coin(0, 1);
+    SideRequest side;
+    side.fromFile = fromFile;
+    if (fromFile) {
+        side.fileName = name;
+        side.includeCount = include(rng);
+        if (side.includeCount == 0)
+            side.includeCount = 1;
+        side.skipCount = skip(rng);
+        side.headerSkipCount = headerSkip(rng);
+        side.stripNewlines = coin(rng) == 1;
+    } else {
+        side.headerText = "<h>";
+        side.headerNewline = coin(rng) == 1;
+        side.footerText = "</h>";
+        side.footerNewline = coin(rng) == 1;
+    }
+    return side;
+}
+
+class FileAndStreamAgree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/plaitwork-agree-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"/left", "/right", "/out"})
+            std::remove((dir_ + name).c_str());
+        rmdir(dir_.c_str());
+    }
+
+    void Write(const std::string& name, const std::string& text)
+    {
+        std::ofstream file(name, std::ios::binary);
+        file << text;
+        ASSERT_TRUE(file.good());
+    }
+
+    std::string Read(const std::string& name)
+    {
+        std::ifstream file(name, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    void ExpectSameResult(const MergeRequest& request, const std::string& left,
+                          const std::string& right, const std::string& label)
+    {
+        Write(request.left.fileName, left);
+        Write(request.right.fileName, right);
+        const MergeOutcome outcome = RunMerge(request);
+        ASSERT_EQ(outcome.status, MergeStatus::Merged) << label;
+
+        std::istringstream leftStream(left), rightStream(right);
+        std::ostringstream expected;
+        const std::int64_t expectedLines = MergeStreams(
+            request, request.left.fromFile ? &leftStream : nullptr,
+            request.right.fromFile ? &rightStream : nullptr, expected);
+        EXPECT_EQ(outcome.linesWritten, expectedLines) << label;
+        EXPECT_TRUE(Read(request.outputFileName) == expected.str()) << label;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(FileAndStreamAgree, OnRandomInputsAndRequests)
+{
+    std::mt19937 rng(20261215);
+    std::uniform_int_distribution<int> shape(0, 2);
+    for (int round = 0; round < 60; ++round) {
+        const int s = shape(rng);
+        MergeRequest request;
+        request.outputFileName = dir_ + "/out";
+        request.left = RandomSide(rng, s != 2, dir_ + "/left");
+        request.right = RandomSide(rng, s != 1, dir_ + "/right");
+        request.left.fileName = dir_ + "/left";
+        request.right.fileName = dir_ + "/right";
+        const std::string left = RandomInput(rng);
+        const std::string right = RandomInput(rng);
+        ExpectSameResult(request, left, right, "round " + std::to_string(round));
+    }
+}
+
+TEST_F(FileAndStreamAgree, WhenLineEndsStraddleTheReadBuffer)
+{
+    for (int variant = 0; variant < 3; ++variant) {
+        for (bool strip : {false, true}) {
+            MergeRequest request;
+            request.outputFileName = dir_ + "/out";
+            request.left.fromFile = true;
+            request.left.fileName = dir_ + "/left";
+            request.left.stripNewlines = strip;
+            request.right.fromFile = true;
+            request.right.fileName = dir_ + "/right";
+            ExpectSameResult(request, BoundaryInput(variant), "r1\nr2\nr3\nr4\n",
+                             "variant " + std::to_string(variant) + (strip ? " stripped" : ""));
+        }
+    }
+}
+
+}  // namespace
