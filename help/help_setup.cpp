@@ -1,0 +1,55 @@
+// The help book: the zip file system handler, the help controller with the
+// book plaitwork.htb from the data directory, and the "Help" button.
+#include "dialog/plaitwork_dialog.h"
+
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_zip.h>
+#include <wx/html/helpctrl.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/stdpaths.h>
+
+namespace
+{
+
+// A location that only a zip archive handler can open.  The book itself is
+// opened the same way ("<book>#zip:<project>").
+const wxString kZipProbeLocation = "plaitwork.htb#zip:plaitwork.hhp";
+
+} // namespace
+
+void Plaitwork::SetUpHelp()
+{
+    // The file system owns the handler.  Each dialog runs this set-up, so a
+    // second dialog in the same process (the tests create many) must not
+    // stack a second handler on the first.
+    if (!wxFileSystem::HasHandlerForPath(kZipProbeLocation))
+        wxFileSystem::AddHandler(new wxZipFSHandler);
+
+    // Contents tree beside the page view; no toolbar, index, search or
+    // bookmarks.  No configuration store: nothing of the help window is
+    // remembered between runs.
+    m_helpController = new wxHtmlHelpController(wxHF_CONTENTS);
+
+    // An open help window is a top-level window of its own and keeps the
+    // program running after the dialog has been closed; this library
+    // version lets the run end under an open help frame unless told so.
+    m_helpController->SetShouldPreventAppExit(true);
+
+    const wxString path = wxStandardPaths::Get().GetDataDir() + wxFILE_SEP_PATH
+                          + "plaitwork.htb";
+    const wxFileName fileName(path, wxPATH_NATIVE);
+
+    if (!m_helpController->AddBook(fileName, false)) {
+        wxMessageBox(_("Unable to load help file.  Please make sure that "
+                       "plaitwork.htb is in the program directory."),
+                     fileName.GetFullPath(), wxOK | wxCENTRE);
+    }
+}
+
+void Plaitwork::OnHelpClick(wxCommandEvent& event)
+{
+    m_helpController->DisplayContents();
+    event.Skip();
+}

@@ -1,0 +1,123 @@
+#!/bin/sh
+# help_process_test.sh PLAITWORK SEND_WM_DELETE
+#
+# Runs the real program on the current X display (run it through
+# with_display.sh) and works its help window as a user does:
+#   1. the dialog "Plaitwork" appears with no message box before it, so the
+#      help book was found;
+#   2. a click on "Help" opens the help window "Help: ..." at its start page;
+#   3. the dialog is closed the way a window manager closes it
+#      (WM_DELETE_WINDOW): it goes, the help window stays, and a click on a
+#      link in the help window is still answered, so the program runs on;
+#   4. the help window is closed the same way, and the program ends with
+#      status 0.
+set -u
+
+app=$1
+closer=$2
+
+for tool in xdotool; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing" >&2; exit 1; }
+done
+
+pid=""
+work=""
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    fi
+    [ -n "$work" ] && rm -rf "$work"
+    pid=""
+    work=""
+}
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$pid" ]; then
+        for w in $(xdotool search --pid "$pid" '' 2>/dev/null); do
+            echo "window $w: '$(xdotool getwindowname "$w" 2>/dev/null)'" >&2
+        done
+    fi
+    if [ -n "$work" ] && [ -s "$work/output" ]; then
+        echo "--- program output:" >&2
+        cat "$work/output" >&2
+    fi
+    cleanup
+    exit 1
+}
+trap cleanup EXIT
+
+# Repeats a command every 0.1 s until it succeeds, at most $1 tenths of a
+# second.
+retry() {
+    tries=$1
+    shift
+    while [ "$tries" -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+has_exited() {
+    ! kill -0 "$pid" 2>/dev/null
+}
+# Sets $found to the first visible window of the program whose name matches.
+find_visible() {
+    found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$found" ]
+}
+# True once no window of the program (visible or not) is this one.
+window_gone() {
+    ! xdotool search --pid "$pid" '' 2>/dev/null | grep -qx "$1"
+}
+title_is() {
+    [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]
+}
+
+work=$(mktemp -d)
+(cd "$work" && exec "$app") >"$work/output" 2>&1 &
+pid=$!
+
+# 1. The dialog.  A message box about the help book is modal and comes
+# before the dialog is shown, so a visible dialog means the book loaded.
+retry 150 find_visible '^Plaitwork$' || {
+    has_exited && fail "the program ended without showing its dialog"
+    find_visible 'plaitwork\.htb' && fail "the help book was not found: $(xdotool getwindowname "$found")"
+    fail "no visible window named Plaitwork appeared"
+}
+dialog=$found
+
+# 2. "Help" is the last button of the bottom row, at the dialog's bottom
+# right corner (5 pixels of row border and 5 of button border).
+eval "$(xdotool getwindowgeometry --shell "$dialog")"
+xdotool mousemove --window "$dialog" $((WIDTH - 30)) $((HEIGHT - 28)) click 1
+retry 100 find_visible '^Help: ' || fail "no help window after a click on Help"
+help=$found
+[ "$help" != "$dialog" ] || fail "the help window is the dialog"
+title_is "$help" "Help: Plaitwork Help" ||
+    fail "the help window does not show the start page: '$(xdotool getwindowname "$help")'"
+
+# 3. Close the dialog as a window manager does.
+"$closer" "$dialog" || fail "could not send WM_DELETE_WINDOW to the dialog"
+retry 100 window_gone "$dialog" || fail "the dialog is still there after its close request"
+has_exited && fail "the program ended although its help window was open"
+find_visible '^Help: ' || fail "the help window went with the dialog"
+
+# The help window still answers: its first line is the link "Next: Quick
+# start", which leads to the page titled "Quick start".
+xdotool mousemove --window "$help" 315 18 click 1
+retry 100 title_is "$help" "Help: Quick start" ||
+    fail "the help window did not follow a link after the dialog closed ('$(xdotool getwindowname "$help" 2>/dev/null)')"
+
+# 4. Close the help window: the program ends.
+"$closer" "$help" || fail "could not send WM_DELETE_WINDOW to the help window"
+retry 100 has_exited || fail "the program still runs 10 s after its last window was closed"
+wait "$pid"
+status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+rm -rf "$work"
+work=""
+echo "all help process checks passed"
