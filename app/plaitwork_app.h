@@ -1,0 +1,26 @@
+// The application object: prepares image decoding, creates the main dialog
+// and shows it modeless.  The run ends when the last top-level window has
+// gone.
+#ifndef PLAITWORK_APP_H
+#define PLAITWORK_APP_H
+
+#include <wx/app.h>
+
+class Plaitwork;
+
+class PlaitworkApp : public wxApp
+{
+    wxDECLARE_CLASS(PlaitworkApp);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    bool OnInit() override;
+    int OnExit() override;
+
+private:
+    // The main dialog; not owned: the framework deletes it after it has
+    // been destroyed.
+    Plaitwork* m_dialog = nullptr;
+};
+
+#endif

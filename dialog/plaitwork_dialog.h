@@ -1,0 +1,151 @@
+// The main dialog: a "Left" and a "Right" group, each either reading lines
+// from a file or supplying a header and a footer, and a bottom row with the
+// output file name and the command buttons.
+//
+// The code is split by concern, all member functions of the one class:
+//   dialog/plaitwork_dialog.cpp  construction, controls, sizers, event table
+//   dialog/side_modes.cpp        mode switching, file choosers, closing
+//   help/                        SetUpHelp, OnHelpClick
+//   merge/go_handler.cpp         BuildMergeRequest, OnGoClick
+#ifndef PLAITWORK_DIALOG_H
+#define PLAITWORK_DIALOG_H
+
+#include <wx/dialog.h>
+
+class wxButton;
+class wxCheckBox;
+class wxHtmlHelpController;
+class wxRadioButton;
+class wxTextCtrl;
+
+struct MergeRequest;
+
+class Plaitwork : public wxDialog
+{
+    wxDECLARE_DYNAMIC_CLASS(Plaitwork);
+    wxDECLARE_EVENT_TABLE();
+
+public:
+    // Window ids of the dialog and its controls.
+    enum
+    {
+        ID_MAIN_DIALOG = 10000,
+        ID_OUTPUT_FILE_TEXT = 10001,
+        ID_GO_BUTTON = 10002,
+        ID_LEFT_HEADER_FOOTER_RADIO = 10003,
+        ID_LEFT_HEADER_TEXT = 10004,
+        ID_LEFT_FOOTER_TEXT = 10005,
+        ID_LEFT_FILE_RADIO = 10006,
+        ID_LEFT_FILENAME_TEXT = 10007,
+        ID_LEFT_BROWSE_BUTTON = 10008,
+        ID_LEFT_INCLUDE_TEXT = 10009,
+        ID_LEFT_SKIP_TEXT = 10010,
+        ID_LEFT_HEADER_NEWLINE_CHECK = 10011,
+        ID_LEFT_FOOTER_NEWLINE_CHECK = 10012,
+        ID_RIGHT_HEADER_FOOTER_RADIO = 10013,
+        ID_RIGHT_HEADER_TEXT = 10014,
+        ID_RIGHT_HEADER_NEWLINE_CHECK = 10015,
+        ID_RIGHT_FOOTER_TEXT = 10016,
+        ID_RIGHT_FOOTER_NEWLINE_CHECK = 10017,
+        ID_RIGHT_FILE_RADIO = 10018,
+        ID_RIGHT_FILENAME_TEXT = 10019,
+        ID_RIGHT_BROWSE_BUTTON = 10020,
+        ID_RIGHT_INCLUDE_TEXT = 10021,
+        ID_RIGHT_SKIP_TEXT = 10022,
+        ID_OUTPUT_BROWSE_BUTTON = 10023,
+        ID_LEFT_HEADER_SKIP_TEXT = 10024,
+        ID_RIGHT_HEADER_SKIP_TEXT = 10025,
+        ID_LEFT_STRIP_NEWLINES_CHECK = 10026,
+        ID_RIGHT_STRIP_NEWLINES_CHECK = 10027,
+        ID_HELP_BUTTON = 10028
+    };
+
+    // Two-step creation: the default constructor creates no window.
+    Plaitwork();
+    Plaitwork(wxWindow* parent, wxWindowID id, const wxString& caption,
+              const wxPoint& pos, const wxSize& size, long style);
+
+    // Builds the window, its controls, the help set-up and the icon, puts
+    // both sides into "Header And Footer" mode, fits and centres the dialog.
+    // Always returns true.
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& caption,
+                const wxPoint& pos, const wxSize& size, long style);
+
+    // Creates every control and sizer; called once by Create.
+    void CreateControls();
+
+    // Mode operations: true enables a side's header/footer controls and
+    // disables its file controls, false the reverse.  They leave the radio
+    // buttons and every value alone.
+    void SetLeftHeaderFooterMode(bool headerFooter);
+    void SetRightHeaderFooterMode(bool headerFooter);
+
+    // Help (help/): registers the zip handler, creates the help controller
+    // and loads plaitwork.htb from the data directory.
+    void SetUpHelp();
+
+    // Reads and checks the form; shows the failing check's message and
+    // returns false, or fills request and returns true (merge/go_handler.cpp).
+    bool BuildMergeRequest(MergeRequest& request);
+
+    // The help controller, null before SetUpHelp has run.
+    wxHtmlHelpController* GetHelpController() const { return m_helpController; }
+
+    // Event handlers, in the order of the event table.
+    void OnCloseWindow(wxCloseEvent& event);
+    void OnLeftHeaderFooterSelected(wxCommandEvent& event);
+    void OnLeftFileSelected(wxCommandEvent& event);
+    void OnLeftBrowseClick(wxCommandEvent& event);
+    void OnRightHeaderFooterSelected(wxCommandEvent& event);
+    void OnRightFileSelected(wxCommandEvent& event);
+    void OnRightBrowseClick(wxCommandEvent& event);
+    void OnOutputBrowseClick(wxCommandEvent& event);
+    void OnGoClick(wxCommandEvent& event);
+    void OnHelpClick(wxCommandEvent& event);
+
+private:
+    // Shows an open (left, right) or save (output) chooser and, when the
+    // user picks a file, puts its full path into target.  Returns true when
+    // a file was chosen.
+    bool ChooseFileInto(wxTextCtrl* target, const wxString& message, long style);
+
+    // Loads plaitwork.ico as the window icon, when it can be found.
+    void LoadWindowIcon();
+
+    // The controls, owned by the window hierarchy; the dialog only points
+    // to them.
+    wxRadioButton* m_leftHeaderFooterRadio = nullptr;
+    wxTextCtrl* m_leftHeaderText = nullptr;
+    wxCheckBox* m_leftHeaderNewlineCheck = nullptr;
+    wxTextCtrl* m_leftFooterText = nullptr;
+    wxCheckBox* m_leftFooterNewlineCheck = nullptr;
+    wxRadioButton* m_leftFileRadio = nullptr;
+    wxTextCtrl* m_leftFilenameText = nullptr;
+    wxButton* m_leftBrowseButton = nullptr;
+    wxTextCtrl* m_leftIncludeText = nullptr;
+    wxTextCtrl* m_leftSkipText = nullptr;
+    wxTextCtrl* m_leftHeaderSkipText = nullptr;
+    wxCheckBox* m_leftStripNewlinesCheck = nullptr;
+    wxCheckBox* m_rightStripNewlinesCheck = nullptr;
+    wxTextCtrl* m_rightHeaderSkipText = nullptr;
+    wxRadioButton* m_rightHeaderFooterRadio = nullptr;
+    wxTextCtrl* m_rightHeaderText = nullptr;
+    wxCheckBox* m_rightHeaderNewlineCheck = nullptr;
+    wxTextCtrl* m_rightFooterText = nullptr;
+    wxCheckBox* m_rightFooterNewlineCheck = nullptr;
+    wxRadioButton* m_rightFileRadio = nullptr;
+    wxTextCtrl* m_rightFilenameText = nullptr;
+    wxButton* m_rightBrowseButton = nullptr;
+    wxTextCtrl* m_rightIncludeText = nullptr;
+    wxTextCtrl* m_rightSkipText = nullptr;
+    wxTextCtrl* m_outputFileText = nullptr;
+    wxButton* m_outputBrowseButton = nullptr;
+    wxButton* m_goButton = nullptr;
+    wxButton* m_helpButton = nullptr;
+
+    // Created by SetUpHelp and never deleted: it lives until the process
+    // ends.
+    wxHtmlHelpController* m_helpController = nullptr;
+};
+
+#endif

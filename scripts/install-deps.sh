@@ -1,0 +1,58 @@
+#!/bin/sh
+# install-deps.sh [SET...]
+#
+# Installs the Debian packages that Plaitwork needs, only those that are
+# missing.  Sets (default: build):
+#   build       compiler, CMake, wxWidgets 3.2, CLI11
+#   test        build, plus GoogleTest, Xvfb and the X tools the GUI tests use
+#   screenshot  build, plus Xvfb, xdotool and ImageMagick
+#   icon        rsvg-convert and icotool for data/make_icon.sh
+# Runs apt-get without questions and without reading stdin; uses sudo when
+# not run as root.
+set -eu
+
+build_packages="build-essential cmake pkg-config libwxgtk3.2-dev libcli11-dev"
+test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-utils libx11-dev"
+screenshot_packages="$build_packages xvfb xauth xdotool x11-utils imagemagick"
+icon_packages="librsvg2-bin icoutils"
+
+[ $# -gt 0 ] || set -- build
+
+wanted=""
+for set_name in "$@"; do
+    case "$set_name" in
+        build) wanted="$wanted $build_packages" ;;
+        test) wanted="$wanted $test_packages" ;;
+        screenshot) wanted="$wanted $screenshot_packages" ;;
+        icon) wanted="$wanted $icon_packages" ;;
+        *) echo "install-deps.sh: unknown set '$set_name' (build, test, screenshot, icon)" >&2
+           exit 2 ;;
+    esac
+done
+
+missing=""
+for package in $wanted; do
+    case " $missing " in *" $package "*) continue ;; esac
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] || missing="$missing $package"
+done
+
+if [ -z "$missing" ]; then
+    echo "install-deps.sh: everything is installed"
+    exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+    as_root="sudo"
+else
+    echo "install-deps.sh: need root or sudo to install:$missing" >&2
+    exit 1
+fi
+
+echo "install-deps.sh: installing$missing"
+# shellcheck disable=SC2086
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get update </dev/null
+# shellcheck disable=SC2086
+$as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y $missing </dev/null

@@ -1,0 +1,162 @@
+#!/bin/sh
+# app_process_test.sh PLAITWORK SEND_WM_DELETE
+#
+# Starts the real program on the current X display, with and without
+# command-line arguments, from a working directory that holds no
+# plaitwork.ico.  Each time the dialog "Plaitwork" must appear as the
+# program's only window, carry the icon from the data directory, and the
+# program must end after the window is asked to close the way a window
+# manager asks (WM_DELETE_WINDOW).
+#
+# Then a copy of the program whose data directory lacks the icon: the
+# dialog appears without an icon, the framework reports the missing file in
+# its error box, and after that box the dialog still works and closes.
+#
+# Run it through with_display.sh.
+set -u
+
+app=$1
+closer=$2
+
+for tool in xdotool xprop; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing" >&2; exit 1; }
+done
+
+pid=""
+work=""
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    fi
+    [ -n "$work" ] && rm -rf "$work"
+    pid=""
+    work=""
+}
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$work" ] && [ -s "$work/output" ]; then
+        echo "--- program output:" >&2
+        cat "$work/output" >&2
+    fi
+    cleanup
+    exit 1
+}
+trap cleanup EXIT
+
+# Repeats a command every 0.1 s until it succeeds, at most $1 tenths of a
+# second.
+retry() {
+    tries=$1
+    shift
+    while [ "$tries" -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+# Mapped windows of the program that carry a title: the dialog, and any
+# message box it might show.
+visible_windows() {
+    xdotool search --all --onlyvisible --pid "$pid" --name '.' 2>/dev/null
+}
+find_dialog() {
+    wid=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Plaitwork$' 2>/dev/null | head -n 1)
+    [ -n "$wid" ]
+}
+has_exited() {
+    ! kill -0 "$pid" 2>/dev/null
+}
+
+run_case() {
+    name=$1
+    shift
+    work=$(mktemp -d)
+    (cd "$work" && exec "$app" "$@") >"$work/output" 2>&1 &
+    pid=$!
+
+    retry 150 find_dialog || {
+        has_exited && fail "$name: the program ended without showing its dialog"
+        fail "$name: no visible window named Plaitwork appeared"
+    }
+
+    # An error or help message box would be a second window; give one
+    # that comes with the first idle time the chance to appear.
+    sleep 1
+    has_exited && fail "$name: the program ended by itself"
+    count=$(visible_windows | wc -l)
+    [ "$count" -eq 1 ] || {
+        for w in $(visible_windows); do echo "window $w: $(xdotool getwindowname "$w")" >&2; done
+        fail "$name: expected only the dialog, found $count visible windows"
+    }
+
+    icon=$(xprop -id "$wid" _NET_WM_ICON 2>&1 | head -c 40)
+    case "$icon" in
+        "_NET_WM_ICON(CARDINAL) ="*) ;;
+        *) fail "$name: the dialog has no icon ($icon)" ;;
+    esac
+
+    "$closer" "$wid" || fail "$name: could not send WM_DELETE_WINDOW"
+    retry 50 has_exited || fail "$name: the program still runs 5 s after its dialog was closed"
+    wait "$pid"
+    status=$?
+    [ "$status" -eq 0 ] || fail "$name: exit status $status"
+    echo "ok: $name"
+    pid=""
+    rm -rf "$work"
+    work=""
+}
+
+find_error_box() {
+    errbox=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Plaitwork Error$' 2>/dev/null | head -n 1)
+    [ -n "$errbox" ]
+}
+error_box_gone() {
+    ! find_error_box
+}
+
+run_without_icon() {
+    name="no icon anywhere"
+    work=$(mktemp -d)
+    # The data directory is found from the program's own place, so a copy
+    # (not a link) gets a data directory of its own: everything but the icon.
+    data=$(dirname "$app")/../share/plaitwork
+    mkdir -p "$work/prefix/bin" "$work/prefix/share/plaitwork" "$work/cwd"
+    cp "$app" "$work/prefix/bin/plaitwork"
+    for file in "$data"/*; do
+        [ "$(basename "$file")" = plaitwork.ico ] || cp "$file" "$work/prefix/share/plaitwork/"
+    done
+    (cd "$work/cwd" && exec "$work/prefix/bin/plaitwork") >"$work/output" 2>&1 &
+    pid=$!
+
+    retry 150 find_dialog || fail "$name: no visible window named Plaitwork appeared"
+    retry 50 find_error_box || fail "$name: no error box about the icon appeared"
+    find_dialog || fail "$name: the dialog is not shown beside the error box"
+    icon=$(xprop -id "$wid" _NET_WM_ICON 2>&1)
+    case "$icon" in
+        *"not found"*) ;;
+        *) fail "$name: the dialog has an icon" ;;
+    esac
+
+    "$closer" "$errbox" || fail "$name: could not close the error box"
+    retry 50 error_box_gone || fail "$name: the error box stays"
+    has_exited && fail "$name: the program ended with the error box"
+    find_dialog || fail "$name: the dialog went with the error box"
+
+    "$closer" "$wid" || fail "$name: could not send WM_DELETE_WINDOW"
+    retry 50 has_exited || fail "$name: the program still runs 5 s after its dialog was closed"
+    wait "$pid"
+    status=$?
+    [ "$status" -eq 0 ] || fail "$name: exit status $status"
+    echo "ok: $name"
+    pid=""
+    rm -rf "$work"
+    work=""
+}
+
+run_case "no arguments"
+run_case "with arguments" --help -v left.txt /no/such/file
+run_without_icon
+echo "all process checks passed"

@@ -1,0 +1,548 @@
+// The application start-up and the main dialog as it is built: window,
+// controls, sizers, layout, icon and closing.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/display.h>
+#include <wx/icon.h>
+#include <wx/image.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/stdpaths.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include "app/plaitwork_app.h"
+#include "gui_test_support.h"
+
+using namespace plaitwork_test;
+using P = Plaitwork;
+
+namespace
+{
+
+class MainDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_dialog = CreateMainDialog(); }
+    void TearDown() override { EXPECT_TRUE(DestroyAndWait(m_dialog)); }
+
+    Plaitwork* m_dialog = nullptr;
+};
+
+// The top-level windows that are not in before.
+std::vector<wxWindow*> NewTopLevelWindows(const std::vector<wxWindow*>& before)
+{
+    std::vector<wxWindow*> added;
+    for (wxWindow* window : wxTopLevelWindows) {
+        bool known = false;
+        for (wxWindow* old : before)
+            known = known || old == window;
+        if (!known)
+            added.push_back(window);
+    }
+    return added;
+}
+
+TEST(AppStartTest, OnInitRegistersImageHandlersAndShowsTheDialogModeless)
+{
+    const wxBitmapType types[] = {wxBITMAP_TYPE_XPM, wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_JPEG,
+                                  wxBITMAP_TYPE_GIF, wxBITMAP_TYPE_ICO};
+    // Take the handlers away so that OnInit has to register them.
+    for (wxBitmapType type : types) {
+        wxImageHandler* handler = wxImage::FindHandler(type);
+        ASSERT_NE(handler, nullptr);
+        wxImage::RemoveHandler(handler->GetName());
+    }
+    const std::vector<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+
+    PlaitworkApp* app = dynamic_cast<PlaitworkApp*>(wxTheApp);
+    ASSERT_NE(app, nullptr);
+    EXPECT_TRUE(app->OnInit());
+
+    for (wxBitmapType type : types)
+        EXPECT_NE(wxImage::FindHandler(type), nullptr) << "image type " << type;
+
+    const std::vector<wxWindow*> added = NewTopLevelWindows(before);
+    ASSERT_EQ(added.size(), 1u);
+    Plaitwork* dialog = dynamic_cast<Plaitwork*>(added[0]);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetId(), P::ID_MAIN_DIALOG);
+    EXPECT_EQ(dialog->GetTitle(), "Plaitwork");
+    EXPECT_EQ(dialog->GetParent(), nullptr);
+    // wxDialog adds keyboard traversal by itself.
+    EXPECT_EQ(dialog->GetWindowStyleFlag() & ~wxTAB_TRAVERSAL, kMainDialogStyle);
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_FALSE(dialog->IsModal());
+    // Fitted to its contents: the 400 by 300 of the constructor is gone.
+    EXPECT_EQ(dialog->GetSize(), dialog->GetSizer()->ComputeFittingWindowSize(dialog));
+
+    EXPECT_TRUE(DestroyAndWait(dialog));
+}
+
+TEST(DialogClassTest, CanBeCreatedByNameWithoutAWindow)
+{
+    wxClassInfo* info = wxClassInfo::FindClass("Plaitwork");
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->IsKindOf(wxCLASSINFO(wxDialog)));
+    wxObject* object = info->CreateObject();
+    Plaitwork* dialog = dynamic_cast<Plaitwork*>(object);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetHandle(), nullptr);
+    EXPECT_EQ(dialog->GetHelpController(), nullptr);
+    delete dialog;
+}
+
+TEST_F(MainDialogTest, IsAFixedSizeModelessDialogKeepingEventsToItself)
+{
+    EXPECT_EQ(m_dialog->GetTitle(), "Plaitwork");
+    EXPECT_FALSE(m_dialog->HasFlag(wxRESIZE_BORDER));
+    EXPECT_FALSE(m_dialog->HasFlag(wxMAXIMIZE_BOX));
+    EXPECT_TRUE(m_dialog->HasFlag(wxCLOSE_BOX));
+    EXPECT_TRUE(m_dialog->HasFlag(wxMINIMIZE_BOX));
+    EXPECT_TRUE(m_dialog->HasExtraStyle(wxWS_EX_BLOCK_EVENTS));
+    EXPECT_FALSE(m_dialog->IsModal());
+}
+
+TEST_F(MainDialogTest, IsFittedToItsContentsAndCentredOnTheScreen)
+{
+    const wxSize size = m_dialog->GetSize();
+    EXPECT_EQ(size, m_dialog->GetSizer()->ComputeFittingWindowSize(m_dialog));
+    EXPECT_NE(size, wxSize(400, 300));
+    EXPECT_EQ(m_dialog->GetMinSize(), size);
+
+    const wxRect area = wxDisplay(m_dialog).GetClientArea();
+    const wxRect rect = m_dialog->GetRect();
+    EXPECT_NEAR(rect.x - area.x, area.GetRight() - rect.GetRight(), 1);
+    EXPECT_NEAR(rect.y - area.y, area.GetBottom() - rect.GetBottom(), 1);
+}
+
+// Every child window of the dialog, in creation (and so keyboard) order.
+enum class Kind { Box, Label, Radio, Text, Check, Button };
+
+struct ChildRow
+{
+    Kind kind;
+    int id;                 // wxID_ANY for the static boxes: a generated id
+    const char* label;      // label, or initial text of a text control
+    bool value;             // radio buttons and check boxes
+    bool enabled;
+    int width;              // text controls with a fixed width, else -1
+};
+
+std::vector<ChildRow> SideRows(bool left)
+{
+    const int hf = left ? P::ID_LEFT_HEADER_FOOTER_RADIO : P::ID_RIGHT_HEADER_FOOTER_RADIO;
+    const int headerText = left ? P::ID_LEFT_HEADER_TEXT : P::ID_RIGHT_HEADER_TEXT;
+    const int headerCheck = left ? P::ID_LEFT_HEADER_NEWLINE_CHECK : P::ID_RIGHT_HEADER_NEWLINE_CHECK;
+    const int footerText = left ? P::ID_LEFT_FOOTER_TEXT : P::ID_RIGHT_FOOTER_TEXT;
+    const int footerCheck = left ? P::ID_LEFT_FOOTER_NEWLINE_CHECK : P::ID_RIGHT_FOOTER_NEWLINE_CHECK;
+    const int file = left ? P::ID_LEFT_FILE_RADIO : P::ID_RIGHT_FILE_RADIO;
+    const int filename = left ? P::ID_LEFT_FILENAME_TEXT : P::ID_RIGHT_FILENAME_TEXT;
+    const int browse = left ? P::ID_LEFT_BROWSE_BUTTON : P::ID_RIGHT_BROWSE_BUTTON;
+    const int headerSkip = left ? P::ID_LEFT_HEADER_SKIP_TEXT : P::ID_RIGHT_HEADER_SKIP_TEXT;
+    const int include = left ? P::ID_LEFT_INCLUDE_TEXT : P::ID_RIGHT_INCLUDE_TEXT;
+    const int strip = left ? P::ID_LEFT_STRIP_NEWLINES_CHECK : P::ID_RIGHT_STRIP_NEWLINES_CHECK;
+    const int skip = left ? P::ID_LEFT_SKIP_TEXT : P::ID_RIGHT_SKIP_TEXT;
+    return {
+        {Kind::Box, wxID_ANY, left ? "Left" : "Right", false, true, -1},
+        {Kind::Radio, hf, "Header And Footer", true, true, -1},
+        {Kind::Label, wxID_STATIC, "Header", false, true, -1},
+        {Kind::Text, headerText, "", false, true, 124},
+        {Kind::Check, headerCheck, "Newline After", false, true, -1},
+        {Kind::Label, wxID_STATIC, "Footer", false, true, -1},
+        {Kind::Text, footerText, "", false, true, 124},
+        {Kind::Check, footerCheck, "Newline After", false, true, -1},
+        {Kind::Radio, file, "Get Lines From File", false, true, -1},
+        {Kind::Label, wxID_STATIC, "Filename", false, true, -1},
+        {Kind::Text, filename, "", false, false, 124},
+        {Kind::Button, browse, "Browse", false, false, -1},
+        {Kind::Label, wxID_STATIC, "# of Header Lines to Skip", false, true, -1},
+        {Kind::Text, headerSkip, "0", false, false, -1},
+        {Kind::Label, wxID_STATIC, "# of Lines to Include", false, true, -1},
+        {Kind::Text, include, "1", false, false, -1},
+        {Kind::Check, strip, "Strip Newlines", false, false, -1},
+        {Kind::Label, wxID_STATIC, "# of Lines to Skip", false, true, -1},
+        {Kind::Text, skip, "0", false, false, -1},
+    };
+}
+
+std::vector<ChildRow> AllChildRows()
+{
+    std::vector<ChildRow> rows = SideRows(true);
+    const std::vector<ChildRow> right = SideRows(false);
+    rows.insert(rows.end(), right.begin(), right.end());
+    const std::vector<ChildRow> bottom = {
+        {Kind::Label, wxID_STATIC, "Output File", false, true, -1},
+        {Kind::Text, P::ID_OUTPUT_FILE_TEXT, "", false, true, -1},
+        {Kind::Button, P::ID_OUTPUT_BROWSE_BUTTON, "Browse", false, true, -1},
+        {Kind::Button, P::ID_GO_BUTTON, "Go!", false, true, -1},
+        {Kind::Button, P::ID_HELP_BUTTON, "Help", false, true, -1},
+    };
+    rows.insert(rows.end(), bottom.begin(), bottom.end());
+    return rows;
+}
+
+const char* KindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Box: return "wxStaticBox";
+    case Kind::Label: return "wxStaticText";
+    case Kind::Radio: return "wxRadioButton";
+    case Kind::Text: return "wxTextCtrl";
+    case Kind::Check: return "wxCheckBox";
+    case Kind::Button: return "wxButton";
+    }
+    return "?";
+}
+
+TEST_F(MainDialogTest, ChildrenMatchTheControlTableInCreationOrder)
+{
+    const std::vector<ChildRow> rows = AllChildRows();
+    const wxWindowList& children = m_dialog->GetChildren();
+    ASSERT_EQ(children.size(), rows.size());
+
+    size_t index = 0;
+    for (wxWindow* child : children) {
+        const ChildRow& row = rows[index++];
+        SCOPED_TRACE(testing::Message() << "child " << index << ": " << KindName(row.kind)
+                                        << " \"" << row.label << "\" id " << row.id);
+        if (row.id == wxID_ANY) {
+            EXPECT_LT(child->GetId(), 0) << "expected a generated id";
+        } else {
+            EXPECT_EQ(child->GetId(), row.id);
+        }
+        EXPECT_EQ(child->IsEnabled(), row.enabled);
+        EXPECT_TRUE(child->IsShown());
+
+        switch (row.kind) {
+        case Kind::Box:
+            ASSERT_NE(dynamic_cast<wxStaticBox*>(child), nullptr);
+            EXPECT_EQ(child->GetLabel(), row.label);
+            break;
+        case Kind::Label:
+            ASSERT_NE(dynamic_cast<wxStaticText*>(child), nullptr);
+            EXPECT_EQ(child->GetLabel(), row.label);
+            break;
+        case Kind::Button:
+            ASSERT_NE(dynamic_cast<wxButton*>(child), nullptr);
+            EXPECT_EQ(child->GetLabel(), row.label);
+            break;
+        case Kind::Radio: {
+            wxRadioButton* radio = dynamic_cast<wxRadioButton*>(child);
+            ASSERT_NE(radio, nullptr);
+            EXPECT_EQ(radio->GetLabel(), row.label);
+            EXPECT_EQ(radio->GetValue(), row.value);
+            EXPECT_EQ(radio->HasFlag(wxRB_GROUP), row.value)
+                << "the \"Header And Footer\" button starts each side's group";
+            break;
+        }
+        case Kind::Check: {
+            wxCheckBox* check = dynamic_cast<wxCheckBox*>(child);
+            ASSERT_NE(check, nullptr);
+            EXPECT_EQ(check->GetLabel(), row.label);
+            EXPECT_EQ(check->GetValue(), row.value);
+            break;
+        }
+        case Kind::Text: {
+            wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(child);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->GetValue(), row.label);
+            EXPECT_TRUE(text->IsSingleLine());
+            EXPECT_TRUE(text->IsEditable());
+            if (row.width > 0) {
+                EXPECT_EQ(text->GetSize().x, row.width);
+            }
+            break;
+        }
+        }
+    }
+}
+
+// The expected sizer tree: each node is how an item was added to its
+// sizer (proportion, flags, border) and what it holds.
+struct SizerNode
+{
+    enum What { HorizontalRow, VerticalBox, StaticBoxColumn, Control, Label, Spacer };
+    What what;
+    int proportion;
+    int flags;
+    int border;
+    int id;                 // Control: window id; StaticBoxColumn: unused
+    const char* label;      // Label and StaticBoxColumn: the label
+    std::vector<SizerNode> children;
+};
+
+SizerNode Row(int flags, int border, std::vector<SizerNode> children)
+{
+    return {SizerNode::HorizontalRow, 0, flags, border, 0, "", std::move(children)};
+}
+SizerNode Ctl(int id, int flags = wxALIGN_CENTER_VERTICAL | wxALL, int border = 5, int proportion = 0)
+{
+    return {SizerNode::Control, proportion, flags, border, id, "", {}};
+}
+SizerNode Lbl(const char* label)
+{
+    return {SizerNode::Label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5, wxID_STATIC, label, {}};
+}
+
+SizerNode SideColumn(bool left)
+{
+    const auto id = [left](int leftId, int rightId) { return left ? leftId : rightId; };
+    return {SizerNode::StaticBoxColumn, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5, 0,
+            left ? "Left" : "Right",
+            {
+                Ctl(id(P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_RIGHT_HEADER_FOOTER_RADIO), wxALL),
+                Row(wxALIGN_RIGHT | wxALL, 1,
+                    {Lbl("Header"), Ctl(id(P::ID_LEFT_HEADER_TEXT, P::ID_RIGHT_HEADER_TEXT)),
+                     Ctl(id(P::ID_LEFT_HEADER_NEWLINE_CHECK, P::ID_RIGHT_HEADER_NEWLINE_CHECK))}),
+                Row(wxALIGN_RIGHT | wxALL, 1,
+                    {Lbl("Footer"), Ctl(id(P::ID_LEFT_FOOTER_TEXT, P::ID_RIGHT_FOOTER_TEXT)),
+                     Ctl(id(P::ID_LEFT_FOOTER_NEWLINE_CHECK, P::ID_RIGHT_FOOTER_NEWLINE_CHECK))}),
+                Ctl(id(P::ID_LEFT_FILE_RADIO, P::ID_RIGHT_FILE_RADIO), wxALL),
+                Row(wxALIGN_CENTER_HORIZONTAL | wxALL, 1,
+                    {{SizerNode::Spacer, 0, 0, 0, 0, "", {}}, Lbl("Filename"),
+                     Ctl(id(P::ID_LEFT_FILENAME_TEXT, P::ID_RIGHT_FILENAME_TEXT)),
+                     Ctl(id(P::ID_LEFT_BROWSE_BUTTON, P::ID_RIGHT_BROWSE_BUTTON))}),
+                Row(wxALIGN_RIGHT | wxALL, 1,
+                    {Lbl("# of Header Lines to Skip"),
+                     Ctl(id(P::ID_LEFT_HEADER_SKIP_TEXT, P::ID_RIGHT_HEADER_SKIP_TEXT))}),
+                Row(wxALIGN_RIGHT | wxALL, 1,
+                    {Lbl("# of Lines to Include"),
+                     Ctl(id(P::ID_LEFT_INCLUDE_TEXT, P::ID_RIGHT_INCLUDE_TEXT))}),
+                Ctl(id(P::ID_LEFT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_STRIP_NEWLINES_CHECK),
+                    wxALIGN_RIGHT | wxALL),
+                Row(wxALIGN_RIGHT | wxALL, 1,
+                    {Lbl("# of Lines to Skip"), Ctl(id(P::ID_LEFT_SKIP_TEXT, P::ID_RIGHT_SKIP_TEXT))}),
+            }};
+}
+
+SizerNode ExpectedTree()
+{
+    return {SizerNode::VerticalBox, 0, 0, 0, 0, "",
+            {
+                Row(0, 0, {SideColumn(true), SideColumn(false)}),
+                // The growing items carry no alignment in the growth's
+                // direction: wxWidgets 3 rejects that combination.
+                Row(wxGROW | wxALL, 5,
+                    {Lbl("Output File"), Ctl(P::ID_OUTPUT_FILE_TEXT, wxGROW | wxALL, 5, 1),
+                     Ctl(P::ID_OUTPUT_BROWSE_BUTTON), Ctl(P::ID_GO_BUTTON), Ctl(P::ID_HELP_BUTTON)}),
+            }};
+}
+
+void ExpectSizerMatches(wxSizer* sizer, const SizerNode& expected, const std::string& where)
+{
+    SCOPED_TRACE(where);
+    const wxSizerItemList& items = sizer->GetChildren();
+    ASSERT_EQ(items.size(), expected.children.size());
+    size_t index = 0;
+    for (wxSizerItem* item : items) {
+        const SizerNode& node = expected.children[index];
+        const std::string here = where + "/" + std::to_string(index++);
+        SCOPED_TRACE(here);
+        EXPECT_EQ(item->GetProportion(), node.proportion);
+        EXPECT_EQ(item->GetFlag(), node.flags);
+        EXPECT_EQ(item->GetBorder(), node.border);
+        switch (node.what) {
+        case SizerNode::HorizontalRow: {
+            wxBoxSizer* row = dynamic_cast<wxBoxSizer*>(item->GetSizer());
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(dynamic_cast<wxStaticBoxSizer*>(row), nullptr);
+            EXPECT_EQ(row->GetOrientation(), wxHORIZONTAL);
+            ExpectSizerMatches(row, node, here);
+            break;
+        }
+        case SizerNode::StaticBoxColumn: {
+            wxStaticBoxSizer* column = dynamic_cast<wxStaticBoxSizer*>(item->GetSizer());
+            ASSERT_NE(column, nullptr);
+            EXPECT_EQ(column->GetOrientation(), wxVERTICAL);
+            EXPECT_EQ(column->GetStaticBox()->GetLabel(), node.label);
+            ExpectSizerMatches(column, node, here);
+            break;
+        }
+        case SizerNode::Control:
+            ASSERT_TRUE(item->IsWindow());
+            EXPECT_EQ(item->GetWindow()->GetId(), node.id);
+            break;
+        case SizerNode::Label:
+            ASSERT_TRUE(item->IsWindow());
+            ASSERT_NE(dynamic_cast<wxStaticText*>(item->GetWindow()), nullptr);
+            EXPECT_EQ(item->GetWindow()->GetLabel(), node.label);
+            break;
+        case SizerNode::Spacer:
+            ASSERT_TRUE(item->IsSpacer());
+            EXPECT_EQ(item->GetSpacer(), wxSize(16, 0));
+            break;
+        case SizerNode::VerticalBox:
+            FAIL() << "nested vertical box not expected";
+        }
+    }
+}
+
+TEST_F(MainDialogTest, SizerTreeHasTheDesignedProportionsFlagsAndBorders)
+{
+    wxBoxSizer* top = dynamic_cast<wxBoxSizer*>(m_dialog->GetSizer());
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetOrientation(), wxVERTICAL);
+    ExpectSizerMatches(top, ExpectedTree(), "top");
+}
+
+wxRect RectOf(wxWindow* dialog, int id)
+{
+    wxWindow* window = dialog->FindWindow(id);
+    return window ? window->GetRect() : wxRect();
+}
+
+TEST_F(MainDialogTest, LaysOutTwoGroupsSideBySideAndAFullWidthBottomRow)
+{
+    wxStaticBox* boxes[2] = {nullptr, nullptr};
+    int found = 0;
+    for (wxWindow* child : m_dialog->GetChildren()) {
+        if (wxStaticBox* box = dynamic_cast<wxStaticBox*>(child))
+            boxes[found++ % 2] = box;
+    }
+    ASSERT_EQ(found, 2);
+    const wxRect left = boxes[0]->GetRect();
+    const wxRect right = boxes[1]->GetRect();
+    EXPECT_EQ(left.y, right.y);
+    EXPECT_LT(left.GetRight(), right.x);
+    EXPECT_EQ(left.x, 5);
+
+    const bool sides[] = {true, false};
+    for (bool isLeft : sides) {
+        SCOPED_TRACE(isLeft ? "left" : "right");
+        const auto rect = [&](int leftId, int rightId) {
+            return RectOf(m_dialog, isLeft ? leftId : rightId);
+        };
+        const wxRect box = isLeft ? left : right;
+        const wxRect hfRadio = rect(P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_RIGHT_HEADER_FOOTER_RADIO);
+        const wxRect fileRadio = rect(P::ID_LEFT_FILE_RADIO, P::ID_RIGHT_FILE_RADIO);
+        const wxRect header = rect(P::ID_LEFT_HEADER_NEWLINE_CHECK, P::ID_RIGHT_HEADER_NEWLINE_CHECK);
+        const wxRect footer = rect(P::ID_LEFT_FOOTER_NEWLINE_CHECK, P::ID_RIGHT_FOOTER_NEWLINE_CHECK);
+        const wxRect headerSkip = rect(P::ID_LEFT_HEADER_SKIP_TEXT, P::ID_RIGHT_HEADER_SKIP_TEXT);
+        const wxRect include = rect(P::ID_LEFT_INCLUDE_TEXT, P::ID_RIGHT_INCLUDE_TEXT);
+        const wxRect strip = rect(P::ID_LEFT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_STRIP_NEWLINES_CHECK);
+        const wxRect skip = rect(P::ID_LEFT_SKIP_TEXT, P::ID_RIGHT_SKIP_TEXT);
+
+        // Radio buttons at the left, in the order of the modes.
+        EXPECT_EQ(hfRadio.x, fileRadio.x);
+        EXPECT_LT(hfRadio.GetBottom(), header.y);
+        EXPECT_LT(footer.GetBottom(), fileRadio.y);
+        // The rows end at one right edge; "Strip Newlines" has a border of
+        // 5 where the rows have 1 plus 5, so it ends one pixel further.
+        EXPECT_EQ(footer.GetRight(), header.GetRight());
+        EXPECT_EQ(headerSkip.GetRight(), header.GetRight());
+        EXPECT_EQ(include.GetRight(), header.GetRight());
+        EXPECT_EQ(skip.GetRight(), header.GetRight());
+        EXPECT_EQ(strip.GetRight(), header.GetRight() + 1);
+        // Top to bottom as listed; everything inside the group's box.
+        EXPECT_LT(headerSkip.GetBottom(), include.y);
+        EXPECT_LT(include.GetBottom(), strip.y);
+        EXPECT_LT(strip.GetBottom(), skip.y);
+        EXPECT_TRUE(box.Contains(hfRadio) && box.Contains(skip) && box.Contains(strip));
+    }
+
+    const wxSize client = m_dialog->GetClientSize();
+    const wxRect output = RectOf(m_dialog, P::ID_OUTPUT_FILE_TEXT);
+    const wxRect browse = RectOf(m_dialog, P::ID_OUTPUT_BROWSE_BUTTON);
+    const wxRect go = RectOf(m_dialog, P::ID_GO_BUTTON);
+    const wxRect help = RectOf(m_dialog, P::ID_HELP_BUTTON);
+    EXPECT_GT(output.y, left.GetBottom());
+    EXPECT_GE(output.width, 200);
+    EXPECT_LT(output.GetRight(), browse.x);
+    EXPECT_LT(browse.GetRight(), go.x);
+    EXPECT_LT(go.GetRight(), help.x);
+    // Row border 5 plus item border 5 to the dialog's right edge.
+    EXPECT_EQ(help.GetRight(), client.x - 1 - 10);
+    EXPECT_LE(right.GetRight(), client.x - 1 - 5);
+}
+
+// Icon: the working directory first, then the data directory.
+class DialogIconTest : public ::testing::Test
+{
+protected:
+    TempDir m_cwd;
+};
+
+TEST_F(DialogIconTest, ComesFromTheDataDirectoryWhenTheWorkingDirectoryHasNone)
+{
+    ScopedWorkingDirectory inCwd(m_cwd.Path());
+    LogRecorder log;
+    Plaitwork* dialog = CreateMainDialog();
+
+    wxIcon expected;
+    ASSERT_TRUE(expected.LoadFile(wxStandardPaths::Get().GetDataDir() + "/plaitwork.ico",
+                                  wxBITMAP_TYPE_ICO));
+    // One icon, as loaded from the file (the bundle's own GetIcon() would
+    // look for the system's icon size).
+    ASSERT_EQ(dialog->GetIcons().GetIconCount(), 1u);
+    const wxIcon icon = dialog->GetIcons().GetIconByIndex(0);
+    ASSERT_TRUE(icon.IsOk());
+    EXPECT_EQ(icon.GetSize(), expected.GetSize());
+    EXPECT_FALSE(log.HasErrorContaining("plaitwork.ico"));
+    EXPECT_TRUE(DestroyAndWait(dialog));
+}
+
+TEST_F(DialogIconTest, ComesFromTheWorkingDirectoryFirst)
+{
+    // A 20-pixel icon: the installed icon has no image of that size.
+    wxImage image(20, 20);
+    image.SetRGB(wxRect(0, 0, 20, 20), 255, 0, 0);
+    ASSERT_TRUE(image.SaveFile(m_cwd.File("plaitwork.ico"), wxBITMAP_TYPE_ICO));
+
+    ScopedWorkingDirectory inCwd(m_cwd.Path());
+    Plaitwork* dialog = CreateMainDialog();
+    ASSERT_EQ(dialog->GetIcons().GetIconCount(), 1u);
+    const wxIcon icon = dialog->GetIcons().GetIconByIndex(0);
+    ASSERT_TRUE(icon.IsOk());
+    EXPECT_EQ(icon.GetSize(), wxSize(20, 20));
+    EXPECT_TRUE(DestroyAndWait(dialog));
+}
+
+TEST_F(DialogIconTest, MissingEverywhereLeavesTheDefaultIconAndReportsTheFile)
+{
+    TempDir emptyPrefix;
+    ScopedInstallPrefix noData(emptyPrefix.Path());
+    ScopedWorkingDirectory inCwd(m_cwd.Path());
+    ModalDialogRecorder dialogs;    // whatever else misses the data files
+    LogRecorder log;
+
+    Plaitwork* dialog = CreateMainDialog();
+    EXPECT_TRUE(dialog->GetIcons().IsEmpty());
+    EXPECT_TRUE(log.HasErrorContaining("plaitwork.ico"));
+    // The dialog is complete and works all the same.
+    EXPECT_EQ(dialog->GetSize(), dialog->GetSizer()->ComputeFittingWindowSize(dialog));
+    EXPECT_TRUE(SelectRadio(dialog, P::ID_LEFT_FILE_RADIO));
+    EXPECT_TRUE(FindControl<wxButton>(dialog, P::ID_LEFT_BROWSE_BUTTON)->IsEnabled());
+    EXPECT_TRUE(DestroyAndWait(dialog));
+}
+
+// Closing: never refused, asks nothing, hides at once, deleted at idle.
+TEST(DialogCloseTest, DestroysTheDialogWhetherOrNotTheCloseCanBeRefused)
+{
+    const bool forces[] = {false, true};
+    for (bool force : forces) {
+        SCOPED_TRACE(force ? "forced close" : "close that may be refused");
+        ModalDialogRecorder dialogs;
+        wxWeakRef<Plaitwork> dialog(CreateMainDialog());
+        ASSERT_TRUE(dialog->IsShown());
+
+        EXPECT_TRUE(dialog->Close(force));
+        ASSERT_TRUE(dialog) << "deleted at idle time, not inside the handler";
+        EXPECT_FALSE(dialog->IsShown());
+        EXPECT_TRUE(wxTheApp->IsScheduledForDestruction(dialog.get()));
+
+        Plaitwork* const address = dialog.get();
+        PumpEvents();
+        EXPECT_FALSE(dialog);
+        EXPECT_FALSE(IsTopLevelWindow(address));
+        EXPECT_TRUE(dialogs.Shown().empty());
+    }
+}
+
+} // namespace

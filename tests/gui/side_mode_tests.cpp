@@ -1,0 +1,221 @@
+// Switching a side between "Header And Footer" and "Get Lines From File".
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include "gui_test_support.h"
+
+using namespace plaitwork_test;
+using P = Plaitwork;
+
+namespace
+{
+
+struct Side
+{
+    const char* name;
+    int headerFooterRadio;
+    int fileRadio;
+    std::vector<int> headerFooterGroup;   // enabled in "Header And Footer" mode
+    std::vector<int> fileGroup;           // enabled in "Get Lines From File" mode
+};
+
+const Side kLeft = {
+    "left", P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_LEFT_FILE_RADIO,
+    {P::ID_LEFT_HEADER_TEXT, P::ID_LEFT_HEADER_NEWLINE_CHECK, P::ID_LEFT_FOOTER_TEXT,
+     P::ID_LEFT_FOOTER_NEWLINE_CHECK},
+    {P::ID_LEFT_FILENAME_TEXT, P::ID_LEFT_BROWSE_BUTTON, P::ID_LEFT_INCLUDE_TEXT,
+     P::ID_LEFT_SKIP_TEXT, P::ID_LEFT_HEADER_SKIP_TEXT, P::ID_LEFT_STRIP_NEWLINES_CHECK},
+};
+
+const Side kRight = {
+    "right", P::ID_RIGHT_HEADER_FOOTER_RADIO, P::ID_RIGHT_FILE_RADIO,
+    {P::ID_RIGHT_HEADER_TEXT, P::ID_RIGHT_HEADER_NEWLINE_CHECK, P::ID_RIGHT_FOOTER_TEXT,
+     P::ID_RIGHT_FOOTER_NEWLINE_CHECK},
+    {P::ID_RIGHT_FILENAME_TEXT, P::ID_RIGHT_BROWSE_BUTTON, P::ID_RIGHT_INCLUDE_TEXT,
+     P::ID_RIGHT_SKIP_TEXT, P::ID_RIGHT_HEADER_SKIP_TEXT, P::ID_RIGHT_STRIP_NEWLINES_CHECK},
+};
+
+// Everything a user can see of the controls: value and enabled state,
+// keyed by window id.
+struct ControlState
+{
+    wxString value;     // text, or "1"/"0" for check boxes and radio buttons
+    bool enabled;
+
+    bool operator==(const ControlState& other) const
+    {
+        return value == other.value && enabled == other.enabled;
+    }
+};
+
+std::map<int, ControlState> Snapshot(wxWindow* dialog)
+{
+    std::map<int, ControlState> state;
+    for (int id = P::ID_OUTPUT_FILE_TEXT; id <= P::ID_HELP_BUTTON; ++id) {
+        wxWindow* window = dialog->FindWindow(id);
+        if (!window)
+            continue;
+        ControlState control{wxString(), window->IsEnabled()};
+        if (auto* text = dynamic_cast<wxTextCtrl*>(window))
+            control.value = text->GetValue();
+        else if (auto* check = dynamic_cast<wxCheckBox*>(window))
+            control.value = check->GetValue() ? "1" : "0";
+        else if (auto* radio = dynamic_cast<wxRadioButton*>(window))
+            control.value = radio->GetValue() ? "1" : "0";
+        state[id] = control;
+    }
+    return state;
+}
+
+// Puts a distinct value into every text control and ticks every other
+// check box, whatever its enabled state.
+void FillEveryControl(wxWindow* dialog)
+{
+    bool tick = true;
+    for (int id = P::ID_OUTPUT_FILE_TEXT; id <= P::ID_HELP_BUTTON; ++id) {
+        wxWindow* window = dialog->FindWindow(id);
+        if (auto* text = dynamic_cast<wxTextCtrl*>(window)) {
+            text->ChangeValue(wxString::Format("value of %d", id));
+        } else if (auto* check = dynamic_cast<wxCheckBox*>(window)) {
+            check->SetValue(tick);
+            tick = !tick;
+        }
+    }
+}
+
+bool IsEnabled(wxWindow* dialog, int id)
+{
+    return dialog->FindWindow(id)->IsEnabled();
+}
+
+class SideModeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_dialog = CreateMainDialog(); }
+    void TearDown() override { EXPECT_TRUE(DestroyAndWait(m_dialog)); }
+
+    // Expects the side in the given mode: its radio pair and its two
+    // control groups.
+    void ExpectMode(const Side& side, bool headerFooter)
+    {
+        EXPECT_EQ(FindControl<wxRadioButton>(m_dialog, side.headerFooterRadio)->GetValue(), headerFooter);
+        EXPECT_EQ(FindControl<wxRadioButton>(m_dialog, side.fileRadio)->GetValue(), !headerFooter);
+        for (int id : side.headerFooterGroup)
+            EXPECT_EQ(IsEnabled(m_dialog, id), headerFooter) << "control " << id;
+        for (int id : side.fileGroup)
+            EXPECT_EQ(IsEnabled(m_dialog, id), !headerFooter) << "control " << id;
+    }
+
+    Plaitwork* m_dialog = nullptr;
+};
+
+TEST_F(SideModeTest, BothSidesStartInHeaderAndFooterMode)
+{
+    ExpectMode(kLeft, true);
+    ExpectMode(kRight, true);
+}
+
+TEST_F(SideModeTest, SwitchingASideChangesOnlyThatSidesEnabledControls)
+{
+    FillEveryControl(m_dialog);
+    const std::map<int, ControlState> start = Snapshot(m_dialog);
+
+    const Side* sides[][2] = {{&kLeft, &kRight}, {&kRight, &kLeft}};
+    for (const auto& pair : sides) {
+        const Side& side = *pair[0];
+        const Side& other = *pair[1];
+        SCOPED_TRACE(side.name);
+
+        ASSERT_TRUE(SelectRadio(m_dialog, side.fileRadio));
+        ExpectMode(side, false);
+        ExpectMode(other, true);
+
+        // Only this side's radio pair and its ten controls' enabled states
+        // changed; every text and check mark is as it was.
+        std::map<int, ControlState> expected = start;
+        expected[side.headerFooterRadio].value = "0";
+        expected[side.fileRadio].value = "1";
+        for (int id : side.headerFooterGroup)
+            expected[id].enabled = false;
+        for (int id : side.fileGroup)
+            expected[id].enabled = true;
+        EXPECT_TRUE(Snapshot(m_dialog) == expected);
+
+        // Back again: exactly the state before, values included.
+        ASSERT_TRUE(SelectRadio(m_dialog, side.headerFooterRadio));
+        EXPECT_TRUE(Snapshot(m_dialog) == start);
+
+        // Selecting the selected button again changes nothing.
+        ASSERT_TRUE(SelectRadio(m_dialog, side.headerFooterRadio));
+        EXPECT_TRUE(Snapshot(m_dialog) == start);
+    }
+}
+
+TEST_F(SideModeTest, BothSidesCanReadFilesAtOnce)
+{
+    ASSERT_TRUE(SelectRadio(m_dialog, kLeft.fileRadio));
+    ASSERT_TRUE(SelectRadio(m_dialog, kRight.fileRadio));
+    ExpectMode(kLeft, false);
+    ExpectMode(kRight, false);
+
+    ASSERT_TRUE(SelectRadio(m_dialog, kLeft.headerFooterRadio));
+    ExpectMode(kLeft, true);
+    ExpectMode(kRight, false);
+}
+
+TEST_F(SideModeTest, ModeOperationsLeaveTheRadioButtonsAndValuesAlone)
+{
+    FillEveryControl(m_dialog);
+    const std::map<int, ControlState> start = Snapshot(m_dialog);
+
+    struct Case
+    {
+        const Side& side;
+        bool left;
+    };
+    const Case cases[] = {{kLeft, true}, {kRight, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side.name);
+        const auto setMode = [&](bool headerFooter) {
+            if (c.left)
+                m_dialog->SetLeftHeaderFooterMode(headerFooter);
+            else
+                m_dialog->SetRightHeaderFooterMode(headerFooter);
+        };
+        setMode(false);
+        setMode(false);     // a second call changes nothing
+        std::map<int, ControlState> expected = start;
+        for (int id : c.side.headerFooterGroup)
+            expected[id].enabled = false;
+        for (int id : c.side.fileGroup)
+            expected[id].enabled = true;
+        EXPECT_TRUE(Snapshot(m_dialog) == expected)
+            << "only enabled states change; the radio buttons keep their selection";
+
+        setMode(true);
+        EXPECT_TRUE(Snapshot(m_dialog) == start);
+    }
+}
+
+TEST_F(SideModeTest, RadioButtonsAndTheBottomRowAreNeverDisabled)
+{
+    const int alwaysEnabled[] = {P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_LEFT_FILE_RADIO,
+                                 P::ID_RIGHT_HEADER_FOOTER_RADIO, P::ID_RIGHT_FILE_RADIO,
+                                 P::ID_OUTPUT_FILE_TEXT, P::ID_OUTPUT_BROWSE_BUTTON,
+                                 P::ID_GO_BUTTON, P::ID_HELP_BUTTON};
+    const int selections[] = {kLeft.fileRadio, kRight.fileRadio, kLeft.headerFooterRadio,
+                              kRight.headerFooterRadio};
+    for (int radio : selections) {
+        ASSERT_TRUE(SelectRadio(m_dialog, radio));
+        for (int id : alwaysEnabled)
+            EXPECT_TRUE(IsEnabled(m_dialog, id)) << "control " << id << " after selecting " << radio;
+    }
+}
+
+} // namespace
