@@ -1,0 +1,224 @@
+#include "cli_options.h"
+
+#include <memory>
+#include <ostream>
+
+#include <CLI/CLI.hpp>
+
+#include "merge_checks.h"
+
+#ifndef PLAITWORK_VERSION
+#define PLAITWORK_VERSION "unknown"
+#endif
+
+namespace {
+
+const char kProgram[] = "plaitwork-cli";
+
+// The options of one side, as the command line gives them.  Counts are kept
+// as text so that their syntax can be judged before ParseCount reads them.
+struct SideOptions {
+    std::string fileName;
+    std::string includeText;
+    std::string skipText;
+    std::string headerSkipText;
+    bool stripNewlines = false;
+    std::string headerText;
+    bool headerNewline = false;
+    std::string footerText;
+    bool footerNewline = false;
+
+    CLI::Option* file = nullptr;
+    CLI::Option* include = nullptr;
+    CLI::Option* skip = nullptr;
+    CLI::Option* headerSkip = nullptr;
+};
+
+// Shows each option with its value name alone; the help texts say which
+// options go together.
+class HelpFormatter : public CLI::Formatter {
+public:
+    std::string make_option_opts(const CLI::Option* option) const override
+    {
+        if (option->get_type_size() == 0 || option->get_type_name().empty())
+            return std::string();
+        return " " + option->get_type_name();
+    }
+};
+
+const CLI::Validator& WholeNumber()
+{
+    static const CLI::Validator validator(
+        [](std::string& text) -> std::string {
+            if (IsWholeNumber(text))
+                return std::string();
+            return "'" + text + "' is not a whole number";
+        },
+        std::string(), "WHOLE");
+    return validator;
+}
+
+// Registers the options of one side.  `side` is "left" or "right", `other`
+// the side whose file a header/footer pair of this side wraps.
+void AddSideOptions(CLI::App& app, const std::string& side, const std::string& other,
+                    const std::string& group, SideOptions& o)
+{
+    const std::string prefix = "--" + side + "-";
+
+    o.file = app.add_option(prefix + "file", o.fileName,
+                            "Read the " + side + " lines from PATH (- for standard input)")
+                 ->type_name("PATH")
+                 ->group(group);
+
+    const auto count = [&](const std::string& name, std::string& text, const std::string& help) {
+        return app.add_option(prefix + name, text, help)
+            ->type_name("N")
+            ->check(WholeNumber())
+            ->needs(o.file)
+            ->group(group);
+    };
+    o.include = count("include", o.includeText,
+                      "With " + prefix + "file: lines copied per block (default 1; not 0)");
+    o.skip = count("skip", o.skipText, "With " + prefix + "file: lines skipped after each block (default 0)");
+    o.headerSkip = count("header-skip", o.headerSkipText,
+                         "With " + prefix + "file: leading lines skipped once (default 0)");
+    app.add_flag(prefix + "strip-newlines", o.stripNewlines,
+                 "With " + prefix + "file: copy lines without their line ends")
+        ->needs(o.file)
+        ->group(group);
+
+    const std::string wraps = "each block of the " + other + " file";
+    app.add_option(prefix + "header", o.headerText,
+                   "Without " + prefix + "file: text before " + wraps)
+        ->type_name("TEXT")
+        ->excludes(o.file)
+        ->group(group);
+    app.add_flag(prefix + "header-newline", o.headerNewline,
+                 "Without " + prefix + "file: a line end after the header")
+        ->excludes(o.file)
+        ->group(group);
+    app.add_option(prefix + "footer", o.footerText,
+                   "Without " + prefix + "file: text after " + wraps)
+        ->type_name("TEXT")
+        ->excludes(o.file)
+        ->group(group);
+    app.add_flag(prefix + "footer-newline", o.footerNewline,
+                 "Without " + prefix + "file: a line end after the footer")
+        ->excludes(o.file)
+        ->group(group);
+}
+
+int CountOr(const CLI::Option* option, const std::string& text, int fallback)
+{
+    return option->count() > 0 ? ParseCount(text) : fallback;
+}
+
+// Fills one side of the request from the modes the options chose: a side
+// is in file mode exactly when its --...-file option was given.
+SideRequest BuildSide(const SideOptions& o)
+{
+    SideRequest side;
+    side.fromFile = o.file->count() > 0;
+    if (side.fromFile) {
+        side.fileName = o.fileName;
+        side.includeCount = CountOr(o.include, o.includeText, side.includeCount);
+        side.skipCount = CountOr(o.skip, o.skipText, side.skipCount);
+        side.headerSkipCount = CountOr(o.headerSkip, o.headerSkipText, side.headerSkipCount);
+        side.stripNewlines = o.stripNewlines;
+    } else {
+        side.headerText = o.headerText;
+        side.headerNewline = o.headerNewline;
+        side.footerText = o.footerText;
+        side.footerNewline = o.footerNewline;
+    }
+    return side;
+}
+
+CliCommand UsageError(std::ostream& err, const std::string& what)
+{
+    err << kProgram << ": " << what << "\n"
+        << "Run with --help for more information.\n";
+    CliCommand command;
+    command.exitStatus = kExitUsage;
+    return command;
+}
+
+const char kDescription[] =
+    "Builds one text file out of two sides, Left and Right. Each side either reads\n"
+    "lines from a file (--left-file, --right-file) or supplies a header and a footer.\n"
+    "With two files, blocks of left lines alternate with blocks of right lines; with\n"
+    "one file, each of its blocks is wrapped in the other side's header and footer.";
+
+const char kFooter[] =
+    "A file name of - means standard input (for one side at most) or standard output.\n"
+    "Counts are whole numbers with an optional sign.\n"
+    "\n"
+    "Exit status: 0 merged; 1 a file could not be opened, read or written;\n"
+    "2 a usage error or a request that fails its checks.";
+
+}  // namespace
+
+bool IsWholeNumber(const std::string& text)
+{
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    if (i == text.size())
+        return false;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    return true;
+}
+
+CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                            std::ostream& err)
+{
+    CLI::App app(kDescription, kProgram);
+    app.footer(kFooter);
+    app.formatter(std::make_shared<HelpFormatter>());
+    app.get_formatter()->column_width(30);
+    app.set_version_flag("--version", std::string(kProgram) + " " + PLAITWORK_VERSION);
+
+    SideOptions left, right;
+    std::string outputFileName;
+    bool quiet = false;
+    AddSideOptions(app, "left", "right", "Left side", left);
+    AddSideOptions(app, "right", "left", "Right side", right);
+    CLI::Option* output =
+        app.add_option("-o,--output", outputFileName, "Write the merged text to PATH (- for standard output)")
+            ->type_name("PATH");
+    app.add_flag("-q,--quiet", quiet, "Do not report the number of lines written");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        app.exit(e, out, err);
+        return CliCommand();
+    } catch (const CLI::CallForAllHelp& e) {
+        app.exit(e, out, err);
+        return CliCommand();
+    } catch (const CLI::CallForVersion& e) {
+        app.exit(e, out, err);
+        return CliCommand();
+    } catch (const CLI::ParseError& e) {
+        return UsageError(err, e.what());
+    }
+
+    CliCommand command;
+    command.request.left = BuildSide(left);
+    command.request.right = BuildSide(right);
+    command.request.outputFileName = output->count() > 0 ? outputFileName : std::string();
+    command.quiet = quiet;
+
+    const auto isDash = [](const SideRequest& side) { return side.fromFile && side.fileName == "-"; };
+    command.streams.leftIsStdin = isDash(command.request.left);
+    command.streams.rightIsStdin = isDash(command.request.right);
+    command.streams.outputIsStdout = command.request.outputFileName == "-";
+    if (command.streams.leftIsStdin && command.streams.rightIsStdin)
+        return UsageError(err, "--left-file and --right-file cannot both be - (standard input)");
+
+    command.runMerge = true;
+    return command;
+}

@@ -1,0 +1,179 @@
+#include "child_process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace plaitwork_test {
+
+namespace {
+
+class Pipe {
+public:
+    Pipe() { ok_ = ::pipe2(fds_, O_CLOEXEC) == 0; }
+    ~Pipe()
+    {
+        CloseRead();
+        CloseWrite();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+
+    bool ok() const { return ok_; }
+    int read() const { return fds_[0]; }
+    int write() const { return fds_[1]; }
+    void CloseRead() { Close(fds_[0]); }
+    void CloseWrite() { Close(fds_[1]); }
+
+private:
+    static void Close(int& fd)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    int fds_[2] = {-1, -1};
+    bool ok_ = false;
+};
+
+// Feeds stdin and drains stdout and stderr together, so that a child
+// blocked on one pipe never deadlocks with the parent blocked on another.
+void Pump(Pipe& in, const std::string& input, Pipe* out, Pipe& err, ChildResult& result)
+{
+    std::size_t written = 0;
+    if (in.write() >= 0 && input.empty())
+        in.CloseWrite();
+    if (in.write() >= 0)
+        ::fcntl(in.write(), F_SETFL, ::fcntl(in.write(), F_GETFL) | O_NONBLOCK);
+
+    for (;;) {
+        pollfd fds[3];
+        nfds_t n = 0;
+        std::string* sinks[3] = {nullptr, nullptr, nullptr};
+        if (in.write() >= 0)
+            fds[n++] = {in.write(), POLLOUT, 0};
+        if (out && out->read() >= 0) {
+            sinks[n] = &result.out;
+            fds[n++] = {out->read(), POLLIN, 0};
+        }
+        if (err.read() >= 0) {
+            sinks[n] = &result.err;
+            fds[n++] = {err.read(), POLLIN, 0};
+        }
+        if (n == 0)
+            return;
+        if (::poll(fds, n, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        for (nfds_t i = 0; i < n; ++i) {
+            if (fds[i].revents == 0)
+                continue;
+            if (!sinks[i]) {
+                const ssize_t put = ::write(fds[i].fd, input.data() + written, input.size() - written);
+                if (put > 0)
+                    written += static_cast<std::size_t>(put);
+                // EPIPE: the child stopped reading; the rest is not wanted.
+                if ((put < 0 && errno != EAGAIN && errno != EINTR) || written == input.size())
+                    in.CloseWrite();
+                continue;
+            }
+            char buffer[65536];
+            const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                if (sinks[i] == &result.out)
+                    out->CloseRead();
+                else
+                    err.CloseRead();
+            }
+        }
+    }
+}
+
+}  // namespace
+
+ChildResult RunChild(const ChildRun& run)
+{
+    // A child that exits without reading its input must not kill the tests.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    ChildResult result;
+    Pipe in, out, err;
+    if (!in.ok() || !out.ok() || !err.ok()) {
+        result.err = "pipe failed";
+        return result;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!run.workDir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, run.workDir.c_str());
+    if (run.stdinPath.empty())
+        posix_spawn_file_actions_adddup2(&actions, in.read(), STDIN_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, run.stdinPath.c_str(), O_RDONLY, 0);
+    if (run.stdoutPath.empty())
+        posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, run.stdoutPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, err.write(), STDERR_FILENO);
+
+    // The child gets the default SIGPIPE action back, as from a shell.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults, empty;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&empty);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &empty);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(run.program.c_str()));
+    for (const std::string& arg : run.args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, run.program.c_str(), &actions, &attributes,
+                                    argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        result.err = std::string("posix_spawn failed: ") + std::strerror(spawned);
+        return result;
+    }
+
+    in.CloseRead();
+    out.CloseWrite();
+    err.CloseWrite();
+    if (!run.stdinPath.empty())
+        in.CloseWrite();
+    if (!run.stdoutPath.empty())
+        out.CloseRead();
+    Pump(in, run.stdinText, run.stdoutPath.empty() ? &out : nullptr, err, result);
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status))
+        result.exitStatus = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    return result;
+}
+
+}  // namespace plaitwork_test

@@ -1,0 +1,33 @@
+// Runs a program as a child process with its standard streams captured, for
+// the process-level tests of plaitwork-cli.
+#ifndef PLAITWORK_TESTS_CLI_CHILD_PROCESS_H
+#define PLAITWORK_TESTS_CLI_CHILD_PROCESS_H
+
+#include <string>
+#include <vector>
+
+namespace plaitwork_test {
+
+struct ChildRun {
+    std::string program;
+    std::vector<std::string> args;   // without the program name
+    std::string workDir;             // empty: the test's own directory
+    std::string stdinText;           // fed through a pipe, unless stdinPath is set
+    std::string stdinPath;           // a file opened as standard input
+    std::string stdoutPath;          // a file opened as standard output, else a pipe
+};
+
+struct ChildResult {
+    int exitStatus = -1;   // the exit status; -1 when the child did not exit normally
+    int signal = 0;        // the signal that ended the child, if any
+    std::string out;       // standard output (empty when stdoutPath was set)
+    std::string err;       // standard error
+};
+
+// Starts the child with posix_spawn, feeds and drains its pipes and waits for
+// it.  Failures to start are reported through err with exitStatus -1.
+ChildResult RunChild(const ChildRun& run);
+
+}  // namespace plaitwork_test
+
+#endif

@@ -1,0 +1,540 @@
+// Process-level tests of plaitwork-cli: each case runs the real binary in a
+// fresh directory and looks at its exit status, its standard streams and the
+// files it leaves behind.
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+
+namespace fs = std::filesystem;
+using plaitwork_test::ChildResult;
+using plaitwork_test::ChildRun;
+using plaitwork_test::RunChild;
+
+namespace {
+
+const std::string kReportStart = "Files merged successsfully.  ";
+const std::string kOutputTooShort = "Enter a valid output file name to write to.";
+const std::string kNoSideReadsFile =
+    "At least one side must read from a file.  Please select a file to use for left or right.";
+const std::string kLeftNameTooShort = "Enter a valid file name to merge from left.";
+const std::string kLeftIncludeZero = "Enter a nonzero number for number of include lines from left.";
+const std::string kRightNameTooShort = "Enter a valid file name to merge from right.";
+const std::string kRightIncludeZero = "Enter a nonzero number for number of include lines from right.";
+
+std::string Report(long long lines)
+{
+    return kReportStart + std::to_string(lines) + " total lines written.\n";
+}
+
+// What a directory holds: every entry's name with the content of regular
+// files, the target of links and a mark for directories.
+using Snapshot = std::map<std::string, std::string>;
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "plaitwork-cli-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+    void WriteFile(const std::string& name, const std::string& content) const
+    {
+        std::ofstream file(PathOf(name), std::ios::binary | std::ios::trunc);
+        file << content;
+        ASSERT_TRUE(file.good()) << name;
+    }
+
+    std::string ReadFile(const std::string& name) const
+    {
+        std::ifstream file(PathOf(name), std::ios::binary);
+        std::ostringstream content;
+        content << file.rdbuf();
+        return content.str();
+    }
+
+    Snapshot TakeSnapshot() const
+    {
+        Snapshot snapshot;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_symlink())
+                snapshot[name] = "link to " + fs::read_symlink(entry.path()).string();
+            else if (entry.is_directory())
+                snapshot[name] = "directory";
+            else
+                snapshot[name] = ReadFile(name);
+        }
+        return snapshot;
+    }
+
+    // Runs plaitwork-cli in the test's directory, so relative names in args
+    // refer to the files made there.
+    ChildResult Run(std::vector<std::string> args, std::string stdinText = std::string()) const
+    {
+        ChildRun run;
+        run.program = PLAITWORK_CLI_PATH;
+        run.args = std::move(args);
+        run.workDir = dir_.string();
+        run.stdinText = std::move(stdinText);
+        return RunChild(run);
+    }
+
+    ChildResult RunWith(ChildRun run) const
+    {
+        run.program = PLAITWORK_CLI_PATH;
+        run.workDir = dir_.string();
+        return RunChild(run);
+    }
+
+    fs::path dir_;
+};
+
+std::string Joined(const std::vector<std::string>& args)
+{
+    std::string text;
+    for (const std::string& arg : args)
+        text += (text.empty() ? "" : " ") + ("'" + arg + "'");
+    return text;
+}
+
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+// ---------------------------------------------------------------------------
+// Successful merges: each shape, the counts, and the standard streams.
+
+struct MergeCase {
+    std::string name;
+    std::string leftText;    // written to left.txt
+    std::string rightText;   // written to right.txt
+    std::string stdinText;
+    std::vector<std::string> args;
+    std::string expected;    // in out.txt, or on stdout for "-o -"
+    long long lines;         // the count in the report
+};
+
+// Cases print as their names in test listings.
+void PrintTo(const MergeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliMergeTest : public CliTest, public ::testing::WithParamInterface<MergeCase> {};
+
+TEST_P(CliMergeTest, WritesTheMergedTextAndReportsTheLineEnds)
+{
+    const MergeCase& c = GetParam();
+    WriteFile("left.txt", c.leftText);
+    WriteFile("right.txt", c.rightText);
+    WriteFile("out.txt", "an older and longer output that must be replaced\n");
+
+    const ChildResult result = Run(c.args, c.stdinText);
+
+    ASSERT_EQ(result.exitStatus, 0) << Joined(c.args) << "\n" << result.err;
+    EXPECT_EQ(result.err, Report(c.lines));
+    bool toStdout = false;
+    for (std::size_t i = 0; i + 1 < c.args.size(); ++i)
+        toStdout = toStdout || ((c.args[i] == "-o" || c.args[i] == "--output") && c.args[i + 1] == "-");
+    if (toStdout) {
+        EXPECT_EQ(result.out, c.expected);
+    } else {
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(ReadFile("out.txt"), c.expected);
+    }
+}
+
+const std::vector<std::string> kAngleFrame = {"--right-header", "<", "--right-header-newline",
+                                              "--right-footer", ">", "--right-footer-newline"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CliMergeTest,
+    ::testing::Values(
+        // Two files: the right file is longer; the cycle that meets the end
+        // of the left file still copies a right line.
+        MergeCase{"TwoFilesAlternate", "l1\nl2\n", "r1\nr2\nr3\nr4\nr5\n", "",
+                  {"--left-file", "left.txt", "--right-file", "right.txt", "-o", "out.txt"},
+                  "l1\nr1\nl2\nr2\n\nr3\n", 6},
+        MergeCase{"LeftFileInRightHeaderAndFooter", "x\ny\nz\n", "", "",
+                  With({"--left-file", "left.txt", "--output", "out.txt"}, kAngleFrame),
+                  "<\nx\n>\n<\ny\n>\n<\nz\n>\n<\n\n>\n", 12},
+        MergeCase{"LeftFileWithoutFinalNewline", "x\ny\nz", "", "",
+                  With({"--left-file", "left.txt", "-o", "out.txt"}, kAngleFrame),
+                  "<\nx\n>\n<\ny\n>\n<\nz\n>\n", 9},
+        // The header has no line end, so it is glued to each line; the
+        // footer's line ends count.
+        MergeCase{"RightFileInLeftHeaderAndFooter", "", "a\nb", "",
+                  {"--right-file", "right.txt", "--left-header", "\xC2\xAB", "--left-footer", "]",
+                   "--left-footer-newline", "-o", "out.txt"},
+                  "\xC2\xAB" "a\n]\n\xC2\xAB" "b\n]\n", 4},
+        MergeCase{"LeftIncludeSkipAndHeaderSkip", "h\n1\n2\n3\n4\n5\n6\n", "", "",
+                  With({"--left-file", "left.txt", "--left-include", "2", "--left-skip", "1",
+                        "--left-header-skip", "1", "-o", "out.txt"},
+                       kAngleFrame),
+                  "<\n1\n2\n>\n<\n4\n5\n>\n<\n\n\n>\n", 12},
+        MergeCase{"RightCountsWithSigns", "a\nb\nc\n", "h1\nh2\n1\n2\n3\n4\n", "",
+                  {"--left-file", "left.txt", "--right-file", "right.txt", "--right-header-skip",
+                   "+2", "--right-include", "+2", "--right-skip", "1", "-o", "out.txt"},
+                  "a\n1\n2\nb\n4\n\n", 6},
+        MergeCase{"LeftStripNewlinesGluesToRight", "a\nb\n", "1\n2\n", "",
+                  {"--left-file", "left.txt", "--left-strip-newlines", "--right-file", "right.txt",
+                   "-o", "out.txt"},
+                  "a1\nb2\n\n", 3},
+        MergeCase{"RightStripNewlinesInLeftFrame", "", "a\nb\n", "",
+                  {"--right-file", "right.txt", "--right-strip-newlines", "--left-header", "(",
+                   "--left-footer", ")", "--left-footer-newline", "-o", "out.txt"},
+                  "(a)\n(b)\n()\n", 3},
+        MergeCase{"NegativeIncludeContributesNothing", "a\nb\n", "zz\n", "",
+                  {"--left-file", "left.txt", "--right-file", "right.txt", "--right-include", "-1",
+                   "-o", "out.txt"},
+                  "a\nb\n\n", 3},
+        // A file side alone, with a header/footer side that has no options:
+        // the lines come out as they are.
+        MergeCase{"HeaderSkipBeyondTheEndWritesNothing", "a\nb\nc\n", "", "",
+                  {"--left-file", "left.txt", "--left-header-skip", "5", "-o", "out.txt"}, "", 0},
+        // -4294967295 wraps to 1 in 32 bits; clamped, it skips nothing.
+        MergeCase{"OutOfRangeCountClamps", "h\na\n", "", "",
+                  {"--left-file", "left.txt", "--left-header-skip", "-4294967295", "-o", "out.txt"},
+                  "h\na\n\n", 3},
+        MergeCase{"LeftFromStandardInput", "", "r1\nr2\nr3\nr4\nr5\n", "l1\nl2\n",
+                  {"--left-file", "-", "--right-file", "right.txt", "-o", "out.txt"},
+                  "l1\nr1\nl2\nr2\n\nr3\n", 6},
+        MergeCase{"RightFromStandardInputToStandardOutput", "", "", "a\n",
+                  {"--right-file", "-", "--left-header", "<", "--left-header-newline", "-o", "-"},
+                  "<\na\n<\n\n", 4},
+        MergeCase{"TwoFilesToStandardOutput", "l1\n", "r1\n", "",
+                  {"--left-file", "left.txt", "--right-file", "right.txt", "--output", "-"},
+                  "l1\nr1\n\n\n", 4}),
+    CaseName<MergeCase>);
+
+// ---------------------------------------------------------------------------
+// The six checks: first failure wins, exit 2, nothing touched.
+
+struct CheckCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::string message;
+};
+
+// Cases print as their names in test listings.
+void PrintTo(const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliCheckTest : public CliTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(CliCheckTest, ReportsTheFirstFailingCheckAndTouchesNothing)
+{
+    const CheckCase& c = GetParam();
+    WriteFile("left.txt", "l1\n");
+    WriteFile("right.txt", "r1\n");
+    WriteFile("out.txt", "keep\n");
+    const Snapshot before = TakeSnapshot();
+
+    const ChildResult result = Run(c.args);
+
+    EXPECT_EQ(result.exitStatus, 2) << Joined(c.args);
+    EXPECT_EQ(result.err, "plaitwork-cli: " + c.message + "\n") << Joined(c.args);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(TakeSnapshot(), before) << Joined(c.args);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, CliCheckTest,
+    ::testing::Values(
+        CheckCase{"NoArguments", {}, kOutputTooShort},
+        CheckCase{"NoOutput", {"--left-file", "left.txt"}, kOutputTooShort},
+        CheckCase{"OneCharacterOutput", {"-o", "x", "--left-file", "left.txt"}, kOutputTooShort},
+        CheckCase{"OutputBeforeSides", {"-o", "x"}, kOutputTooShort},
+        CheckCase{"NoSideReadsFile", {"-o", "out.txt"}, kNoSideReadsFile},
+        CheckCase{"BothSidesHeaderAndFooter",
+                  {"-o", "out.txt", "--left-header", "a", "--right-footer", "b",
+                   "--right-footer-newline"},
+                  kNoSideReadsFile},
+        CheckCase{"EmptyNamesOnlyLeftReported",
+                  {"-o", "out.txt", "--left-file", "", "--right-file", ""}, kLeftNameTooShort},
+        CheckCase{"OneCharacterLeftName",
+                  {"-o", "out.txt", "--left-file", "a", "--right-file", "right.txt"},
+                  kLeftNameTooShort},
+        CheckCase{"LeftIncludeZero",
+                  {"-o", "out.txt", "--left-file", "left.txt", "--left-include", "0"},
+                  kLeftIncludeZero},
+        CheckCase{"LeftIncludeSignedZero",
+                  {"-o", "out.txt", "--left-file", "left.txt", "--left-include", "-00"},
+                  kLeftIncludeZero},
+        CheckCase{"LeftIncludeBeforeRightName",
+                  {"-o", "out.txt", "--left-file", "left.txt", "--left-include", "+0",
+                   "--right-file", "b"},
+                  kLeftIncludeZero},
+        CheckCase{"OneCharacterRightName",
+                  {"-o", "out.txt", "--left-file", "left.txt", "--right-file", "b"},
+                  kRightNameTooShort},
+        CheckCase{"RightIncludeZero",
+                  {"-o", "out.txt", "--right-file", "right.txt", "--right-include", "0"},
+                  kRightIncludeZero},
+        // The checks run before any file is opened.
+        CheckCase{"ChecksBeforeOpening",
+                  {"-o", "out.txt", "--left-file", "missing.txt", "--right-file", "right.txt",
+                   "--right-include", "000"},
+                  kRightIncludeZero}),
+    CaseName<CheckCase>);
+
+// ---------------------------------------------------------------------------
+// Usage errors: exit 2, a message naming the option, nothing touched.  Each
+// command line is valid but for the one fault.
+
+struct UsageCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::vector<std::string> mentions;   // texts the message must contain
+};
+
+// Cases print as their names in test listings.
+void PrintTo(const UsageCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliUsageTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CliUsageTest, NamesTheOptionAndTouchesNothing)
+{
+    const UsageCase& c = GetParam();
+    WriteFile("left.txt", "l1\n");
+    WriteFile("right.txt", "r1\n");
+    WriteFile("out.txt", "keep\n");
+    const Snapshot before = TakeSnapshot();
+
+    const ChildResult result = Run(c.args, "from standard input\n");
+
+    EXPECT_EQ(result.exitStatus, 2) << Joined(c.args);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("plaitwork-cli: ", 0), 0u) << result.err;
+    for (const std::string& mention : c.mentions)
+        EXPECT_NE(result.err.find(mention), std::string::npos)
+            << Joined(c.args) << "\nmessage: " << result.err << "\nlacks: " << mention;
+    EXPECT_EQ(result.err.find(kReportStart), std::string::npos);
+    EXPECT_EQ(TakeSnapshot(), before) << Joined(c.args);
+}
+
+std::vector<std::string> LeftFileWith(const std::vector<std::string>& more)
+{
+    return With({"-o", "out.txt", "--left-file", "left.txt"}, more);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadCounts, CliUsageTest,
+    ::testing::Values(
+        UsageCase{"TrailingLetters", LeftFileWith({"--left-include", "12abc"}), {"--left-include", "12abc"}},
+        UsageCase{"Fraction", LeftFileWith({"--left-include", "4.7"}), {"--left-include", "4.7"}},
+        UsageCase{"Empty", LeftFileWith({"--left-include", ""}), {"--left-include"}},
+        UsageCase{"EmptyAfterEquals", LeftFileWith({"--left-include="}), {"--left-include"}},
+        UsageCase{"Letters", LeftFileWith({"--left-include", "abc"}), {"--left-include", "abc"}},
+        UsageCase{"LeadingSpace", LeftFileWith({"--left-include", " 3"}), {"--left-include"}},
+        UsageCase{"SignAlone", LeftFileWith({"--left-include", "-"}), {"--left-include"}},
+        UsageCase{"TwoSigns", LeftFileWith({"--left-include", "+-2"}), {"--left-include"}},
+        UsageCase{"SkipLetters", LeftFileWith({"--left-skip", "x"}), {"--left-skip"}},
+        UsageCase{"HeaderSkipHex", LeftFileWith({"--left-header-skip", "0x10"}), {"--left-header-skip"}},
+        UsageCase{"RightIncludeExponent",
+                  {"-o", "out.txt", "--right-file", "right.txt", "--right-include", "1e3"},
+                  {"--right-include"}},
+        UsageCase{"RightSkipFraction",
+                  {"-o", "out.txt", "--right-file", "right.txt", "--right-skip", "1.0"},
+                  {"--right-skip"}},
+        UsageCase{"RightHeaderSkipTrailingSpace",
+                  {"-o", "out.txt", "--right-file", "right.txt", "--right-header-skip", "2 "},
+                  {"--right-header-skip"}}),
+    CaseName<UsageCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    MixedModes, CliUsageTest,
+    ::testing::Values(
+        UsageCase{"LeftFileWithHeader", LeftFileWith({"--left-header", "h"}), {"--left-file", "--left-header"}},
+        UsageCase{"LeftFileWithHeaderNewline", LeftFileWith({"--left-header-newline"}),
+                  {"--left-file", "--left-header-newline"}},
+        UsageCase{"LeftFileWithFooter", LeftFileWith({"--left-footer", "f"}), {"--left-file", "--left-footer"}},
+        UsageCase{"LeftFileWithFooterNewline", LeftFileWith({"--left-footer-newline"}),
+                  {"--left-file", "--left-footer-newline"}},
+        UsageCase{"RightFileWithHeader",
+                  {"-o", "out.txt", "--right-header", "h", "--right-file", "right.txt"},
+                  {"--right-file", "--right-header"}},
+        UsageCase{"RightFileWithFooterNewline",
+                  {"-o", "out.txt", "--right-file", "right.txt", "--right-footer-newline"},
+                  {"--right-file", "--right-footer-newline"}},
+        UsageCase{"LeftIncludeWithoutLeftFile",
+                  {"-o", "out.txt", "--right-file", "right.txt", "--left-include", "2"},
+                  {"--left-include", "--left-file"}},
+        UsageCase{"LeftSkipWithoutLeftFile",
+                  {"-o", "out.txt", "--right-file", "right.txt", "--left-skip", "1"},
+                  {"--left-skip", "--left-file"}},
+        UsageCase{"LeftStripWithoutLeftFile",
+                  {"-o", "out.txt", "--right-file", "right.txt", "--left-strip-newlines"},
+                  {"--left-strip-newlines", "--left-file"}},
+        UsageCase{"RightHeaderSkipWithoutRightFile", LeftFileWith({"--right-header-skip", "1"}),
+                  {"--right-header-skip", "--right-file"}},
+        UsageCase{"RightIncludeWithoutRightFile", LeftFileWith({"--right-include", "1"}),
+                  {"--right-include", "--right-file"}}),
+    CaseName<UsageCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, CliUsageTest,
+    ::testing::Values(
+        UsageCase{"UnknownOption", LeftFileWith({"--left-lines", "3"}), {"--left-lines"}},
+        UsageCase{"StrayArgument", LeftFileWith({"right.txt"}), {"right.txt"}},
+        UsageCase{"BothSidesStandardInput",
+                  {"-o", "out.txt", "--left-file", "-", "--right-file", "-"},
+                  {"--left-file", "--right-file"}},
+        UsageCase{"MissingValue", {"-o", "out.txt", "--left-file"}, {"--left-file"}},
+        UsageCase{"RepeatedFile", LeftFileWith({"--left-file", "right.txt"}), {"--left-file"}},
+        UsageCase{"RepeatedOutput", LeftFileWith({"-o", "other.txt"}), {"--output"}}),
+    CaseName<UsageCase>);
+
+// ---------------------------------------------------------------------------
+// Files that cannot be opened, read or written: exit 1, a message naming the
+// file, and an existing output left as it was where the merge never began.
+
+struct FileFailureCase {
+    std::string name;
+    std::vector<std::string> args;
+    std::vector<std::string> mentions;
+    bool untouched;   // every file in the directory keeps its content
+    std::string stdinPath;
+    std::string stdoutPath;
+};
+
+// Cases print as their names in test listings.
+void PrintTo(const FileFailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliFileFailureTest : public CliTest, public ::testing::WithParamInterface<FileFailureCase> {};
+
+TEST_P(CliFileFailureTest, ExitsWithOneNamingTheFile)
+{
+    const FileFailureCase& c = GetParam();
+    WriteFile("left.txt", "l1\nl2\n");
+    WriteFile("right.txt", "r1\nr2\n");
+    WriteFile("out.txt", "keep\n");
+    fs::create_directory(PathOf("folder"));
+    fs::create_symlink("left.txt", PathOf("alias.txt"));
+    const Snapshot before = TakeSnapshot();
+
+    ChildRun run;
+    run.args = c.args;
+    run.stdinPath = c.stdinPath;
+    run.stdoutPath = c.stdoutPath;
+    const ChildResult result = RunWith(run);
+
+    EXPECT_EQ(result.exitStatus, 1) << Joined(c.args) << "\n" << result.err;
+    EXPECT_EQ(result.err.rfind("plaitwork-cli: ", 0), 0u) << result.err;
+    for (const std::string& mention : c.mentions)
+        EXPECT_NE(result.err.find(mention), std::string::npos)
+            << Joined(c.args) << "\nmessage: " << result.err << "\nlacks: " << mention;
+    EXPECT_EQ(result.err.find(kReportStart), std::string::npos);
+    if (c.untouched) {
+        EXPECT_EQ(TakeSnapshot(), before) << Joined(c.args);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CliFileFailureTest,
+    ::testing::Values(
+        FileFailureCase{"MissingLeft",
+                        {"--left-file", "missing.txt", "--right-file", "right.txt", "-o", "out.txt"},
+                        {"missing.txt: Couldn't open the left file."}, true, "", ""},
+        FileFailureCase{"MissingRight",
+                        {"--left-file", "left.txt", "--right-file", "missing.txt", "-o", "out.txt"},
+                        {"missing.txt: Couldn't open the right file."}, true, "", ""},
+        FileFailureCase{"LeftIsDirectory", {"--left-file", "folder", "-o", "out.txt"},
+                        {"folder: Couldn't open the left file."}, true, "", ""},
+        FileFailureCase{"StandardInputIsDirectory", {"--left-file", "-", "-o", "out.txt"},
+                        {"(standard input): Couldn't open the left file."}, true, ".", ""},
+        FileFailureCase{"OutputInMissingDirectory",
+                        {"--left-file", "left.txt", "-o", "nowhere/out.txt"},
+                        {"nowhere/out.txt: Couldn't open the output file."}, true, "", ""},
+        FileFailureCase{"OutputIsLeftInput", {"--left-file", "left.txt", "-o", "left.txt"},
+                        {"left.txt: "}, true, "", ""},
+        FileFailureCase{"OutputIsRightInputSpelledOtherwise",
+                        {"--left-file", "left.txt", "--right-file", "right.txt", "-o", "./right.txt"},
+                        {"./right.txt: "}, true, "", ""},
+        FileFailureCase{"OutputIsLinkToInput", {"--left-file", "left.txt", "-o", "alias.txt"},
+                        {"alias.txt: "}, true, "", ""},
+        FileFailureCase{"OutputDeviceFull", {"--left-file", "left.txt", "-o", "/dev/full"},
+                        {"/dev/full: "}, true, "", ""},
+        FileFailureCase{"StandardOutputDeviceFull", {"--left-file", "left.txt", "-o", "-"},
+                        {"(standard output): "}, true, "", "/dev/full"}),
+    CaseName<FileFailureCase>);
+
+// ---------------------------------------------------------------------------
+// --quiet, --version and --help.
+
+TEST_F(CliTest, QuietMergesWithoutReportButStillReportsFailures)
+{
+    WriteFile("left.txt", "a\nb\n");
+    WriteFile("out.txt", "an older and longer output\n");
+
+    const ChildResult merged = Run({"-q", "--left-file", "left.txt", "-o", "out.txt"});
+    EXPECT_EQ(merged.exitStatus, 0);
+    EXPECT_EQ(merged.err, "");
+    EXPECT_EQ(merged.out, "");
+    EXPECT_EQ(ReadFile("out.txt"), "a\nb\n\n");
+
+    const ChildResult failed = Run({"--quiet", "--left-file", "missing.txt", "-o", "out.txt"});
+    EXPECT_EQ(failed.exitStatus, 1);
+    EXPECT_NE(failed.err.find("missing.txt: Couldn't open the left file."), std::string::npos)
+        << failed.err;
+    EXPECT_EQ(ReadFile("out.txt"), "a\nb\n\n");
+}
+
+TEST_F(CliTest, VersionPrintsNameAndVersion)
+{
+    const ChildResult result = Run({"--version"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.out, std::string("plaitwork-cli ") + PLAITWORK_VERSION + "\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(TakeSnapshot().empty());
+}
+
+TEST_F(CliTest, HelpListsEveryOption)
+{
+    const ChildResult result = Run({"--help"});
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.err, "");
+    std::vector<std::string> options = {"--output", "--quiet", "--version", "--help"};
+    for (const std::string side : {"left", "right"}) {
+        for (const char* field : {"file", "include", "skip", "header-skip", "strip-newlines",
+                                  "header", "header-newline", "footer", "footer-newline"})
+            options.push_back("--" + side + "-" + field + " ");
+    }
+    for (const std::string& option : options)
+        EXPECT_NE(result.out.find(option), std::string::npos) << option;
+}
+
+}  // namespace
