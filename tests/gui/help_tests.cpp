@@ -148,7 +148,7 @@ std::vector<wxHtmlHelpFrame*> HelpFrames()
 {
     std::vector<wxHtmlHelpFrame*> frames;
     for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* frame = wxDynamicCast(window, wxHtmlHelpFrame))
+        if (auto* frame = dynamic_cast<wxHtmlHelpFrame*>(window))
             frames.push_back(frame);
     }
     return frames;
@@ -167,7 +167,7 @@ template <typename T>
 void CollectDescendants(wxWindow* window, std::vector<T*>& found)
 {
     for (wxWindow* child : window->GetChildren()) {
-        if (auto* match = wxDynamicCast(child, T))
+        if (auto* match = dynamic_cast<T*>(child))
             found.push_back(match);
         CollectDescendants(child, found);
     }
@@ -210,7 +210,7 @@ protected:
             return wxID_NONE;
         Seen seen;
         for (wxWindow* window : wxTopLevelWindows) {
-            if (wxDynamicCast(window, Plaitwork) && !m_before.count(window)) {
+            if (dynamic_cast<Plaitwork*>(window) && !m_before.count(window)) {
                 seen.dialogExists = true;
                 seen.dialogShown = seen.dialogShown || window->IsShown();
             }
@@ -419,9 +419,9 @@ TEST_F(HelpTest, DialogPageNamesEveryLabelOfTheDialog)
     Plaitwork* dialog = CreateMainDialog(false);
     int labels = 0;
     for (wxWindow* child : dialog->GetChildren()) {
-        if (!wxDynamicCast(child, wxStaticText) && !wxDynamicCast(child, wxRadioButton)
-            && !wxDynamicCast(child, wxCheckBox) && !wxDynamicCast(child, wxButton)
-            && !wxDynamicCast(child, wxStaticBox))
+        if (!dynamic_cast<wxStaticText*>(child) && !dynamic_cast<wxRadioButton*>(child)
+            && !dynamic_cast<wxCheckBox*>(child) && !dynamic_cast<wxButton*>(child)
+            && !dynamic_cast<wxStaticBox*>(child))
             continue;
         const std::string label = child->GetLabel().utf8_string();
         ASSERT_FALSE(label.empty());

@@ -1,0 +1,84 @@
+// Builders for merge requests shared by the merge tests.
+#ifndef PLAITWORK_TESTS_MERGE_TEST_SUPPORT_H
+#define PLAITWORK_TESTS_MERGE_TEST_SUPPORT_H
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "merge_engine.h"
+
+namespace plaitwork_test {
+
+// A side that reads lines from a file.
+inline SideRequest FileSide(int include = 1, int skip = 0, int headerSkip = 0,
+                            bool strip = false, std::string fileName = "")
+{
+    SideRequest side;
+    side.fromFile = true;
+    side.fileName = std::move(fileName);
+    side.includeCount = include;
+    side.skipCount = skip;
+    side.headerSkipCount = headerSkip;
+    side.stripNewlines = strip;
+    return side;
+}
+
+// A side that supplies a header and a footer.
+inline SideRequest TextSide(std::string header, bool headerNewline,
+                            std::string footer, bool footerNewline)
+{
+    SideRequest side;
+    side.fromFile = false;
+    side.headerText = std::move(header);
+    side.headerNewline = headerNewline;
+    side.footerText = std::move(footer);
+    side.footerNewline = footerNewline;
+    return side;
+}
+
+// A header/footer side that adds nothing: the other side's lines come out
+// as they are read.
+inline SideRequest PlainSide()
+{
+    return TextSide("", false, "", false);
+}
+
+inline MergeRequest Request(SideRequest left, SideRequest right,
+                            std::string output = "out.txt")
+{
+    MergeRequest request;
+    request.outputFileName = std::move(output);
+    request.left = std::move(left);
+    request.right = std::move(right);
+    return request;
+}
+
+// Compares output bytes.  Long outputs are not printed whole (nor diffed
+// line by line, which takes far too long for a million lines): the failure
+// names the first differing offset and shows the bytes around it.
+inline ::testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected) {
+        return ::testing::AssertionSuccess();
+    }
+    if (actual.size() + expected.size() <= 400) {
+        return ::testing::AssertionFailure()
+               << "actual   " << ::testing::PrintToString(actual) << "\n"
+               << "expected " << ::testing::PrintToString(expected);
+    }
+    const auto diff = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const std::size_t at = static_cast<std::size_t>(diff.first - actual.begin());
+    const std::size_t from = at < 20 ? 0 : at - 20;
+    return ::testing::AssertionFailure()
+           << "sizes " << actual.size() << " and " << expected.size() << " (expected), first difference at "
+           << at << ":\n"
+           << "actual   " << ::testing::PrintToString(actual.substr(std::min(from, actual.size()), 60)) << "\n"
+           << "expected " << ::testing::PrintToString(expected.substr(std::min(from, expected.size()), 60));
+}
+
+}  // namespace plaitwork_test
+
+#endif

@@ -1,0 +1,679 @@
+// RunMerge on real files: opening order and failures, the refusal to write
+// over an input, write failures and complete merges.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include <gtest/gtest.h>
+
+#include "merge_engine.h"
+#include "merge_messages.h"
+#include "merge_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using plaitwork_test::FileSide;
+using plaitwork_test::PlainSide;
+using plaitwork_test::Request;
+using plaitwork_test::SameBytes;
+using plaitwork_test::TextSide;
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+// The file's bytes, or nothing when it does not exist.
+std::optional<std::string> ReadFile(const fs::path& path)
+{
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every test gets a fresh, empty directory of its own.
+class RunMergeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "plaitwork-merge-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "mkdtemp failed, errno " << errno;
+        dir_ = pattern;
+    }
+
+    void TearDown() override
+    {
+        std::error_code ec;
+        if (!savedCwd_.empty()) {
+            fs::current_path(savedCwd_, ec);
+        }
+        if (!dir_.empty()) {
+            fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+            fs::remove_all(dir_, ec);
+        }
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // Runs the test from inside its directory, for relative names.
+    void EnterDirectory()
+    {
+        savedCwd_ = fs::current_path();
+        fs::current_path(dir_);
+    }
+
+    fs::path dir_;
+    fs::path savedCwd_;
+};
+
+// ---- complete merges -----------------------------------------------------------
+
+TEST_F(RunMergeTest, TwoFilesMergeAndTruncateAnExistingOutput)
+{
+    WriteFile(Path("left.txt"), "l1\nl2\n");
+    WriteFile(Path("right.txt"), "r1\nr2\nr3\nr4\nr5\n");
+    WriteFile(Path("out.txt"), std::string(4096, 'o') + "\n");
+    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
+                                         FileSide(1, 0, 0, false, Path("right.txt")),
+                                         Path("out.txt"));
+
+    const MergeOutcome outcome = RunMerge(request);
+
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(outcome.linesWritten, 6);
+    EXPECT_EQ(ReadFile(Path("out.txt")), "l1\nr1\nl2\nr2\n\nr3\n");
+    EXPECT_EQ(ReadFile(Path("left.txt")), "l1\nl2\n");
+    EXPECT_EQ(ReadFile(Path("right.txt")), "r1\nr2\nr3\nr4\nr5\n");
+    const OutcomeMessage shown = DescribeOutcome(request, outcome);
+    EXPECT_EQ(shown.message, "Files merged successsfully.  6 total lines written.");
+    EXPECT_EQ(shown.caption, "");
+}
+
+TEST_F(RunMergeTest, LeftFileWrappedInHeaderAndFooter)
+{
+    WriteFile(Path("left.txt"), "x\ny\nz\n");
+    // The header/footer side's file name is left over from the other mode
+    // and must not be opened.
+    SideRequest right = TextSide("<", true, ">", true);
+    right.fileName = Path("missing/right.txt");
+    const MergeRequest request =
+        Request(FileSide(1, 0, 0, false, Path("left.txt")), right, Path("out.txt"));
+
+    const MergeOutcome outcome = RunMerge(request);
+
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(outcome.linesWritten, 12);
+    EXPECT_EQ(ReadFile(Path("out.txt")), "<\nx\n>\n<\ny\n>\n<\nz\n>\n<\n\n>\n");
+}
+
+TEST_F(RunMergeTest, RightFileWrappedInHeaderAndFooter)
+{
+    WriteFile(Path("right.txt"), "x\ny\nz");
+    SideRequest left = TextSide("<", true, ">", true);
+    left.fileName = Path("missing/left.txt");
+    const MergeRequest request =
+        Request(left, FileSide(1, 0, 0, false, Path("right.txt")), Path("out.txt"));
+
+    const MergeOutcome outcome = RunMerge(request);
+
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(outcome.linesWritten, 9);
+    EXPECT_EQ(ReadFile(Path("out.txt")), "<\nx\n>\n<\ny\n>\n<\nz\n>\n");
+}
+
+TEST_F(RunMergeTest, HeaderSkipBeyondFileLeavesAnEmptyOutput)
+{
+    WriteFile(Path("left.txt"), "a\nb\n");
+    WriteFile(Path("out.txt"), "old\n");
+    const MergeRequest request = Request(FileSide(1, 0, 9, false, Path("left.txt")),
+                                         TextSide("<", true, ">", true), Path("out.txt"));
+
+    const MergeOutcome outcome = RunMerge(request);
+
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(outcome.linesWritten, 0);
+    EXPECT_EQ(ReadFile(Path("out.txt")), "");
+    EXPECT_EQ(DescribeOutcome(request, outcome).message,
+              "Files merged successsfully.  0 total lines written.");
+}
+
+TEST_F(RunMergeTest, FileBytesAreCopiedWhole)
+{
+    // CR LF line ends, a long line, NUL bytes, a lone CR kept mid-line and
+    // a CR kept at the very end.
+    const std::string longLine(10000, 'q');
+    WriteFile(Path("left.txt"), "a\r\n" + longLine + "\r\nn\0ul\r\nc\rr\r"s);
+    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
+                                         PlainSide(), Path("out.txt"));
+
+    const MergeOutcome outcome = RunMerge(request);
+
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(outcome.linesWritten, 4);
+    EXPECT_EQ(ReadFile(Path("out.txt")), "a\n" + longLine + "\nn\0ul\nc\rr\r\n"s);
+}
+
+TEST_F(RunMergeTest, BothSidesMayReadTheSameFile)
+{
+    WriteFile(Path("same.txt"), "a\nb\n");
+    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("same.txt")),
+                                         FileSide(1, 0, 0, false, Path("same.txt")),
+                                         Path("out.txt"));
+
+    const MergeOutcome outcome = RunMerge(request);
+
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(outcome.linesWritten, 6);
+    EXPECT_EQ(ReadFile(Path("out.txt")), "a\na\nb\nb\n\n\n");
+}
+
+TEST_F(RunMergeTest, RelativeNamesAreTakenFromTheCurrentDirectory)
+{
+    WriteFile(Path("left.txt"), "a\n");
+    WriteFile(Path("right.txt"), "1\n");
+    EnterDirectory();
+    const MergeRequest request = Request(FileSide(1, 0, 0, false, "left.txt"),
+                                         FileSide(1, 0, 0, false, "right.txt"), "out.txt");
+
+    const MergeOutcome outcome = RunMerge(request);
+
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(ReadFile(Path("out.txt")), "a\n1\n\n\n");
+}
+
+TEST_F(RunMergeTest, OutputWithTheSameContentButAnotherFileIsAccepted)
+{
+    WriteFile(Path("left.txt"), "a\n");
+    WriteFile(Path("copy.txt"), "a\n");
+    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
+                                         PlainSide(), Path("copy.txt"));
+
+    const MergeOutcome outcome = RunMerge(request);
+
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(ReadFile(Path("copy.txt")), "a\n\n");
+}
+
+TEST_F(RunMergeTest, HeaderFooterSideNamingTheOutputIsNotAnInput)
+{
+    WriteFile(Path("right.txt"), "a\n");
+    WriteFile(Path("out.txt"), "old\n");
+    SideRequest left = TextSide("[", false, "]", true);
+    left.fileName = Path("out.txt");
+    const MergeRequest request =
+        Request(left, FileSide(1, 0, 0, false, Path("right.txt")), Path("out.txt"));
+
+    const MergeOutcome outcome = RunMerge(request);
+
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(outcome.linesWritten, 4);
+    EXPECT_EQ(ReadFile(Path("out.txt")), "[a\n]\n[\n]\n");
+}
+
+// ---- open failures ------------------------------------------------------------
+
+enum class Prepare { Nothing, LeftDirectory, RightDirectory, OutputDirectory };
+
+struct OpenFailureCase {
+    const char* name;
+    const char* left;    // names inside the test directory
+    const char* right;
+    const char* output;
+    Prepare prepare;
+    MergeStatus status;
+    const char* message;
+    const char* captionName;  // which of left/right/output the caption shows
+};
+
+void PrintTo(const OpenFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class RunMergeOpenFailure : public RunMergeTest,
+                            public ::testing::WithParamInterface<OpenFailureCase> {
+protected:
+    void PrepareInputs(const OpenFailureCase& c)
+    {
+        WriteFile(Path("left.txt"), "l1\n");
+        WriteFile(Path("right.txt"), "r1\n");
+        if (c.prepare == Prepare::LeftDirectory) {
+            fs::create_directory(Path(c.left));
+        }
+        if (c.prepare == Prepare::RightDirectory) {
+            fs::create_directory(Path(c.right));
+        }
+        if (c.prepare == Prepare::OutputDirectory) {
+            fs::create_directory(Path(c.output));
+        }
+    }
+
+    MergeRequest RequestFor(const OpenFailureCase& c) const
+    {
+        return Request(FileSide(1, 0, 0, false, Path(c.left)),
+                       FileSide(1, 0, 0, false, Path(c.right)), Path(c.output));
+    }
+};
+
+TEST_P(RunMergeOpenFailure, ReportsTheFileAndLeavesEverythingAsItWas)
+{
+    const OpenFailureCase& c = GetParam();
+    PrepareInputs(c);
+    const MergeRequest request = RequestFor(c);
+    const bool outputCanExist = c.prepare != Prepare::OutputDirectory &&
+                                std::string(c.output).find('/') == std::string::npos;
+
+    // First with no output file: none may be created.
+    MergeOutcome outcome = RunMerge(request);
+    EXPECT_EQ(outcome.status, c.status);
+    if (outputCanExist) {
+        EXPECT_EQ(ReadFile(Path(c.output)), std::nullopt) << "output was created";
+    }
+
+    // Then with an existing output file: it keeps its content.
+    if (outputCanExist) {
+        WriteFile(Path(c.output), "keep me\n");
+        outcome = RunMerge(request);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(ReadFile(Path(c.output)), "keep me\n");
+    }
+
+    EXPECT_EQ(ReadFile(Path("left.txt")), "l1\n");
+    EXPECT_EQ(ReadFile(Path("right.txt")), "r1\n");
+
+    const OutcomeMessage shown = DescribeOutcome(request, outcome);
+    EXPECT_EQ(shown.message, c.message);
+    EXPECT_EQ(shown.caption, Path(c.captionName));
+}
+
+const char* const kLeftMsg = "Couldn't open the left file.";
+const char* const kRightMsg = "Couldn't open the right file.";
+const char* const kOutputMsg = "Couldn't open the output file.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, RunMergeOpenFailure,
+    ::testing::Values(
+        OpenFailureCase{"LeftMissing", "nope.txt", "right.txt", "out.txt", Prepare::Nothing,
+                        MergeStatus::LeftOpenFailed, kLeftMsg, "nope.txt"},
+        OpenFailureCase{"BothMissingReportsLeft", "nope.txt", "gone.txt", "out.txt", Prepare::Nothing,
+                        MergeStatus::LeftOpenFailed, kLeftMsg, "nope.txt"},
+        OpenFailureCase{"RightMissing", "left.txt", "gone.txt", "out.txt", Prepare::Nothing,
+                        MergeStatus::RightOpenFailed, kRightMsg, "gone.txt"},
+        OpenFailureCase{"LeftIsDirectory", "adir", "right.txt", "out.txt", Prepare::LeftDirectory,
+                        MergeStatus::LeftOpenFailed, kLeftMsg, "adir"},
+        OpenFailureCase{"RightIsDirectory", "left.txt", "adir", "out.txt", Prepare::RightDirectory,
+                        MergeStatus::RightOpenFailed, kRightMsg, "adir"},
+        OpenFailureCase{"OutputInMissingDirectory", "left.txt", "right.txt", "nodir/out.txt",
+                        Prepare::Nothing, MergeStatus::OutputOpenFailed, kOutputMsg, "nodir/out.txt"},
+        OpenFailureCase{"OutputIsDirectory", "left.txt", "right.txt", "odir",
+                        Prepare::OutputDirectory, MergeStatus::OutputOpenFailed, kOutputMsg, "odir"}),
+    [](const ::testing::TestParamInfo<OpenFailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunMergeTest, OneFileShapeWithDirectoryInput)
+{
+    fs::create_directory(Path("adir"));
+    const MergeRequest request =
+        Request(TextSide("<", true, ">", true), FileSide(1, 0, 0, false, Path("adir")), Path("out.txt"));
+
+    EXPECT_EQ(RunMerge(request).status, MergeStatus::RightOpenFailed);
+    EXPECT_EQ(ReadFile(Path("out.txt")), std::nullopt);
+}
+
+// Runs RunMerge in a child process that, when the tests run as root, gives
+// up root first, so that file permissions apply.  Returns the status.
+std::optional<MergeStatus> RunMergeWithoutRoot(const MergeRequest& request)
+{
+    const pid_t child = fork();
+    if (child < 0) {
+        return std::nullopt;
+    }
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+            _exit(100);
+        }
+        _exit(static_cast<int>(RunMerge(request).status));
+    }
+    int wstatus = 0;
+    if (waitpid(child, &wstatus, 0) != child || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) >= 100) {
+        return std::nullopt;
+    }
+    return static_cast<MergeStatus>(WEXITSTATUS(wstatus));
+}
+
+TEST_F(RunMergeTest, UnreadableInputCannotBeOpened)
+{
+    // Everyone may enter the directory and create the output in it.
+    fs::permissions(dir_, fs::perms::all);
+    WriteFile(Path("left.txt"), "secret\n");
+    WriteFile(Path("right.txt"), "r\n");
+    fs::permissions(Path("left.txt"), fs::perms::none);
+    fs::permissions(Path("right.txt"), fs::perms::all);
+
+    const MergeRequest leftUnreadable = Request(FileSide(1, 0, 0, false, Path("left.txt")),
+                                                PlainSide(), Path("out.txt"));
+    EXPECT_EQ(RunMergeWithoutRoot(leftUnreadable), MergeStatus::LeftOpenFailed);
+    EXPECT_EQ(ReadFile(Path("out.txt")), std::nullopt);
+
+    const MergeRequest rightUnreadable = Request(FileSide(1, 0, 0, false, Path("right.txt")),
+                                                 FileSide(1, 0, 0, false, Path("left.txt")),
+                                                 Path("out.txt"));
+    EXPECT_EQ(RunMergeWithoutRoot(rightUnreadable), MergeStatus::RightOpenFailed);
+    EXPECT_EQ(ReadFile(Path("out.txt")), std::nullopt);
+
+    // The same process can write there when the inputs are readable.
+    fs::permissions(Path("left.txt"), fs::perms::all);
+    EXPECT_EQ(RunMergeWithoutRoot(leftUnreadable), MergeStatus::Merged);
+    EXPECT_EQ(ReadFile(Path("out.txt")), "secret\n\n");
+}
+
+// ---- large files ---------------------------------------------------------------
+
+// What a left file gives in the left-file shape with an empty header and
+// footer and the default counts: every line with a "\n" end (a CR before a
+// newline dropped) and, when the file ends with a newline or is empty, the
+// empty line of the last cycle.
+std::string PassedThrough(const std::string& content)
+{
+    std::string out;
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t newline = content.find('\n', pos);
+        if (newline == std::string::npos) {
+            out.append(content, pos, std::string::npos);
+            out += '\n';
+            return out;
+        }
+        std::size_t end = newline;
+        if (end > pos && content[end - 1] == '\r') {
+            --end;
+        }
+        out.append(content, pos, end - pos);
+        out += '\n';
+        pos = newline + 1;
+    }
+}
+
+// Lines of varied lengths (some with NUL bytes and lone CRs) over a little
+// more than 1 MiB; at every power-of-two offset from 4 KiB to 1 MiB the
+// bytes around it are replaced by `around`, which starts `before` bytes
+// ahead of the offset.  Files are read in blocks, and these offsets are where a
+// block may end.
+std::string AcrossBlockEdges(const std::string& around, std::size_t before = 1)
+{
+    std::string content;
+    std::uint32_t seed = 12345;
+    while (content.size() < (std::size_t{1} << 20) + 8192) {
+        seed = seed * 1103515245u + 12345u;
+        const std::size_t length = (seed >> 16) % 300;
+        std::string line(length, 'a');
+        if (length > 3 && seed % 7 == 0) {
+            line[length / 2] = '\0';
+        }
+        if (length > 3 && seed % 11 == 0) {
+            line[length / 3] = '\r';
+        }
+        content += line;
+        content += (seed % 2 == 0) ? "\r\n" : "\n";
+    }
+    for (std::size_t edge = 4096; edge <= (std::size_t{1} << 20); edge *= 2) {
+        content.replace(edge - before, around.size(), around);
+    }
+    return content;
+}
+
+struct LargeFileCase {
+    const char* name;
+    std::string content;
+};
+
+void PrintTo(const LargeFileCase& c, std::ostream* os) { *os << c.name; }
+
+class RunMergeLargeFile : public RunMergeTest,
+                          public ::testing::WithParamInterface<LargeFileCase> {};
+
+TEST_P(RunMergeLargeFile, CopiesEveryLineAcrossBlockEdges)
+{
+    const std::string& content = GetParam().content;
+    WriteFile(Path("left.txt"), content);
+    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
+                                         PlainSide(), Path("out.txt"));
+
+    const MergeOutcome outcome = RunMerge(request);
+
+    const std::string expected = PassedThrough(content);
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(outcome.linesWritten, std::count(expected.begin(), expected.end(), '\n'));
+    const std::optional<std::string> written = ReadFile(Path("out.txt"));
+    ASSERT_TRUE(written.has_value());
+    EXPECT_TRUE(SameBytes(*written, expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, RunMergeLargeFile,
+    ::testing::Values(
+        LargeFileCase{"CrLfSplitByTheEdge", AcrossBlockEdges("\r\n")},
+        LargeFileCase{"CrBeforeTextAtTheEdge", AcrossBlockEdges("\rx")},
+        LargeFileCase{"TwoCrsThenLfAtTheEdge", AcrossBlockEdges("\r\r\n")},
+        LargeFileCase{"LfEndsTheBlock", AcrossBlockEdges("\n")},
+        LargeFileCase{"CrLfEndsTheBlock", AcrossBlockEdges("\r\n", 2)},
+        LargeFileCase{"TwoCrsEndTheBlockLfBegins", AcrossBlockEdges("\r\r\n", 2)},
+        // The last, short block leaves bytes of the one before it behind.
+        LargeFileCase{"NewlinesThenOneByteInTheLastBlock", std::string(1 << 20, '\n') + "x"},
+        LargeFileCase{"OneLineOfThreeMebibytes", std::string(3 << 20, 'w') + "\r\nend\r\n"},
+        LargeFileCase{"LineOfThreeMebibytesWithoutNewline", std::string(3 << 20, 'w') + "\r"}),
+    [](const ::testing::TestParamInfo<LargeFileCase>& info) { return std::string(info.param.name); });
+
+// A header and footer around every short line make the output grow faster
+// than the input, so the output fills up at other points than the input.
+TEST_F(RunMergeTest, ManyShortLinesWrappedInHeaderAndFooter)
+{
+    std::string content;
+    std::string expected;
+    for (std::size_t i = 0; content.size() < (std::size_t{3} << 20); ++i) {
+        const std::string line(i * 7 % 71, static_cast<char>('a' + i % 26));
+        content += line + "\n";
+        expected += "[" + line + "\n]\n";
+    }
+    expected += "[\n]\n";
+    WriteFile(Path("left.txt"), content);
+    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
+                                         TextSide("[", false, "]", true), Path("out.txt"));
+
+    const MergeOutcome outcome = RunMerge(request);
+
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(outcome.linesWritten, std::count(expected.begin(), expected.end(), '\n'));
+    EXPECT_TRUE(SameBytes(ReadFile(Path("out.txt")).value_or("(none)"), expected));
+}
+
+TEST_F(RunMergeTest, CrAsTheLastByteOfAFileOfBlockSize)
+{
+    for (std::size_t size = 4096; size <= (std::size_t{1} << 20); size *= 2) {
+        SCOPED_TRACE(size);
+        std::string content(size, 'c');
+        content[size / 2] = '\n';
+        content[size - 1] = '\r';
+        WriteFile(Path("left.txt"), content);
+        const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
+                                             PlainSide(), Path("out.txt"));
+
+        const MergeOutcome outcome = RunMerge(request);
+
+        EXPECT_EQ(outcome.status, MergeStatus::Merged);
+        EXPECT_EQ(outcome.linesWritten, 2);
+        EXPECT_TRUE(SameBytes(ReadFile(Path("out.txt")).value_or("(none)"), content + "\n"));
+    }
+}
+
+TEST_F(RunMergeTest, EmptyFileWithLargeIncludeWritesAllItsEmptyLines)
+{
+    WriteFile(Path("left.txt"), "");
+    const MergeRequest request = Request(FileSide(1000000, 0, 0, false, Path("left.txt")),
+                                         TextSide("<", false, ">", false), Path("out.txt"));
+
+    const MergeOutcome outcome = RunMerge(request);
+
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(outcome.linesWritten, 1000000);
+    EXPECT_TRUE(SameBytes(ReadFile(Path("out.txt")).value_or("(none)"), "<" + std::string(1000000, '\n') + ">"));
+}
+
+// /proc/self/mem opens, but reading its start fails (nothing is mapped at
+// address 0): an input that breaks while it is read.
+TEST_F(RunMergeTest, ReadErrorIsReportedForItsSide)
+{
+    if (access("/proc/self/mem", R_OK) != 0) {
+        GTEST_SKIP() << "no /proc/self/mem";
+    }
+    WriteFile(Path("right.txt"), "r\n");
+    const MergeRequest leftBroken = Request(FileSide(1, 0, 0, false, "/proc/self/mem"),
+                                            TextSide("<", true, ">", true), Path("out.txt"));
+    const MergeRequest rightBroken = Request(FileSide(1, 0, 0, false, Path("right.txt")),
+                                             FileSide(1, 0, 0, false, "/proc/self/mem"), Path("out.txt"));
+
+    const MergeOutcome left = RunMerge(leftBroken);
+    const MergeOutcome right = RunMerge(rightBroken);
+
+    EXPECT_EQ(left.status, MergeStatus::LeftOpenFailed);
+    EXPECT_EQ(DescribeOutcome(leftBroken, left).caption, "/proc/self/mem");
+    EXPECT_EQ(right.status, MergeStatus::RightOpenFailed);
+    EXPECT_EQ(DescribeOutcome(rightBroken, right).caption, "/proc/self/mem");
+}
+
+// ---- output names an input ------------------------------------------------------
+
+enum class Spelling { SamePath, DotSlash, ParentOfSubdirectory, SymlinkToInput, InputIsSymlinkToOutput,
+                      HardLink, RelativeAgainstAbsolute };
+
+struct SameFileCase {
+    const char* name;
+    Spelling spelling;
+    bool rightSide;  // the input that the output names is the right one
+};
+
+void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.name; }
+
+class RunMergeSameFile : public RunMergeTest,
+                         public ::testing::WithParamInterface<SameFileCase> {};
+
+TEST_P(RunMergeSameFile, IsRefusedAndTheInputIsUnchanged)
+{
+    const SameFileCase& c = GetParam();
+    const std::string named = "a\nb\n";
+    const std::string other = "1\n2\n";
+    WriteFile(Path("in.txt"), named);
+    WriteFile(Path("other.txt"), other);
+    fs::create_directory(Path("sub"));
+
+    std::string input = Path("in.txt");
+    std::string output;
+    switch (c.spelling) {
+    case Spelling::SamePath:
+        output = input;
+        break;
+    case Spelling::DotSlash:
+        output = (dir_ / "." / "in.txt").string();
+        break;
+    case Spelling::ParentOfSubdirectory:
+        output = (dir_ / "sub" / ".." / "in.txt").string();
+        break;
+    case Spelling::SymlinkToInput:
+        fs::create_symlink("in.txt", Path("link.txt"));
+        output = Path("link.txt");
+        break;
+    case Spelling::InputIsSymlinkToOutput:
+        fs::create_symlink(Path("in.txt"), Path("sub/link.txt"));
+        input = Path("sub/link.txt");
+        output = Path("in.txt");
+        break;
+    case Spelling::HardLink:
+        fs::create_hard_link(Path("in.txt"), Path("hard.txt"));
+        output = Path("hard.txt");
+        break;
+    case Spelling::RelativeAgainstAbsolute:
+        EnterDirectory();
+        output = "./in.txt";
+        break;
+    }
+
+    const SideRequest namedSide = FileSide(1, 0, 0, false, input);
+    const SideRequest otherSide = FileSide(1, 0, 0, false, Path("other.txt"));
+    const MergeRequest request = c.rightSide ? Request(otherSide, namedSide, output)
+                                             : Request(namedSide, otherSide, output);
+
+    const MergeOutcome outcome = RunMerge(request);
+
+    EXPECT_EQ(outcome.status, MergeStatus::OutputIsInput);
+    EXPECT_EQ(ReadFile(Path("in.txt")), named);
+    EXPECT_EQ(ReadFile(Path("other.txt")), other);
+    const OutcomeMessage shown = DescribeOutcome(request, outcome);
+    EXPECT_EQ(shown.message, "The output file is one of the input files.  Choose another output file.");
+    EXPECT_EQ(shown.caption, output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, RunMergeSameFile,
+    ::testing::Values(SameFileCase{"LeftSamePath", Spelling::SamePath, false},
+                      SameFileCase{"RightSamePath", Spelling::SamePath, true},
+                      SameFileCase{"LeftDotSlash", Spelling::DotSlash, false},
+                      SameFileCase{"RightParentOfSubdirectory", Spelling::ParentOfSubdirectory, true},
+                      SameFileCase{"LeftSymlinkToInput", Spelling::SymlinkToInput, false},
+                      SameFileCase{"RightInputIsSymlinkToOutput", Spelling::InputIsSymlinkToOutput, true},
+                      SameFileCase{"RightHardLink", Spelling::HardLink, true},
+                      SameFileCase{"LeftRelativeAgainstAbsolute", Spelling::RelativeAgainstAbsolute, false}),
+    [](const ::testing::TestParamInfo<SameFileCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RunMergeTest, SameFileInOneFileShapeIsRefused)
+{
+    WriteFile(Path("in.txt"), "a\n");
+    const MergeRequest request = Request(TextSide("<", true, ">", true),
+                                         FileSide(1, 0, 0, false, Path("in.txt")), Path("in.txt"));
+
+    EXPECT_EQ(RunMerge(request).status, MergeStatus::OutputIsInput);
+    EXPECT_EQ(ReadFile(Path("in.txt")), "a\n");
+}
+
+// ---- write failures ---------------------------------------------------------------
+
+TEST_F(RunMergeTest, FullDeviceIsAWriteFailureNotASuccess)
+{
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    // A short output fails only when it is flushed or closed, a long one
+    // while it is written.
+    for (const std::size_t lines : {std::size_t{1}, std::size_t{3}, std::size_t{200000}}) {
+        SCOPED_TRACE(lines);
+        std::string text;
+        for (std::size_t i = 0; i < lines; ++i) {
+            text += "line of text\n";
+        }
+        WriteFile(Path("left.txt"), text);
+        const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
+                                             PlainSide(), "/dev/full");
+
+        const MergeOutcome outcome = RunMerge(request);
+
+        EXPECT_EQ(outcome.status, MergeStatus::OutputWriteFailed);
+        const OutcomeMessage shown = DescribeOutcome(request, outcome);
+        EXPECT_EQ(shown.message, "Couldn't write the output file.");
+        EXPECT_EQ(shown.caption, "/dev/full");
+    }
+}
+
+}  // namespace
