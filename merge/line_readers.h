@@ -58,6 +58,15 @@ public:
     // True when a read failed (as opposed to reaching the end).
     bool readFailed() const { return readError_ != 0; }
 
+    // Reads the first buffer ahead, so that an input which opens but
+    // cannot be read at all is found before anything is written.
+    bool Prime()
+    {
+        if (pos_ == len_)
+            Fill();
+        return !readFailed();
+    }
+
     template <class Emit>
     void ReadLine(Emit&& emit)
     {

@@ -101,10 +101,19 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
         return {MergeStatus::OutputIsInput, 0};
 
     InputFile leftFile, rightFile;
-    if (request.left.fromFile && !leftFile.Open(request.left.fileName, streams.leftIsStdin))
-        return {MergeStatus::LeftOpenFailed, 0};
-    if (request.right.fromFile && !rightFile.Open(request.right.fileName, streams.rightIsStdin))
-        return {MergeStatus::RightOpenFailed, 0};
+    std::optional<FdLineReader> left, right;
+    if (request.left.fromFile) {
+        if (!leftFile.Open(request.left.fileName, streams.leftIsStdin))
+            return {MergeStatus::LeftOpenFailed, 0};
+        if (!left.emplace(leftFile.fd()).Prime())
+            return {MergeStatus::LeftOpenFailed, 0};
+    }
+    if (request.right.fromFile) {
+        if (!rightFile.Open(request.right.fileName, streams.rightIsStdin))
+            return {MergeStatus::RightOpenFailed, 0};
+        if (!right.emplace(rightFile.fd()).Prime())
+            return {MergeStatus::RightOpenFailed, 0};
+    }
 
     int outFd = STDOUT_FILENO;
     if (!streams.outputIsStdout) {
@@ -116,11 +125,6 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
             return {MergeStatus::OutputOpenFailed, 0};
     }
 
-    std::optional<FdLineReader> left, right;
-    if (request.left.fromFile)
-        left.emplace(leftFile.fd());
-    if (request.right.fromFile)
-        right.emplace(rightFile.fd());
     FdWriter out(outFd);
 
     MergeCore<FdLineReader, FdWriter> merge(request, left ? &*left : nullptr,
@@ -131,11 +135,11 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
     if (!streams.outputIsStdout && ::close(outFd) != 0)
         written = false;
 
-    // A read error leaves part of the input unmerged: that side failed.
+    // A read error part way leaves the rest of that input unmerged.
     if (left && left->readFailed())
-        return {MergeStatus::LeftOpenFailed, lines};
+        return {MergeStatus::LeftReadFailed, lines};
     if (right && right->readFailed())
-        return {MergeStatus::RightOpenFailed, lines};
+        return {MergeStatus::RightReadFailed, lines};
     if (!written)
         return {MergeStatus::OutputWriteFailed, lines};
     return {MergeStatus::Merged, lines};

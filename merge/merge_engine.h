@@ -32,9 +32,11 @@ struct MergeRequest {
 
 enum class MergeStatus {
     Merged,
-    LeftOpenFailed,      // missing, unreadable, a directory, or a read error
+    LeftOpenFailed,      // missing, a directory, or not readable at all
     RightOpenFailed,
     OutputOpenFailed,
+    LeftReadFailed,      // a read error part way: the output is incomplete
+    RightReadFailed,
     OutputIsInput,       // the output names one of the input files
     OutputWriteFailed,   // a write or the close of the output failed
 };

@@ -13,6 +13,12 @@ OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& 
         return {"Couldn't open the right file.", request.right.fileName};
     case MergeStatus::OutputOpenFailed:
         return {"Couldn't open the output file.", request.outputFileName};
+    case MergeStatus::LeftReadFailed:
+        return {"Couldn't read all of the left file.  The output file is incomplete.",
+                request.left.fileName};
+    case MergeStatus::RightReadFailed:
+        return {"Couldn't read all of the right file.  The output file is incomplete.",
+                request.right.fileName};
     case MergeStatus::OutputIsInput:
         return {"The output file is one of the input files.  Choose another output file.",
                 request.outputFileName};

@@ -22,40 +22,7 @@ for tool in xdotool xprop; do
     command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing" >&2; exit 1; }
 done
 
-pid=""
-work=""
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    fi
-    [ -n "$work" ] && rm -rf "$work"
-    pid=""
-    work=""
-}
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -n "$work" ] && [ -s "$work/output" ]; then
-        echo "--- program output:" >&2
-        cat "$work/output" >&2
-    fi
-    cleanup
-    exit 1
-}
-trap cleanup EXIT
-
-# Repeats a command every 0.1 s until it succeeds, at most $1 tenths of a
-# second.
-retry() {
-    tries=$1
-    shift
-    while [ "$tries" -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
+. "$(dirname "$0")/process_test_lib.sh"
 
 # Mapped windows of the program that carry a title: the dialog, and any
 # message box it might show.
@@ -65,9 +32,6 @@ visible_windows() {
 find_dialog() {
     wid=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Plaitwork$' 2>/dev/null | head -n 1)
     [ -n "$wid" ]
-}
-has_exited() {
-    ! kill -0 "$pid" 2>/dev/null
 }
 
 run_case() {

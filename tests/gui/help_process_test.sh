@@ -20,49 +20,8 @@ for tool in xdotool; do
     command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing" >&2; exit 1; }
 done
 
-pid=""
-work=""
-cleanup() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-        kill "$pid" 2>/dev/null
-        wait "$pid" 2>/dev/null
-    fi
-    [ -n "$work" ] && rm -rf "$work"
-    pid=""
-    work=""
-}
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -n "$pid" ]; then
-        for w in $(xdotool search --pid "$pid" '' 2>/dev/null); do
-            echo "window $w: '$(xdotool getwindowname "$w" 2>/dev/null)'" >&2
-        done
-    fi
-    if [ -n "$work" ] && [ -s "$work/output" ]; then
-        echo "--- program output:" >&2
-        cat "$work/output" >&2
-    fi
-    cleanup
-    exit 1
-}
-trap cleanup EXIT
+. "$(dirname "$0")/process_test_lib.sh"
 
-# Repeats a command every 0.1 s until it succeeds, at most $1 tenths of a
-# second.
-retry() {
-    tries=$1
-    shift
-    while [ "$tries" -gt 0 ]; do
-        "$@" && return 0
-        sleep 0.1
-        tries=$((tries - 1))
-    done
-    return 1
-}
-
-has_exited() {
-    ! kill -0 "$pid" 2>/dev/null
-}
 # Sets $found to the first visible window of the program whose name matches.
 find_visible() {
     found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)

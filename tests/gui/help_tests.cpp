@@ -386,7 +386,8 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
     request.outputFileName = "out.txt";
     for (MergeStatus status :
          {MergeStatus::LeftOpenFailed, MergeStatus::RightOpenFailed,
-          MergeStatus::OutputOpenFailed, MergeStatus::OutputIsInput,
+          MergeStatus::OutputOpenFailed, MergeStatus::LeftReadFailed,
+          MergeStatus::RightReadFailed, MergeStatus::OutputIsInput,
           MergeStatus::OutputWriteFailed}) {
         MergeOutcome outcome;
         outcome.status = status;

@@ -534,13 +534,15 @@ TEST_F(RunMergeTest, EmptyFileWithLargeIncludeWritesAllItsEmptyLines)
 }
 
 // /proc/self/mem opens, but reading its start fails (nothing is mapped at
-// address 0): an input that breaks while it is read.
-TEST_F(RunMergeTest, ReadErrorIsReportedForItsSide)
+// address 0): an input that cannot be read at all counts as not opened, and
+// is found before the output is touched.
+TEST_F(RunMergeTest, UnreadableInputIsAnOpenFailureThatKeepsTheOutput)
 {
     if (access("/proc/self/mem", R_OK) != 0) {
         GTEST_SKIP() << "no /proc/self/mem";
     }
     WriteFile(Path("right.txt"), "r\n");
+    WriteFile(Path("out.txt"), "keep me\n");
     const MergeRequest leftBroken = Request(FileSide(1, 0, 0, false, "/proc/self/mem"),
                                             TextSide("<", true, ">", true), Path("out.txt"));
     const MergeRequest rightBroken = Request(FileSide(1, 0, 0, false, Path("right.txt")),
@@ -553,6 +555,7 @@ TEST_F(RunMergeTest, ReadErrorIsReportedForItsSide)
     EXPECT_EQ(DescribeOutcome(leftBroken, left).caption, "/proc/self/mem");
     EXPECT_EQ(right.status, MergeStatus::RightOpenFailed);
     EXPECT_EQ(DescribeOutcome(rightBroken, right).caption, "/proc/self/mem");
+    EXPECT_EQ(ReadFile(Path("out.txt")).value_or("(none)"), "keep me\n");
 }
 
 // ---- output names an input ------------------------------------------------------

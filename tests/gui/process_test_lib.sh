@@ -1,0 +1,49 @@
+# Shared by the *_process_test.sh scripts, which source it after setting
+# $app and $closer.  The script sets $pid to the program it starts and
+# $work to its scratch directory; cleanup ends the one and removes the
+# other, also when the script stops early.
+
+pid=""
+work=""
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    fi
+    [ -n "$work" ] && rm -rf "$work"
+    pid=""
+    work=""
+}
+# Reports a failure with the program's windows and output, then stops.
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$pid" ]; then
+        for w in $(xdotool search --pid "$pid" '' 2>/dev/null); do
+            echo "window $w: '$(xdotool getwindowname "$w" 2>/dev/null)'" >&2
+        done
+    fi
+    if [ -n "$work" ] && [ -s "$work/output" ]; then
+        echo "--- program output:" >&2
+        cat "$work/output" >&2
+    fi
+    cleanup
+    exit 1
+}
+trap cleanup EXIT
+
+# Repeats a command every 0.1 s until it succeeds, at most $1 tenths of a
+# second.
+retry() {
+    tries=$1
+    shift
+    while [ "$tries" -gt 0 ]; do
+        "$@" && return 0
+        sleep 0.1
+        tries=$((tries - 1))
+    done
+    return 1
+}
+
+has_exited() {
+    ! kill -0 "$pid" 2>/dev/null
+}
