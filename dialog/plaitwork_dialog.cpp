@@ -33,6 +33,34 @@ void AddRowLabel(wxWindow* parent, wxSizer* row, const wxString& label)
     row->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 }
 
+// Adds a row to a group, aligned at the group's right edge like the rows
+// above and below it.
+wxBoxSizer* AddRightAlignedRow(wxSizer* group)
+{
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    group->Add(row, 0, wxALIGN_RIGHT | wxALL, 1);
+    return row;
+}
+
+// Adds a single-line text control to a row, centred vertically.
+wxTextCtrl* AddRowText(wxWindow* parent, wxSizer* row, int id, const wxString& initial,
+                       const wxSize& size)
+{
+    wxTextCtrl* text = new wxTextCtrl(parent, id, initial, wxDefaultPosition, size, 0);
+    row->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    return text;
+}
+
+// Adds an unchecked "Newline After" box to a header or footer row.
+wxCheckBox* AddNewlineAfterCheck(wxWindow* parent, wxSizer* row, int id)
+{
+    wxCheckBox* check = new wxCheckBox(parent, id, _("Newline After"),
+                                       wxDefaultPosition, wxDefaultSize, 0);
+    check->SetValue(false);
+    row->Add(check, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    return check;
+}
+
 } // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(Plaitwork, wxDialog);
@@ -210,29 +238,15 @@ void Plaitwork::CreateControls()
         side.headerFooterRadio->SetValue(true);
         group->Add(side.headerFooterRadio, 0, wxALL, 5);
 
-        wxBoxSizer* headerRow = new wxBoxSizer(wxHORIZONTAL);
-        group->Add(headerRow, 0, wxALIGN_RIGHT | wxALL, 1);
+        wxBoxSizer* headerRow = AddRightAlignedRow(group);
         AddRowLabel(this, headerRow, _("Header"));
-        side.headerText = new wxTextCtrl(this, side.headerTextId, wxEmptyString,
-                                         wxDefaultPosition, kSideTextSize, 0);
-        headerRow->Add(side.headerText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-        side.headerNewlineCheck = new wxCheckBox(
-            this, side.headerNewlineCheckId, _("Newline After"),
-            wxDefaultPosition, wxDefaultSize, 0);
-        side.headerNewlineCheck->SetValue(false);
-        headerRow->Add(side.headerNewlineCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        side.headerText = AddRowText(this, headerRow, side.headerTextId, wxEmptyString, kSideTextSize);
+        side.headerNewlineCheck = AddNewlineAfterCheck(this, headerRow, side.headerNewlineCheckId);
 
-        wxBoxSizer* footerRow = new wxBoxSizer(wxHORIZONTAL);
-        group->Add(footerRow, 0, wxALIGN_RIGHT | wxALL, 1);
+        wxBoxSizer* footerRow = AddRightAlignedRow(group);
         AddRowLabel(this, footerRow, _("Footer"));
-        side.footerText = new wxTextCtrl(this, side.footerTextId, wxEmptyString,
-                                         wxDefaultPosition, kSideTextSize, 0);
-        footerRow->Add(side.footerText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-        side.footerNewlineCheck = new wxCheckBox(
-            this, side.footerNewlineCheckId, _("Newline After"),
-            wxDefaultPosition, wxDefaultSize, 0);
-        side.footerNewlineCheck->SetValue(false);
-        footerRow->Add(side.footerNewlineCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        side.footerText = AddRowText(this, footerRow, side.footerTextId, wxEmptyString, kSideTextSize);
+        side.footerNewlineCheck = AddNewlineAfterCheck(this, footerRow, side.footerNewlineCheckId);
 
         side.fileRadio = new wxRadioButton(this, side.fileRadioId,
                                            _("Get Lines From File"),
@@ -244,26 +258,19 @@ void Plaitwork::CreateControls()
         group->Add(filenameRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 1);
         filenameRow->Add(16, 0, 0, 0, 0);
         AddRowLabel(this, filenameRow, _("Filename"));
-        side.filenameText = new wxTextCtrl(this, side.filenameTextId, wxEmptyString,
-                                           wxDefaultPosition, kSideTextSize, 0);
-        filenameRow->Add(side.filenameText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        side.filenameText = AddRowText(this, filenameRow, side.filenameTextId, wxEmptyString,
+                                       kSideTextSize);
         side.browseButton = new wxButton(this, side.browseButtonId, _("Browse"),
                                          wxDefaultPosition, wxDefaultSize, 0);
         filenameRow->Add(side.browseButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
-        wxBoxSizer* headerSkipRow = new wxBoxSizer(wxHORIZONTAL);
-        group->Add(headerSkipRow, 0, wxALIGN_RIGHT | wxALL, 1);
+        wxBoxSizer* headerSkipRow = AddRightAlignedRow(group);
         AddRowLabel(this, headerSkipRow, _("# of Header Lines to Skip"));
-        side.headerSkipText = new wxTextCtrl(this, side.headerSkipTextId, "0",
-                                             wxDefaultPosition, wxDefaultSize, 0);
-        headerSkipRow->Add(side.headerSkipText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        side.headerSkipText = AddRowText(this, headerSkipRow, side.headerSkipTextId, "0", wxDefaultSize);
 
-        wxBoxSizer* includeRow = new wxBoxSizer(wxHORIZONTAL);
-        group->Add(includeRow, 0, wxALIGN_RIGHT | wxALL, 1);
+        wxBoxSizer* includeRow = AddRightAlignedRow(group);
         AddRowLabel(this, includeRow, _("# of Lines to Include"));
-        side.includeText = new wxTextCtrl(this, side.includeTextId, "1",
-                                          wxDefaultPosition, wxDefaultSize, 0);
-        includeRow->Add(side.includeText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        side.includeText = AddRowText(this, includeRow, side.includeTextId, "1", wxDefaultSize);
 
         side.stripNewlinesCheck = new wxCheckBox(
             this, side.stripNewlinesCheckId, _("Strip Newlines"),
@@ -271,12 +278,9 @@ void Plaitwork::CreateControls()
         side.stripNewlinesCheck->SetValue(false);
         group->Add(side.stripNewlinesCheck, 0, wxALIGN_RIGHT | wxALL, 5);
 
-        wxBoxSizer* skipRow = new wxBoxSizer(wxHORIZONTAL);
-        group->Add(skipRow, 0, wxALIGN_RIGHT | wxALL, 1);
+        wxBoxSizer* skipRow = AddRightAlignedRow(group);
         AddRowLabel(this, skipRow, _("# of Lines to Skip"));
-        side.skipText = new wxTextCtrl(this, side.skipTextId, "0",
-                                       wxDefaultPosition, wxDefaultSize, 0);
-        skipRow->Add(side.skipText, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+        side.skipText = AddRowText(this, skipRow, side.skipTextId, "0", wxDefaultSize);
     }
 
     // The bottom row spans the whole dialog and only the output file name

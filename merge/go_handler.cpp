@@ -115,7 +115,7 @@ void Plaitwork::OnGoClick(wxCommandEvent& event)
     const MergeOutcome outcome = RunMerge(request);
     const OutcomeMessage shown = DescribeOutcome(request, outcome);
     const wxString message = wxString::FromUTF8(shown.message);
-    if (shown.caption.empty() && outcome.status == MergeStatus::Merged)
+    if (outcome.status == MergeStatus::Merged)
         wxMessageBox(message);
     else
         wxMessageBox(message, FileNameCaption(shown.caption), wxOK | wxCENTRE);

@@ -87,6 +87,14 @@ private:
     bool owned_ = false;
 };
 
+// Opens a side's input and reads its first buffer, so that an input which
+// opens but cannot be read fails here, before the output is touched.
+bool OpenInput(const SideRequest& side, bool isStdin, InputFile& file,
+               std::optional<FdLineReader>& reader)
+{
+    return file.Open(side.fileName, isStdin) && reader.emplace(file.fd()).Prime();
+}
+
 }  // namespace
 
 MergeOutcome RunMerge(const MergeRequest& request)
@@ -102,18 +110,10 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
 
     InputFile leftFile, rightFile;
     std::optional<FdLineReader> left, right;
-    if (request.left.fromFile) {
-        if (!leftFile.Open(request.left.fileName, streams.leftIsStdin))
-            return {MergeStatus::LeftOpenFailed, 0};
-        if (!left.emplace(leftFile.fd()).Prime())
-            return {MergeStatus::LeftOpenFailed, 0};
-    }
-    if (request.right.fromFile) {
-        if (!rightFile.Open(request.right.fileName, streams.rightIsStdin))
-            return {MergeStatus::RightOpenFailed, 0};
-        if (!right.emplace(rightFile.fd()).Prime())
-            return {MergeStatus::RightOpenFailed, 0};
-    }
+    if (request.left.fromFile && !OpenInput(request.left, streams.leftIsStdin, leftFile, left))
+        return {MergeStatus::LeftOpenFailed, 0};
+    if (request.right.fromFile && !OpenInput(request.right, streams.rightIsStdin, rightFile, right))
+        return {MergeStatus::RightOpenFailed, 0};
 
     int outFd = STDOUT_FILENO;
     if (!streams.outputIsStdout) {

@@ -62,15 +62,8 @@ run_case() {
         *) fail "$name: the dialog has no icon ($icon)" ;;
     esac
 
-    "$closer" "$wid" || fail "$name: could not send WM_DELETE_WINDOW"
-    retry 50 has_exited || fail "$name: the program still runs 5 s after its dialog was closed"
-    wait "$pid"
-    status=$?
-    [ "$status" -eq 0 ] || fail "$name: exit status $status"
+    close_and_expect_exit "$name" "$wid" 50
     echo "ok: $name"
-    pid=""
-    rm -rf "$work"
-    work=""
 }
 
 find_error_box() {
@@ -109,15 +102,8 @@ run_without_icon() {
     has_exited && fail "$name: the program ended with the error box"
     find_dialog || fail "$name: the dialog went with the error box"
 
-    "$closer" "$wid" || fail "$name: could not send WM_DELETE_WINDOW"
-    retry 50 has_exited || fail "$name: the program still runs 5 s after its dialog was closed"
-    wait "$pid"
-    status=$?
-    [ "$status" -eq 0 ] || fail "$name: exit status $status"
+    close_and_expect_exit "$name" "$wid" 50
     echo "ok: $name"
-    pid=""
-    rm -rf "$work"
-    work=""
 }
 
 run_case "no arguments"

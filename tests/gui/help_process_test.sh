@@ -71,12 +71,5 @@ retry 100 title_is "$help" "Help: Quick start" ||
     fail "the help window did not follow a link after the dialog closed ('$(xdotool getwindowname "$help" 2>/dev/null)')"
 
 # 4. Close the help window: the program ends.
-"$closer" "$help" || fail "could not send WM_DELETE_WINDOW to the help window"
-retry 100 has_exited || fail "the program still runs 10 s after its last window was closed"
-wait "$pid"
-status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
-rm -rf "$work"
-work=""
+close_and_expect_exit "help window" "$help" 100
 echo "all help process checks passed"

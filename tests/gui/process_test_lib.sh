@@ -47,3 +47,18 @@ retry() {
 has_exited() {
     ! kill -0 "$pid" 2>/dev/null
 }
+
+# close_and_expect_exit LABEL WINDOW TENTHS: sends WINDOW the close request
+# a window manager sends ($closer), then expects the program to end within
+# TENTHS tenths of a second with status 0, and forgets it and its scratch
+# directory.
+close_and_expect_exit() {
+    "$closer" "$2" || fail "$1: could not send WM_DELETE_WINDOW"
+    retry "$3" has_exited || fail "$1: the program still runs after its last window was closed"
+    wait "$pid"
+    status=$?
+    pid=""
+    [ "$status" -eq 0 ] || fail "$1: exit status $status"
+    rm -rf "$work"
+    work=""
+}
