@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "cli_options.h"
 #include "merge_checks.h"
@@ -29,17 +33,24 @@ MergeRequest WithStreamNames(MergeRequest request, const StandardStreams& stream
 }
 
 // Help and version text must reach standard output, or the run failed.
-int FinishPrinting(const char* what, bool stdoutClosed)
+// Written here rather than through a stream, so that the system's reason
+// for a failure is at hand.
+int WritePrinted(const std::string& text, const char* what, bool stdoutClosed)
 {
-    errno = 0;
-    std::cout.flush();
-    if (std::cout.good() && !stdoutClosed)
+    int error = stdoutClosed ? EBADF : 0;
+    for (std::size_t done = 0; error == 0 && done < text.size();) {
+        const ssize_t put = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (put > 0)
+            done += static_cast<std::size_t>(put);
+        else if (put < 0 && errno != EINTR)
+            error = errno;
+        else if (put == 0)
+            error = ENOSPC;
+    }
+    if (error == 0)
         return kExitMerged;
-    const int error = stdoutClosed ? EBADF : errno;
-    std::cerr << "plaitwork-cli: " << kStandardOutput << ": Couldn't write the " << what;
-    if (error != 0)
-        std::cerr << ": " << std::strerror(error);
-    std::cerr << '\n';
+    std::cerr << "plaitwork-cli: " << kStandardOutput << ": Couldn't write the " << what << ": "
+              << std::strerror(error) << '\n';
     return kExitFileFailed;
 }
 
@@ -49,9 +60,10 @@ int main(int argc, char** argv)
 {
     const ClosedDescriptors closed = FillClosedStandardDescriptors();
 
-    CliCommand command = ParseCommandLine(argc, argv, std::cout, std::cerr);
+    std::ostringstream printed;
+    CliCommand command = ParseCommandLine(argc, argv, printed, std::cerr);
     if (command.printed)
-        return FinishPrinting(command.printed, closed.output);
+        return WritePrinted(printed.str(), command.printed, closed.output);
     if (!command.runMerge)
         return command.exitStatus;
 
