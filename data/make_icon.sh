@@ -15,13 +15,14 @@ for tool in rsvg-convert icotool; do
     fi
 done
 
-# Up to 128 pixels the images are stored as bitmaps, which every ICO reader
-# understands; the 256-pixel one is stored as PNG to keep the file small.
+# Every image, the 256-pixel one included, is stored as a 32-bit bitmap with
+# an AND mask, not as PNG: GTK reads icon files with gdk-pixbuf, whose ICO
+# loader turns a PNG-compressed frame into noise (and wxWidgets' own ICO
+# handler is the other reader).  Bitmaps make the file about 370 KB.
 set --
-for size in 16 24 32 48 64 128; do
+for size in 16 24 32 48 64 128 256; do
     rsvg-convert -w "$size" -h "$size" "$here/plaitwork.svg" -o "$work/plaitwork-$size.png"
     set -- "$@" "$work/plaitwork-$size.png"
 done
-rsvg-convert -w 256 -h 256 "$here/plaitwork.svg" -o "$work/plaitwork-256.png"
-icotool -c -o "$here/plaitwork.ico" "$@" -r "$work/plaitwork-256.png"
+icotool -c -o "$here/plaitwork.ico" "$@"
 echo "wrote $here/plaitwork.ico"
