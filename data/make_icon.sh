@@ -1,6 +1,8 @@
 #!/bin/sh
 # Renders data/plaitwork.svg at the usual icon sizes and packs them into
-# data/plaitwork.ico.  Needs rsvg-convert (librsvg2-bin) and icotool
+# data/plaitwork.ico (the window icon), and renders the theme icons
+# data/icons/hicolor/<N>x<N>/apps/org.plaitwork.Plaitwork.png that the
+# desktop entry names (the scalable one is the SVG itself).  Needs rsvg-convert (librsvg2-bin) and icotool
 # (icoutils).
 set -eu
 
@@ -26,3 +28,10 @@ for size in 16 24 32 48 64 128 256; do
 done
 icotool -c -o "$here/plaitwork.ico" "$@"
 echo "wrote $here/plaitwork.ico"
+
+for size in 16 22 24 32 48 64 128 256 512; do
+    dir="$here/icons/hicolor/${size}x${size}/apps"
+    mkdir -p "$dir"
+    rsvg-convert -w "$size" -h "$size" "$here/plaitwork.svg" -o "$dir/org.plaitwork.Plaitwork.png"
+done
+echo "wrote $here/icons/hicolor/*/apps/org.plaitwork.Plaitwork.png"

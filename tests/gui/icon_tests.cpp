@@ -145,6 +145,17 @@ TEST_F(IconFileTest, LoadedAsOneIconItIsTheLargestFrame)
     EXPECT_TRUE(LooksLikeTheDrawing(icon.ConvertToImage(), m_svg.At(icon.GetWidth())));
 }
 
+// The theme icons the desktop entry names, one PNG per size.
+TEST_F(IconFileTest, ThemeIconsAreTheDrawingAtTheirSizes)
+{
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        SCOPED_TRACE(::testing::Message() << size << " px");
+        const wxString png = wxString::Format("%s/%dx%d/apps/%s.png", PLAITWORK_THEME_ICON_DIR,
+                                              size, size, PLAITWORK_APP_ID);
+        EXPECT_TRUE(LooksLikeTheDrawing(wxImage(png, wxBITMAP_TYPE_PNG), m_svg.At(size)));
+    }
+}
+
 // Every image the window offers to the window manager.
 TEST_F(IconFileTest, TheWindowsIconsAreTheDrawing)
 {
