@@ -2,10 +2,10 @@
 // the same order with the same messages, then the same engine.
 #include <iostream>
 
-#include "cli_options.h"
-#include "merge_checks.h"
-#include "merge_engine.h"
-#include "merge_messages.h"
+#include "cli/cli_options.h"
+#include "merge/merge_checks.h"
+#include "merge/merge_engine.h"
+#include "merge/merge_messages.h"
 
 namespace {
 

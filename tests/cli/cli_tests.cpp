@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "tests/cli/child_process.h"
 
 namespace fs = std::filesystem;
 using plaitwork_test::ChildResult;

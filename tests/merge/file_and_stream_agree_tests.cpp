@@ -15,7 +15,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "merge_engine.h"
+#include "merge/merge_engine.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ std::string RandomInput(std::mt19937& rng)
 // after a CR at the very end, or exactly on a newline.
 std::string BoundaryInput(int variant)
 {
-    std::string text(kReaderBuffer - 1 - variant, 'x');
+    std::string text(kReaderBuffer - 1 - static_cast<std::size_t>(variant), 'x');
     text += "\r\nnext line\n";
     text += std::string(kReaderBuffer, 'y');
     text += variant == 2 ? "\r" : "\n";

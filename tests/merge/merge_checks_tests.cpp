@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "merge_checks.h"
-#include "merge_engine.h"
-#include "merge_messages.h"
-#include "merge_test_support.h"
+#include "merge/merge_checks.h"
+#include "merge/merge_engine.h"
+#include "merge/merge_messages.h"
+#include "tests/merge/merge_test_support.h"
 
 namespace {
 
@@ -208,7 +208,7 @@ TEST_P(CheckMergeRequestTable, FirstFailingCheckWins)
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, CheckMergeRequestTable, ::testing::ValuesIn(CheckCases()),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CheckCase>& row) { return std::string(row.param.name); });
 
 TEST(CheckMergeRequest, DefaultOptionsTreatDashAsAName)
 {
@@ -310,6 +310,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "output name.txt"},
         OutcomeCase{"OutputWriteFailed", MergeStatus::OutputWriteFailed, 5,
                     "Couldn't write the output file.", "output name.txt"}),
-    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OutcomeCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "merge_engine.h"
-#include "merge_test_support.h"
+#include "merge/merge_engine.h"
+#include "tests/merge/merge_test_support.h"
 
 namespace {
 
@@ -265,7 +265,7 @@ TEST_P(MergeStreamsTable, WritesExpectedOutputAndCount)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, MergeStreamsTable, ::testing::ValuesIn(Cases()),
-    [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StreamCase>& row) { return std::string(row.param.name); });
 
 // A side with a negative include count and no skip is never read from, so
 // its stream stays where it was.

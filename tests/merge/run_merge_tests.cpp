@@ -17,9 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include "merge_engine.h"
-#include "merge_messages.h"
-#include "merge_test_support.h"
+#include "merge/merge_engine.h"
+#include "merge/merge_messages.h"
+#include "tests/merge/merge_test_support.h"
 
 namespace {
 
@@ -322,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
                         Prepare::Nothing, MergeStatus::OutputOpenFailed, kOutputMsg, "nodir/out.txt"},
         OpenFailureCase{"OutputIsDirectory", "left.txt", "right.txt", "odir",
                         Prepare::OutputDirectory, MergeStatus::OutputOpenFailed, kOutputMsg, "odir"}),
-    [](const ::testing::TestParamInfo<OpenFailureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OpenFailureCase>& row) { return std::string(row.param.name); });
 
 TEST_F(RunMergeTest, OneFileShapeWithDirectoryInput)
 {
@@ -476,7 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
         LargeFileCase{"NewlinesThenOneByteInTheLastBlock", std::string(1 << 20, '\n') + "x"},
         LargeFileCase{"OneLineOfThreeMebibytes", std::string(3 << 20, 'w') + "\r\nend\r\n"},
         LargeFileCase{"LineOfThreeMebibytesWithoutNewline", std::string(3 << 20, 'w') + "\r"}),
-    [](const ::testing::TestParamInfo<LargeFileCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<LargeFileCase>& row) { return std::string(row.param.name); });
 
 // A header and footer around every short line make the output grow faster
 // than the input, so the output fills up at other points than the input.
@@ -639,7 +639,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SameFileCase{"RightInputIsSymlinkToOutput", Spelling::InputIsSymlinkToOutput, true},
                       SameFileCase{"RightHardLink", Spelling::HardLink, true},
                       SameFileCase{"LeftRelativeAgainstAbsolute", Spelling::RelativeAgainstAbsolute, false}),
-    [](const ::testing::TestParamInfo<SameFileCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SameFileCase>& row) { return std::string(row.param.name); });
 
 TEST_F(RunMergeTest, SameFileInOneFileShapeIsRefused)
 {
