@@ -105,6 +105,10 @@ public:
     void OnHelpClick(wxCommandEvent& event);
 
 private:
+    // What a radio handler does: puts side into the selected mode, then
+    // skips the event.
+    void SwitchSide(const SideControls& side, bool headerFooter, wxCommandEvent& event);
+
     // Shows an open (left, right) or save (output) chooser and, when the
     // user picks a file, puts its full path into target.  Returns true when
     // a file was chosen.

@@ -51,28 +51,31 @@ void Plaitwork::SetRightHeaderFooterMode(bool headerFooter)
     m_right.SetHeaderFooterMode(headerFooter);
 }
 
+// The four radio handlers: the selected button's mode for its side.
+void Plaitwork::SwitchSide(const SideControls& side, bool headerFooter, wxCommandEvent& event)
+{
+    side.SetHeaderFooterMode(headerFooter);
+    event.Skip();
+}
+
 void Plaitwork::OnLeftHeaderFooterSelected(wxCommandEvent& event)
 {
-    SetLeftHeaderFooterMode(true);
-    event.Skip();
+    SwitchSide(m_left, true, event);
 }
 
 void Plaitwork::OnLeftFileSelected(wxCommandEvent& event)
 {
-    SetLeftHeaderFooterMode(false);
-    event.Skip();
+    SwitchSide(m_left, false, event);
 }
 
 void Plaitwork::OnRightHeaderFooterSelected(wxCommandEvent& event)
 {
-    SetRightHeaderFooterMode(true);
-    event.Skip();
+    SwitchSide(m_right, true, event);
 }
 
 void Plaitwork::OnRightFileSelected(wxCommandEvent& event)
 {
-    SetRightHeaderFooterMode(false);
-    event.Skip();
+    SwitchSide(m_right, false, event);
 }
 
 bool Plaitwork::ChooseFileInto(wxTextCtrl* target, const wxString& message, long style)
