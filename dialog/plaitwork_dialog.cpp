@@ -89,6 +89,8 @@ struct SideIds
         skipText;
 };
 
+// A table, one row a side: kept as written.
+// clang-format off
 using P = Plaitwork;
 const SideIds kLeftIds = {
     P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_LEFT_HEADER_TEXT, P::ID_LEFT_HEADER_NEWLINE_CHECK,
@@ -100,6 +102,7 @@ const SideIds kRightIds = {
     P::ID_RIGHT_FOOTER_TEXT, P::ID_RIGHT_FOOTER_NEWLINE_CHECK, P::ID_RIGHT_FILE_RADIO,
     P::ID_RIGHT_FILENAME_TEXT, P::ID_RIGHT_BROWSE_BUTTON, P::ID_RIGHT_HEADER_SKIP_TEXT,
     P::ID_RIGHT_INCLUDE_TEXT, P::ID_RIGHT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_SKIP_TEXT};
+// clang-format on
 
 // Builds one side's group, a static box framing the side's controls, and
 // adds it to sidesRow.  Controls are created in keyboard traversal order.

@@ -4,7 +4,8 @@
 # Installs the Debian packages that Plaitwork needs, only those that are
 # missing.  Sets (default: build):
 #   build       compiler, CMake, wxWidgets 3.2, CLI11
-#   test        build, plus GoogleTest, Xvfb and the X tools the GUI tests use
+#   test        build, plus GoogleTest, Xvfb, the X tools and the
+#               accessibility tools (AT-SPI, a session bus) the GUI tests use
 #   screenshot  build, plus Xvfb, xdotool and ImageMagick
 #   icon        rsvg-convert and icotool for data/make_icon.sh
 # Runs apt-get without questions and without reading stdin; uses sudo when
@@ -12,7 +13,8 @@
 set -eu
 
 build_packages="build-essential cmake pkg-config libwxgtk3.2-dev libcli11-dev"
-test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-utils libx11-dev"
+test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-utils libx11-dev
+    dbus-bin at-spi2-core python3-pyatspi"
 screenshot_packages="$build_packages xvfb xauth xdotool x11-utils imagemagick"
 icon_packages="librsvg2-bin icoutils"
 
