@@ -15,11 +15,16 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "merge_engine.h"
+#include "merge/line_readers.h"
+#include "merge/merge_engine.h"
+#include "tests/merge/merge_test_support.h"
 
 namespace {
 
-constexpr std::size_t kReaderBuffer = 256 * 1024;
+using plaitwork_test::SameBytes;
+
+// The boundary cases follow the reader's buffer wherever it is.
+constexpr std::size_t kReaderBuffer = FdLineReader::kBufferSize;
 
 std::string RandomLine(std::mt19937& rng)
 {
@@ -67,7 +72,7 @@ std::string RandomInput(std::mt19937& rng)
 // after a CR at the very end, or exactly on a newline.
 std::string BoundaryInput(int variant)
 {
-    std::string text(kReaderBuffer - 1 - variant, 'x');
+    std::string text(kReaderBuffer - 1 - static_cast<std::size_t>(variant), 'x');
     text += "\r\nnext line\n";
     text += std::string(kReaderBuffer, 'y');
     text += variant == 2 ? "\r" : "\n";
@@ -140,7 +145,7 @@ protected:
             request, request.left.fromFile ? &leftStream : nullptr,
             request.right.fromFile ? &rightStream : nullptr, expected);
         EXPECT_EQ(outcome.linesWritten, expectedLines) << label;
-        EXPECT_TRUE(Read(request.outputFileName) == expected.str()) << label;
+        EXPECT_TRUE(SameBytes(Read(request.outputFileName), expected.str())) << label;
     }
 
     std::string dir_;
