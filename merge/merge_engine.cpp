@@ -1,6 +1,7 @@
 #include "merge_engine.h"
 
 #include <cerrno>
+#include <initializer_list>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -77,22 +78,47 @@ public:
         if (fd_ < 0)
             return false;
         struct stat info;
-        return ::fstat(fd_, &info) == 0 && !S_ISDIR(info.st_mode);
+        if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode))
+            return false;
+        if (S_ISREG(info.st_mode)) {
+            // Standard input may already be part way through its file.
+            const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+            size_ = info.st_size - (at > 0 && at <= info.st_size ? at : 0);
+        }
+        return true;
     }
 
     int fd() const { return fd_; }
+    // Bytes left to read when the input is a regular file, else -1.
+    std::int64_t size() const { return size_; }
 
 private:
     int fd_ = -1;
     bool owned_ = false;
+    std::int64_t size_ = -1;
 };
 
 // Opens a side's input and reads its first buffer, so that an input which
 // opens but cannot be read fails here, before the output is touched.
-bool OpenInput(const SideRequest& side, bool isStdin, InputFile& file,
-               std::optional<FdLineReader>& reader)
+bool OpenInput(const SideRequest& side, bool isStdin, ProgressTracker* progress,
+               InputFile& file, std::optional<FdLineReader>& reader)
 {
-    return file.Open(side.fileName, isStdin) && reader.emplace(file.fd()).Prime();
+    return file.Open(side.fileName, isStdin) && reader.emplace(file.fd(), progress).Prime();
+}
+
+// What the inputs hold together, or -1 when one of them has no known size.
+// A side that reads no file has no open InputFile and counts nothing.
+std::int64_t TotalSize(const InputFile& left, const InputFile& right)
+{
+    std::int64_t total = 0;
+    for (const InputFile* file : {&left, &right}) {
+        if (file->fd() < 0)
+            continue;
+        if (file->size() < 0)
+            return -1;
+        total += file->size();
+    }
+    return total;
 }
 
 }  // namespace
@@ -102,18 +128,26 @@ MergeOutcome RunMerge(const MergeRequest& request)
     return RunMerge(request, StandardStreams());
 }
 
-MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& streams)
+MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& streams,
+                      MergeObserver* observer)
 {
     // Opening the output truncates it, so refuse before anything is opened.
     if (OutputIsAnInput(request, streams))
         return {MergeStatus::OutputIsInput, 0};
 
+    std::optional<ProgressTracker> tracker;
+    if (observer)
+        tracker.emplace(*observer);
+    ProgressTracker* const progress = tracker ? &*tracker : nullptr;
+
     InputFile leftFile, rightFile;
     std::optional<FdLineReader> left, right;
-    if (request.left.fromFile && !OpenInput(request.left, streams.leftIsStdin, leftFile, left))
+    if (request.left.fromFile && !OpenInput(request.left, streams.leftIsStdin, progress, leftFile, left))
         return {MergeStatus::LeftOpenFailed, 0};
-    if (request.right.fromFile && !OpenInput(request.right, streams.rightIsStdin, rightFile, right))
+    if (request.right.fromFile && !OpenInput(request.right, streams.rightIsStdin, progress, rightFile, right))
         return {MergeStatus::RightOpenFailed, 0};
+    if (progress)
+        progress->Start(TotalSize(leftFile, rightFile));
 
     int outFd = STDOUT_FILENO;
     if (!streams.outputIsStdout) {
@@ -125,16 +159,22 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
             return {MergeStatus::OutputOpenFailed, 0};
     }
 
-    FdWriter out(outFd);
+    FdWriter out(outFd, progress);
 
     MergeCore<FdLineReader, FdWriter> merge(request, left ? &*left : nullptr,
                                             right ? &*right : nullptr, out);
+    if (progress)
+        progress->CountLinesFrom(merge.linesWrittenSoFar());
     const std::int64_t lines = merge.Run();
 
     bool written = out.Flush();
+    // The observer may still cancel here, before the output is finished.
+    const bool cancelled = progress && !progress->Finish();
     if (!streams.outputIsStdout && ::close(outFd) != 0)
         written = false;
 
+    if (cancelled)
+        return {MergeStatus::Cancelled, lines};
     // A read error part way leaves the rest of that input unmerged.
     if (left && left->readFailed())
         return {MergeStatus::LeftReadFailed, lines};

@@ -8,6 +8,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "merge_observer.h"
+
 // One side of a merge.  Text fields hold bytes: file names in the file
 // system's encoding, header and footer text in UTF-8.  The defaults are the
 // dialog's initial values.
@@ -39,6 +41,7 @@ enum class MergeStatus {
     RightReadFailed,
     OutputIsInput,       // the output names one of the input files
     OutputWriteFailed,   // a write or the close of the output failed
+    Cancelled,           // the observer stopped the merge
 };
 
 struct MergeOutcome {
@@ -56,9 +59,11 @@ struct StandardStreams {
 
 // Opens the inputs, then the output (so a failed input leaves an existing
 // output untouched), merges and closes everything.  The request must have
-// passed CheckMergeRequest.
+// passed CheckMergeRequest.  An observer, when given, sees the merge's
+// progress and may cancel it.
 MergeOutcome RunMerge(const MergeRequest& request);
-MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& streams);
+MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& streams,
+                      MergeObserver* observer = nullptr);
 
 // Merges already-open streams; left or right is null where that side reads
 // no file.  Returns the number of line ends written.

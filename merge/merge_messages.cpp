@@ -24,6 +24,8 @@ OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& 
                 request.outputFileName};
     case MergeStatus::OutputWriteFailed:
         return {"Couldn't write the output file.", request.outputFileName};
+    case MergeStatus::Cancelled:
+        return {"The merge was cancelled.  The output file was not changed.", request.outputFileName};
     }
     return {std::string(), std::string()};
 }
