@@ -1,11 +1,13 @@
 // plaitwork-cli: the dialog's merge on the command line.  The same checks in
 // the same order with the same messages, then the same engine.
 #include <iostream>
+#include <optional>
 
 #include "cli_options.h"
 #include "merge_checks.h"
 #include "merge_engine.h"
 #include "merge_messages.h"
+#include "progress_line.h"
 
 namespace {
 
@@ -37,7 +39,13 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
 
-    const MergeOutcome outcome = RunMerge(command.request, command.streams);
+    std::optional<ProgressLine> progress;
+    if (command.progress)
+        progress.emplace(std::cerr);
+    const MergeOutcome outcome =
+        RunMerge(command.request, command.streams, progress ? &*progress : nullptr);
+    if (progress)
+        progress->Erase();
     const OutcomeMessage text =
         DescribeOutcome(WithStreamNames(command.request, command.streams), outcome);
     if (outcome.status == MergeStatus::Merged) {

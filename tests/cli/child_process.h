@@ -3,6 +3,7 @@
 #ifndef PLAITWORK_TESTS_CLI_CHILD_PROCESS_H
 #define PLAITWORK_TESTS_CLI_CHILD_PROCESS_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ struct ChildRun {
     std::string stdinText;           // fed through a pipe, unless stdinPath is set
     std::string stdinPath;           // a file opened as standard input
     std::string stdoutPath;          // a file opened as standard output, else a pipe
+    // A slow pipe: when paceBytes is set, stdin is fed and stdout drained
+    // at most paceBytes at a time, paceMillis apart.
+    std::size_t paceBytes = 0;
+    int paceMillis = 0;
 };
 
 struct ChildResult {
