@@ -6,6 +6,7 @@
 //   dialog/plaitwork_dialog.cpp  construction, controls, sizers, event table
 //   dialog/side_modes.cpp        mode switching, file choosers, closing
 //   help/                        SetUpHelp, OnHelpClick
+//   dialog/merge_progress.cpp    busy cursor, progress window and Cancel
 //   merge/go_handler.cpp         BuildMergeRequest, OnGoClick
 #ifndef PLAITWORK_DIALOG_H
 #define PLAITWORK_DIALOG_H
@@ -18,6 +19,7 @@ class wxHtmlHelpController;
 class wxRadioButton;
 class wxTextCtrl;
 
+class MergeProgressView;
 struct MergeRequest;
 
 class Plaitwork : public wxDialog
@@ -142,6 +144,11 @@ private:
     wxButton* m_outputBrowseButton = nullptr;
     wxButton* m_goButton = nullptr;
     wxButton* m_helpButton = nullptr;
+
+    // The progress of the merge "Go!" is running, null between merges; a
+    // close request while it runs cancels it and closes the dialog after.
+    MergeProgressView* m_runningMerge = nullptr;
+    bool m_closeAfterMerge = false;
 
     // Created by SetUpHelp and never deleted: it lives until the process
     // ends.
