@@ -85,10 +85,14 @@ public:
     // True while the reader still took what was written.
     bool ReaderAlive() const { return !m_readerGone; }
 
-    // Ends the input: the merge then reads to its end.
+    // Ends the input: the merge then reads to its end.  Does not wait, so
+    // that the reader, which may be the caller, can take what is left.
+    void Finish() { m_stop = true; }
+
+    // Ends the input and waits for the writing thread.
     void Stop()
     {
-        m_stop = true;
+        Finish();
         if (m_thread.joinable())
             m_thread.join();
     }
@@ -230,10 +234,11 @@ TEST_F(MergeProgressTest, LongMergeThatEndsReportsItsLines)
     int ticksWithWindow = 0;
     Ticker ticker([&] {
         if (FindProgressWindow() && ++ticksWithWindow == 5)
-            writer.Stop();
+            writer.Finish();
     });
     EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
     ticker.Stop();
+    writer.Stop();
 
     EXPECT_GE(ticksWithWindow, 5);
     const std::int64_t lines = writer.Written() / 4001;
