@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -84,6 +85,8 @@ public:
     std::int64_t Written() const { return m_written; }
     // True while the reader still took what was written.
     bool ReaderAlive() const { return !m_readerGone; }
+    // True once the writing has ended because its time was up.
+    bool RanOut() const { return m_ranOut; }
 
     // Ends the input: the merge then reads to its end.  Does not wait, so
     // that the reader, which may be the caller, can take what is left.
@@ -113,6 +116,7 @@ private:
             m_written += static_cast<std::int64_t>(chunk.size());
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        m_ranOut = !m_stop && !m_readerGone;
         ::close(fd);
     }
 
@@ -120,6 +124,7 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_readerGone{false};
+    std::atomic<bool> m_ranOut{false};
     std::atomic<std::int64_t> m_written{0};
 };
 
@@ -168,9 +173,20 @@ protected:
         SetText(P::ID_OUTPUT_FILE_TEXT, output);
     }
 
+    // Sets up a merge of the FIFO "fifo", which the returned writer fills,
+    // into "out.txt".
+    SlowFifoWriter& MergeFromFifo()
+    {
+        m_writer.reset(new SlowFifoWriter(m_files.File("fifo")));
+        EXPECT_TRUE(m_writer->Made());
+        SetUpMerge(m_files.File("fifo"), m_files.File("out.txt"));
+        return *m_writer;
+    }
+
     wxWeakRef<Plaitwork> m_dialog;
     int m_paints = 0;
     TempDir m_files;
+    std::unique_ptr<SlowFifoWriter> m_writer;
 };
 
 // What one tick of a long merge found.
@@ -184,9 +200,7 @@ struct Seen
 TEST_F(MergeProgressTest, LongMergeShowsProgressRepaintsAndCancels)
 {
     const wxString output = m_files.WriteFile("out.txt", "keep me\n");
-    SlowFifoWriter writer(m_files.File("fifo"));
-    ASSERT_TRUE(writer.Made());
-    SetUpMerge(m_files.File("fifo"), output);
+    SlowFifoWriter& writer = MergeFromFifo();
 
     ProgressWindowWatcher watcher;
     ModalDialogRecorder dialogs;
@@ -226,9 +240,7 @@ TEST_F(MergeProgressTest, LongMergeShowsProgressRepaintsAndCancels)
 TEST_F(MergeProgressTest, LongMergeThatEndsReportsItsLines)
 {
     const wxString output = m_files.File("out.txt");
-    SlowFifoWriter writer(m_files.File("fifo"));
-    ASSERT_TRUE(writer.Made());
-    SetUpMerge(m_files.File("fifo"), output);
+    SlowFifoWriter& writer = MergeFromFifo();
 
     ModalDialogRecorder dialogs;
     int ticksWithWindow = 0;
@@ -252,10 +264,7 @@ TEST_F(MergeProgressTest, LongMergeThatEndsReportsItsLines)
 
 TEST_F(MergeProgressTest, ClosingTheDialogCancelsTheMergeThenCloses)
 {
-    const wxString output = m_files.File("out.txt");
-    SlowFifoWriter writer(m_files.File("fifo"));
-    ASSERT_TRUE(writer.Made());
-    SetUpMerge(m_files.File("fifo"), output);
+    SlowFifoWriter& writer = MergeFromFifo();
 
     ModalDialogRecorder dialogs;
     bool closeAsked = false;
@@ -267,12 +276,12 @@ TEST_F(MergeProgressTest, ClosingTheDialogCancelsTheMergeThenCloses)
     });
     EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
     ticker.Stop();
-    const bool readerAliveAtEnd = writer.ReaderAlive();
+    const bool inputRanOut = writer.RanOut();
     writer.Stop();
     PumpEvents();
 
     EXPECT_TRUE(closeAsked);
-    EXPECT_TRUE(readerAliveAtEnd || writer.Written() > 0);
+    EXPECT_FALSE(inputRanOut) << "the merge went on after the close";
     EXPECT_TRUE(dialogs.Shown().empty()) << "no report when the dialog is closed";
     EXPECT_FALSE(m_dialog) << "the dialog was not closed after the merge";
 }
