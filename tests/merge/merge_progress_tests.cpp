@@ -131,10 +131,13 @@ void ExpectGrowingFigures(const std::vector<MergeProgress>& reports)
 
 // ---- figures --------------------------------------------------------------------
 
+// Contents are made when a test runs, not when the tests are listed.
+using Content = std::function<std::string()>;
+
 struct FiguresCase {
     const char* name;
-    std::string left;        // content of left.txt; empty: the left side is header/footer
-    std::string right;       // the same for right.txt
+    Content left;            // content of left.txt; null: the left side is header/footer
+    Content right;           // the same for right.txt
     int leftHeaderSkip;
 };
 
@@ -148,12 +151,14 @@ TEST_P(MergeProgressFigures, GrowAndAddUpToTheInputsAndTheOutput)
     const FiguresCase& c = GetParam();
     SideRequest left = TextSide("<", true, ">", true);
     SideRequest right = TextSide("[", false, "]", true);
-    if (!c.left.empty()) {
-        WriteFile("left.txt", c.left);
+    const std::string leftText = c.left ? c.left() : std::string();
+    const std::string rightText = c.right ? c.right() : std::string();
+    if (c.left) {
+        WriteFile("left.txt", leftText);
         left = FileSide(1, 0, c.leftHeaderSkip, false, Path("left.txt"));
     }
-    if (!c.right.empty()) {
-        WriteFile("right.txt", c.right);
+    if (c.right) {
+        WriteFile("right.txt", rightText);
         right = FileSide(1, 0, 0, false, Path("right.txt"));
     }
     RecordingObserver observer;
@@ -164,7 +169,7 @@ TEST_P(MergeProgressFigures, GrowAndAddUpToTheInputsAndTheOutput)
     const std::vector<MergeProgress>& reports = observer.reports();
     ASSERT_FALSE(reports.empty());
     ExpectGrowingFigures(reports);
-    const auto inputBytes = static_cast<std::int64_t>(c.left.size() + c.right.size());
+    const auto inputBytes = static_cast<std::int64_t>(leftText.size() + rightText.size());
     const MergeProgress& last = reports.back();
     EXPECT_EQ(last.totalBytes, inputBytes);
     EXPECT_EQ(last.bytesRead, inputBytes);
@@ -178,10 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, MergeProgressFigures,
     ::testing::Values(
         // Both inputs end in the same cycle, so both are read to their end.
-        FiguresCase{"TwoFiles", Lines(3 << 20, 'l'), Lines(3 << 20, 'r'), 0},
-        FiguresCase{"LeftFileWrapped", Lines(2 << 20, 'l'), "", 0},
-        FiguresCase{"RightFileWrapped", "", Lines(1 << 20, 'r'), 0},
-        FiguresCase{"EverythingSkipped", Lines(1 << 20, 'l'), "", 1 << 30}),
+        FiguresCase{"TwoFiles", [] { return Lines(3 << 20, 'l'); }, [] { return Lines(3 << 20, 'r'); }, 0},
+        FiguresCase{"LeftFileWrapped", [] { return Lines(2 << 20, 'l'); }, nullptr, 0},
+        FiguresCase{"RightFileWrapped", nullptr, [] { return Lines(1 << 20, 'r'); }, 0},
+        FiguresCase{"EverythingSkipped", [] { return Lines(1 << 20, 'l'); }, nullptr, 1 << 30}),
     [](const ::testing::TestParamInfo<FiguresCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MergeProgressTest, TotalIsUnknownWhenAnInputIsAPipe)
@@ -237,7 +242,7 @@ TEST_F(MergeProgressTest, WithoutAnObserverTheOutputIsTheSame)
 
 struct CancelCase {
     const char* name;
-    std::string content;   // of left.txt, wrapped in an empty header and footer
+    Content content;       // of left.txt, wrapped in an empty header and footer
     int include;
     std::function<bool(const MergeProgress&)> stopWhen;
     std::int64_t linesWritten;   // what the merge counted up to the cancel
@@ -266,20 +271,21 @@ protected:
 
 TEST_P(MergeProgressCancel, StopsTheMergeWhereTheObserverSaidStop)
 {
-    WriteFile("left.txt", GetParam().content);
+    const std::string content = GetParam().content();
+    WriteFile("left.txt", content);
     RecordingObserver observer(GetParam().stopWhen);
 
     const MergeOutcome outcome = RunCancelled(observer);
 
     ExpectStoppedAtOnce(outcome, observer);
-    EXPECT_EQ(ReadFile("left.txt"), GetParam().content);
+    EXPECT_EQ(ReadFile("left.txt"), content);
 }
 
 // A cancelled merge is a failed one: no output file appears, an existing
 // one keeps its bytes, and nothing else is left in its directory.
 TEST_P(MergeProgressCancel, DISABLED_LeavesTheOutputAsItWas)
 {
-    WriteFile("left.txt", GetParam().content);
+    WriteFile("left.txt", GetParam().content());
     {
         RecordingObserver observer(GetParam().stopWhen);
         ExpectStoppedAtOnce(RunCancelled(observer), observer);
@@ -313,15 +319,15 @@ std::string LinesOf64Bytes(std::size_t count)
 INSTANTIATE_TEST_SUITE_P(
     Points, MergeProgressCancel,
     ::testing::Values(
-        CancelCase{"AtABufferBoundary", LinesOf64Bytes(4 * kBuffer / 64), 1,
+        CancelCase{"AtABufferBoundary", [] { return LinesOf64Bytes(4 * kBuffer / 64); }, 1,
                    [](const MergeProgress& p) { return p.bytesRead > kBuffer; }, kBuffer / 64 + 1},
-        CancelCase{"InTheMiddleOfALongLine", std::string(3 * kBuffer, 'w') + "\nend\n", 1,
+        CancelCase{"InTheMiddleOfALongLine", [] { return std::string(3 * kBuffer, 'w') + "\nend\n"; }, 1,
                    [](const MergeProgress& p) { return p.bytesRead >= 2 * kBuffer; }, 1},
-        CancelCase{"WhileFlushingTheOutput", LinesOf64Bytes(4 * kBuffer / 64), 1,
+        CancelCase{"WhileFlushingTheOutput", [] { return LinesOf64Bytes(4 * kBuffer / 64); }, 1,
                    [](const MergeProgress& p) { return p.bytesWritten >= 4 * kBuffer; },
                    4 * kBuffer / 64 + 1},
         // The include count clamped from 99999999999: 2 GiB of empty lines.
-        CancelCase{"DuringBulkPadding", "one\ntwo\nthree\n", 2147483647,
+        CancelCase{"DuringBulkPadding", [] { return std::string("one\ntwo\nthree\n"); }, 2147483647,
                    [](const MergeProgress& p) { return p.bytesWritten >= 4 * kBuffer; }, 2147483647}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
