@@ -1,6 +1,7 @@
 #include "cli_options.h"
 
 #include <memory>
+#include <vector>
 #include <ostream>
 
 #include <CLI/CLI.hpp>
@@ -136,8 +137,7 @@ SideRequest BuildSide(const SideOptions& o)
 
 CliCommand UsageError(std::ostream& err, const std::string& what)
 {
-    err << kProgram << ": " << what << "\n"
-        << "Run with --help for more information.\n";
+    ReportUsageError(err, what);
     CliCommand command;
     command.exitStatus = kExitUsage;
     return command;
@@ -156,7 +156,55 @@ const char kFooter[] =
     "Exit status: 0 merged; 1 a file could not be opened, read or written;\n"
     "2 a usage error or a request that fails its checks.";
 
+// The arguments with each "--name=" of an option that takes a value split
+// into "--name" and an empty argument: the parser would otherwise take the
+// argument after it as the value.  A value given as the next argument is
+// passed over, whatever it looks like.
+std::vector<std::string> WithEmptyValuesSpelledOut(const CLI::App& app, int argc,
+                                                   const char* const* argv)
+{
+    const auto takesValue = [&](const std::string& name) {
+        const CLI::Option* option = app.get_option_no_throw(name);
+        return option && option->get_type_size() != 0;
+    };
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        args.push_back(arg);
+        if (arg == "--") {
+            args.insert(args.end(), argv + i + 1, argv + argc);
+            break;
+        }
+        if (arg.size() > 3 && arg.compare(0, 2, "--") == 0) {
+            const std::size_t equals = arg.find('=');
+            if (equals == arg.size() - 1 && takesValue(arg.substr(0, equals))) {
+                args.back() = arg.substr(0, equals);
+                args.emplace_back();
+            } else if (equals == std::string::npos && takesValue(arg) && i + 1 < argc) {
+                args.push_back(argv[++i]);
+            }
+        } else if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-') {
+            // A cluster of short options: one that takes a value takes the
+            // rest of the cluster, or the next argument when it ends it.
+            for (std::size_t k = 1; k < arg.size(); ++k) {
+                if (!takesValue(std::string("-") + arg[k]))
+                    continue;
+                if (k + 1 == arg.size() && i + 1 < argc)
+                    args.push_back(argv[++i]);
+                break;
+            }
+        }
+    }
+    return args;
+}
+
 }  // namespace
+
+void ReportUsageError(std::ostream& err, const std::string& what)
+{
+    err << kProgram << ": " << what << "\n"
+        << "Run with --help for more information.\n";
+}
 
 bool IsWholeNumber(const std::string& text)
 {
@@ -194,17 +242,26 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
     app.add_flag("--progress", progress,
                  "Show percent done, bytes read, rate and time left on standard error");
 
+    const std::vector<std::string> args = WithEmptyValuesSpelledOut(app, argc, argv);
+    std::vector<const char*> spelledOut = {argc > 0 ? argv[0] : kProgram};
+    for (const std::string& arg : args)
+        spelledOut.push_back(arg.c_str());
+
+    CliCommand printed;
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(spelledOut.size()), spelledOut.data());
     } catch (const CLI::CallForHelp& e) {
         app.exit(e, out, err);
-        return CliCommand();
+        printed.printed = "help text";
+        return printed;
     } catch (const CLI::CallForAllHelp& e) {
         app.exit(e, out, err);
-        return CliCommand();
+        printed.printed = "help text";
+        return printed;
     } catch (const CLI::CallForVersion& e) {
         app.exit(e, out, err);
-        return CliCommand();
+        printed.printed = "version";
+        return printed;
     } catch (const CLI::ParseError& e) {
         return UsageError(err, e.what());
     }

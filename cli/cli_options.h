@@ -21,6 +21,9 @@ struct CliCommand {
     // or found a usage error: it then exits with exitStatus at once.
     bool runMerge = false;
     int exitStatus = kExitMerged;
+    // What went to `out` instead of a merge ("help text", "version"), so
+    // that a failure to write it can be reported; null when nothing did.
+    const char* printed = nullptr;
     MergeRequest request;
     StandardStreams streams;   // which of the names are "-"
     bool quiet = false;
@@ -31,6 +34,9 @@ struct CliCommand {
 // to err as "plaitwork-cli: <what is wrong>" naming the option.
 CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
                             std::ostream& err);
+
+// Writes "plaitwork-cli: <what>" and the pointer to --help.
+void ReportUsageError(std::ostream& err, const std::string& what);
 
 // True for a whole number with one optional sign: "7", "-2", "+3".  Leading
 // or trailing white space, a fraction, an exponent or any other character

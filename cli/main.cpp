@@ -1,15 +1,26 @@
 // plaitwork-cli: the dialog's merge on the command line.  The same checks in
 // the same order with the same messages, then the same engine.
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "cli_options.h"
 #include "merge_checks.h"
 #include "merge_engine.h"
 #include "merge_messages.h"
 #include "progress_line.h"
+#include "same_stream.h"
+#include "signal_cleanup.h"
+#include "standard_descriptors.h"
 
 namespace {
+
+const char kStandardOutput[] = "(standard output)";
 
 // The request with "-" spelled out, for messages that name a file.
 MergeRequest WithStreamNames(MergeRequest request, const StandardStreams& streams)
@@ -19,17 +30,52 @@ MergeRequest WithStreamNames(MergeRequest request, const StandardStreams& stream
     if (streams.rightIsStdin)
         request.right.fileName = "(standard input)";
     if (streams.outputIsStdout)
-        request.outputFileName = "(standard output)";
+        request.outputFileName = kStandardOutput;
     return request;
+}
+
+// Help and version text must reach standard output, or the run failed.
+// Written here rather than through a stream, so that the system's reason
+// for a failure is at hand.
+int WritePrinted(const std::string& text, const char* what, bool stdoutClosed)
+{
+    int error = stdoutClosed ? EBADF : 0;
+    for (std::size_t done = 0; error == 0 && done < text.size();) {
+        const ssize_t put = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (put > 0)
+            done += static_cast<std::size_t>(put);
+        else if (put < 0 && errno != EINTR)
+            error = errno;
+        else if (put == 0)
+            error = ENOSPC;
+    }
+    if (error == 0)
+        return kExitMerged;
+    std::cerr << "plaitwork-cli: " << kStandardOutput << ": Couldn't write the " << what << ": "
+              << std::strerror(error) << '\n';
+    return kExitFileFailed;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const CliCommand command = ParseCommandLine(argc, argv, std::cout, std::cerr);
+    const ClosedDescriptors closed = FillClosedStandardDescriptors();
+
+    std::ostringstream printed;
+    CliCommand command = ParseCommandLine(argc, argv, printed, std::cerr);
+    if (command.printed)
+        return WritePrinted(printed.str(), command.printed, closed.output);
     if (!command.runMerge)
         return command.exitStatus;
+
+    command.streams.stdinClosed = closed.input;
+    command.streams.stdoutClosed = closed.output;
+    if (SidesReadTheSameStream(command.request, command.streams)) {
+        ReportUsageError(std::cerr, "--left-file " + command.request.left.fileName + " and --right-file " +
+                                        command.request.right.fileName + " are the same stream");
+        return kExitUsage;
+    }
 
     CheckOptions options;
     options.dashIsStandardStream = true;
@@ -39,6 +85,7 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
 
+    RemoveUnfinishedOutputOnSignals();
     std::optional<ProgressLine> progress;
     if (command.progress)
         progress.emplace(std::cerr);
@@ -46,8 +93,8 @@ int main(int argc, char** argv)
         RunMerge(command.request, command.streams, progress ? &*progress : nullptr);
     if (progress)
         progress->Erase();
-    const OutcomeMessage text =
-        DescribeOutcome(WithStreamNames(command.request, command.streams), outcome);
+    const OutcomeMessage text = DescribeOutcome(WithStreamNames(command.request, command.streams),
+                                                outcome, SystemReason::Appended);
     if (outcome.status == MergeStatus::Merged) {
         if (!command.quiet)
             std::cerr << text.message << '\n';

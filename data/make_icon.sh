@@ -1,6 +1,8 @@
 #!/bin/sh
 # Renders data/plaitwork.svg at the usual icon sizes and packs them into
-# data/plaitwork.ico.  Needs rsvg-convert (librsvg2-bin) and icotool
+# data/plaitwork.ico (the window icon), and renders the theme icons
+# data/icons/hicolor/<N>x<N>/apps/org.plaitwork.Plaitwork.png that the
+# desktop entry names (the scalable one is the SVG itself).  Needs rsvg-convert (librsvg2-bin) and icotool
 # (icoutils).
 set -eu
 
@@ -15,13 +17,21 @@ for tool in rsvg-convert icotool; do
     fi
 done
 
-# Up to 128 pixels the images are stored as bitmaps, which every ICO reader
-# understands; the 256-pixel one is stored as PNG to keep the file small.
+# Every image, the 256-pixel one included, is stored as a 32-bit bitmap with
+# an AND mask, not as PNG: GTK reads icon files with gdk-pixbuf, whose ICO
+# loader turns a PNG-compressed frame into noise (and wxWidgets' own ICO
+# handler is the other reader).  Bitmaps make the file about 370 KB.
 set --
-for size in 16 24 32 48 64 128; do
+for size in 16 24 32 48 64 128 256; do
     rsvg-convert -w "$size" -h "$size" "$here/plaitwork.svg" -o "$work/plaitwork-$size.png"
     set -- "$@" "$work/plaitwork-$size.png"
 done
-rsvg-convert -w 256 -h 256 "$here/plaitwork.svg" -o "$work/plaitwork-256.png"
-icotool -c -o "$here/plaitwork.ico" "$@" -r "$work/plaitwork-256.png"
+icotool -c -o "$here/plaitwork.ico" "$@"
 echo "wrote $here/plaitwork.ico"
+
+for size in 16 22 24 32 48 64 128 256 512; do
+    dir="$here/icons/hicolor/${size}x${size}/apps"
+    mkdir -p "$dir"
+    rsvg-convert -w "$size" -h "$size" "$here/plaitwork.svg" -o "$dir/org.plaitwork.Plaitwork.png"
+done
+echo "wrote $here/icons/hicolor/*/apps/org.plaitwork.Plaitwork.png"

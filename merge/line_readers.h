@@ -7,6 +7,9 @@
 // line that ended with a newline, even the last one; only the next read
 // meets the end.  A read from an input that is no longer good yields an
 // empty line.
+//
+// A UTF-8 byte-order mark at the very start of an input is taken off by
+// SkipByteOrderMark, called once before the first line is read.
 #ifndef PLAITWORK_LINE_READERS_H
 #define PLAITWORK_LINE_READERS_H
 
@@ -21,6 +24,7 @@
 #include <unistd.h>
 
 #include "progress_tracker.h"
+#include "system_calls.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -61,14 +65,40 @@ public:
     bool good() const { return good_; }
     // True when a read failed (as opposed to reaching the end).
     bool readFailed() const { return readError_ != 0; }
+    int readError() const { return readError_; }
 
-    // Reads the first buffer ahead, so that an input which opens but
-    // cannot be read at all is found before anything is written.
+    // Reads ahead, so that an input which opens but cannot be read at all
+    // is found before anything is written: at least the three bytes of a
+    // byte-order mark, unless the input ends first.
     bool Prime()
     {
-        if (pos_ == len_)
-            Fill();
+        while (!atEnd_ && len_ < 3) {
+            const ssize_t got = SystemCalls().read(fd_, buffer_.get() + len_, kBufferSize - len_);
+            if (got > 0) {
+                len_ += static_cast<std::size_t>(got);
+                // Counted only: the merge reports nothing before it starts.
+                if (progress_)
+                    progress_->Read(static_cast<std::size_t>(got));
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                readError_ = errno;
+            atEnd_ = true;
+        }
+        LoadMask();
         return !readFailed();
+    }
+
+    // Takes a UTF-8 byte-order mark off the start; true when there was one.
+    // Call once, after Prime and before the first line.
+    bool SkipByteOrderMark()
+    {
+        if (pos_ != 0 || len_ < 3 || std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) != 0)
+            return false;
+        pos_ = 3;
+        return true;
     }
 
     template <class Emit>
@@ -169,7 +199,7 @@ private:
         if (atEnd_)
             return false;
         for (;;) {
-            const ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
+            const ssize_t got = SystemCalls().read(fd_, buffer_.get(), kBufferSize);
             if (got > 0) {
                 if (progress_ && !progress_->Read(static_cast<std::size_t>(got))) {
                     atEnd_ = true;
@@ -210,6 +240,26 @@ public:
     bool good() const { return in_.good(); }
     bool readFailed() const { return in_.bad(); }
 
+    // Looks at the first bytes through the stream buffer, which leaves the
+    // stream's state alone: an empty input stays good until its first read.
+    // Bytes that begin like a mark but are not one go back into the first line.
+    bool SkipByteOrderMark()
+    {
+        static const char mark[] = "\xEF\xBB\xBF";
+        std::streambuf* buffer = in_.rdbuf();
+        if (!buffer || !in_.good())
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            const auto c = buffer->sgetc();
+            if (c == std::char_traits<char>::eof() || std::char_traits<char>::to_char_type(c) != mark[i])
+                return false;
+            startBytes_ += mark[i];
+            buffer->sbumpc();
+        }
+        startBytes_.clear();
+        return true;
+    }
+
     template <class Writer>
     bool CopyWholeLine(Writer&) { return false; }
 
@@ -219,6 +269,10 @@ public:
         if (!in_.good())
             return;
         std::getline(in_, line_);
+        if (!startBytes_.empty()) {
+            line_.insert(0, startBytes_);
+            startBytes_.clear();
+        }
         std::size_t n = line_.size();
         // Without eof the newline was found, so a CR before it is a CR LF end.
         if (!in_.eof() && n && line_[n - 1] == '\r')
@@ -230,6 +284,7 @@ public:
 private:
     std::istream& in_;
     std::string line_;
+    std::string startBytes_;   // taken while looking for a mark, not one
 };
 
 #endif

@@ -7,6 +7,9 @@
 // empty lines.  A cycle that reads no line at all (every include count
 // negative and no lines skipped) could never end the loop, so the merge
 // stops after it.  The merge also stops early when the output fails.
+//
+// A byte-order mark that begins an input file is not part of its first
+// line; the output begins with one mark when any input file did.
 #ifndef PLAITWORK_MERGE_CORE_H
 #define PLAITWORK_MERGE_CORE_H
 
@@ -26,6 +29,10 @@ public:
     {
         const bool leftFile = request_.left.fromFile && left_;
         const bool rightFile = request_.right.fromFile && right_;
+        const bool leftMark = leftFile && left_->SkipByteOrderMark();
+        const bool rightMark = rightFile && right_->SkipByteOrderMark();
+        if (leftMark || rightMark)
+            out_.Write("\xEF\xBB\xBF", 3);
         if (leftFile && rightFile)
             RunTwoFiles();
         else if (leftFile)

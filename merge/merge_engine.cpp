@@ -12,6 +12,7 @@
 
 #include "line_readers.h"
 #include "merge_core.h"
+#include "output_target.h"
 #include "output_writers.h"
 
 namespace {
@@ -25,26 +26,32 @@ struct FileIdentity {
     }
 };
 
-// Only regular files matter: truncating one that is also being read loses
-// its content, while a terminal or pipe on both ends is harmless.
-std::optional<FileIdentity> RegularFileIdentity(const std::string& name, bool standardStream, int fd)
+// Only files that hold data matter: regular files, and block devices, where
+// writing one that is also being read destroys it.  A terminal or pipe on
+// both ends is harmless.  A block device is the same device under any
+// name, so it is known by its device number, not by the name's inode.
+std::optional<FileIdentity> StoredFileIdentity(const std::string& name, bool standardStream, int fd)
 {
     struct stat info;
     const int result = standardStream ? ::fstat(fd, &info) : ::stat(name.c_str(), &info);
-    if (result != 0 || !S_ISREG(info.st_mode))
+    if (result != 0)
         return std::nullopt;
-    return FileIdentity{info.st_dev, info.st_ino};
+    if (S_ISREG(info.st_mode))
+        return FileIdentity{info.st_dev, info.st_ino};
+    if (S_ISBLK(info.st_mode))
+        return FileIdentity{info.st_rdev, 0};
+    return std::nullopt;
 }
 
 bool OutputIsAnInput(const MergeRequest& request, const StandardStreams& streams)
 {
-    const auto output = RegularFileIdentity(request.outputFileName, streams.outputIsStdout, STDOUT_FILENO);
+    const auto output = StoredFileIdentity(request.outputFileName, streams.outputIsStdout, STDOUT_FILENO);
     if (!output)
         return false;
     const auto sameAs = [&](const SideRequest& side, bool isStdin) {
         if (!side.fromFile)
             return false;
-        const auto input = RegularFileIdentity(side.fileName, isStdin, STDIN_FILENO);
+        const auto input = StoredFileIdentity(side.fileName, isStdin, STDIN_FILENO);
         return input && *input == *output;
     };
     return sameAs(request.left, streams.leftIsStdin) || sameAs(request.right, streams.rightIsStdin);
@@ -62,11 +69,14 @@ public:
             ::close(fd_);
     }
 
-    // Opens a file for reading; a directory counts as a failure, since it
-    // opens but cannot be read as lines.
-    bool Open(const std::string& name, bool isStdin)
+    // Opens a file for reading and returns 0 or the errno of the failure.
+    // A directory counts as a failure, since it opens but cannot be read as
+    // lines; so does standard input when the process started without it.
+    int Open(const std::string& name, bool isStdin, bool stdinClosed)
     {
         if (isStdin) {
+            if (stdinClosed)
+                return EBADF;
             fd_ = STDIN_FILENO;
             owned_ = false;
         } else {
@@ -76,16 +86,18 @@ public:
             owned_ = true;
         }
         if (fd_ < 0)
-            return false;
+            return errno;
         struct stat info;
-        if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode))
-            return false;
+        if (::fstat(fd_, &info) != 0)
+            return errno;
+        if (S_ISDIR(info.st_mode))
+            return EISDIR;
         if (S_ISREG(info.st_mode)) {
             // Standard input may already be part way through its file.
             const off_t at = ::lseek(fd_, 0, SEEK_CUR);
             size_ = info.st_size - (at > 0 && at <= info.st_size ? at : 0);
         }
-        return true;
+        return 0;
     }
 
     int fd() const { return fd_; }
@@ -98,12 +110,16 @@ private:
     std::int64_t size_ = -1;
 };
 
-// Opens a side's input and reads its first buffer, so that an input which
+// Opens a side's input and reads its first bytes, so that an input which
 // opens but cannot be read fails here, before the output is touched.
-bool OpenInput(const SideRequest& side, bool isStdin, ProgressTracker* progress,
-               InputFile& file, std::optional<FdLineReader>& reader)
+// Returns 0 or the errno of the failure.
+int OpenInput(const SideRequest& side, bool isStdin, bool stdinClosed, ProgressTracker* progress,
+              InputFile& file, std::optional<FdLineReader>& reader)
 {
-    return file.Open(side.fileName, isStdin) && reader.emplace(file.fd(), progress).Prime();
+    if (const int error = file.Open(side.fileName, isStdin, stdinClosed))
+        return error;
+    FdLineReader& opened = reader.emplace(file.fd(), progress);
+    return opened.Prime() ? 0 : opened.readError();
 }
 
 // What the inputs hold together, or -1 when one of them has no known size.
@@ -121,6 +137,17 @@ std::int64_t TotalSize(const InputFile& left, const InputFile& right)
     return total;
 }
 
+MergeOutcome Failure(MergeStatus status, int systemError, OutputEffect output = OutputEffect::Unchanged,
+                     std::int64_t lines = 0)
+{
+    MergeOutcome outcome;
+    outcome.status = status;
+    outcome.linesWritten = lines;
+    outcome.output = output;
+    outcome.systemError = systemError;
+    return outcome;
+}
+
 }  // namespace
 
 MergeOutcome RunMerge(const MergeRequest& request)
@@ -131,9 +158,9 @@ MergeOutcome RunMerge(const MergeRequest& request)
 MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& streams,
                       MergeObserver* observer)
 {
-    // Opening the output truncates it, so refuse before anything is opened.
+    // Writing the output would destroy the input, so refuse before anything is opened.
     if (OutputIsAnInput(request, streams))
-        return {MergeStatus::OutputIsInput, 0};
+        return Failure(MergeStatus::OutputIsInput, 0);
 
     std::optional<ProgressTracker> tracker;
     if (observer)
@@ -142,47 +169,64 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
 
     InputFile leftFile, rightFile;
     std::optional<FdLineReader> left, right;
-    if (request.left.fromFile && !OpenInput(request.left, streams.leftIsStdin, progress, leftFile, left))
-        return {MergeStatus::LeftOpenFailed, 0};
-    if (request.right.fromFile && !OpenInput(request.right, streams.rightIsStdin, progress, rightFile, right))
-        return {MergeStatus::RightOpenFailed, 0};
+    if (request.left.fromFile) {
+        if (const int error = OpenInput(request.left, streams.leftIsStdin, streams.stdinClosed, progress,
+                                        leftFile, left))
+            return Failure(MergeStatus::LeftOpenFailed, error);
+    }
+    if (request.right.fromFile) {
+        if (const int error = OpenInput(request.right, streams.rightIsStdin, streams.stdinClosed, progress,
+                                        rightFile, right))
+            return Failure(MergeStatus::RightOpenFailed, error);
+    }
     if (progress)
         progress->Start(TotalSize(leftFile, rightFile));
 
-    int outFd = STDOUT_FILENO;
-    if (!streams.outputIsStdout) {
-        do {
-            outFd = ::open(request.outputFileName.c_str(),
-                           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        } while (outFd < 0 && errno == EINTR);
-        if (outFd < 0)
-            return {MergeStatus::OutputOpenFailed, 0};
-    }
+    OutputTarget target;
+    const int openError = streams.outputIsStdout ? target.OpenStandardOutput(streams.stdoutClosed)
+                                                 : target.Open(request.outputFileName);
+    if (openError)
+        return Failure(MergeStatus::OutputOpenFailed, openError);
 
-    FdWriter out(outFd, progress);
-
+    FdWriter out(target.fd(), progress);
     MergeCore<FdLineReader, FdWriter> merge(request, left ? &*left : nullptr,
                                             right ? &*right : nullptr, out);
     if (progress)
         progress->CountLinesFrom(merge.linesWrittenSoFar());
     const std::int64_t lines = merge.Run();
+    const bool written = out.Flush();
 
-    bool written = out.Flush();
-    // The observer may still cancel here, before the output is finished.
-    const bool cancelled = progress && !progress->Finish();
-    if (!streams.outputIsStdout && ::close(outFd) != 0)
-        written = false;
-
-    if (cancelled)
-        return {MergeStatus::Cancelled, lines};
+    // What a failure leaves of the output: a new file is dropped, so the
+    // output is as before; one written in place holds what came first.
+    const OutputEffect failed = target.inPlace() ? OutputEffect::Incomplete
+                                : target.existed() ? OutputEffect::Unchanged
+                                                   : OutputEffect::NotCreated;
+    // The observer may still cancel here, before the output takes its place;
+    // a cancelled merge is dropped like a failed one.
+    if (progress && !progress->Finish()) {
+        target.Discard();
+        return Failure(MergeStatus::Cancelled, 0, failed, lines);
+    }
     // A read error part way leaves the rest of that input unmerged.
-    if (left && left->readFailed())
-        return {MergeStatus::LeftReadFailed, lines};
-    if (right && right->readFailed())
-        return {MergeStatus::RightReadFailed, lines};
-    if (!written)
-        return {MergeStatus::OutputWriteFailed, lines};
-    return {MergeStatus::Merged, lines};
+    if (left && left->readFailed()) {
+        target.Discard();
+        return Failure(MergeStatus::LeftReadFailed, left->readError(), failed, lines);
+    }
+    if (right && right->readFailed()) {
+        target.Discard();
+        return Failure(MergeStatus::RightReadFailed, right->readError(), failed, lines);
+    }
+    if (!written) {
+        target.Discard();
+        return Failure(MergeStatus::OutputWriteFailed, out.error(), failed, lines);
+    }
+    if (const int error = target.Finish())
+        return Failure(MergeStatus::OutputWriteFailed, error, failed, lines);
+
+    MergeOutcome outcome;
+    outcome.linesWritten = lines;
+    outcome.output = OutputEffect::Written;
+    return outcome;
 }
 
 std::int64_t MergeStreams(const MergeRequest& request, std::istream* left,

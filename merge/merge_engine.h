@@ -37,16 +37,27 @@ enum class MergeStatus {
     LeftOpenFailed,      // missing, a directory, or not readable at all
     RightOpenFailed,
     OutputOpenFailed,
-    LeftReadFailed,      // a read error part way: the output is incomplete
+    LeftReadFailed,      // a read error part way
     RightReadFailed,
     OutputIsInput,       // the output names one of the input files
-    OutputWriteFailed,   // a write or the close of the output failed
-    Cancelled,           // the observer stopped the merge
+    OutputWriteFailed,   // a write, the close or the final rename of the output failed
+    Cancelled,           // the observer stopped the merge; the output is dropped as on a failure
+};
+
+// What a merge did to the output file.
+enum class OutputEffect {
+    NotCreated,   // no output file existed, and none was created
+    Unchanged,    // an existing output file is exactly as it was
+    Incomplete,   // written in place and then failed: it holds part of the merge
+    Written,      // the whole merge
 };
 
 struct MergeOutcome {
     MergeStatus status = MergeStatus::Merged;
     std::int64_t linesWritten = 0;  // line ends written; meaningful when Merged
+    // Meaningful for Merged and the read and write failures.
+    OutputEffect output = OutputEffect::Unchanged;
+    int systemError = 0;            // the errno of a file failure, 0 when none
 };
 
 // Where a side reads from, or the output goes to, one of the process's
@@ -55,12 +66,20 @@ struct StandardStreams {
     bool leftIsStdin = false;
     bool rightIsStdin = false;
     bool outputIsStdout = false;
+    // The process started with this stream closed (and a stand-in holds its
+    // descriptor): reading or writing it as "-" fails.
+    bool stdinClosed = false;
+    bool stdoutClosed = false;
 };
 
 // Opens the inputs, then the output (so a failed input leaves an existing
 // output untouched), merges and closes everything.  The request must have
-// passed CheckMergeRequest.  An observer, when given, sees the merge's
-// progress and may cancel it.
+// passed CheckMergeRequest.  The output is replaced whole or not at all
+// where it can be, and written in place otherwise (see output_target.h).
+// An observer, when given, sees the merge's progress and may cancel it.
+//
+// A UTF-8 byte-order mark at the start of an input file is not part of its
+// first line; the output starts with one mark when any input file did.
 MergeOutcome RunMerge(const MergeRequest& request);
 MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& streams,
                       MergeObserver* observer = nullptr);

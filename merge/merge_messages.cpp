@@ -1,31 +1,78 @@
 #include "merge_messages.h"
 
-OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& outcome)
+#include <cstring>
+
+namespace {
+
+// What a failure part way left of the output file.
+const char* OutputAftermath(OutputEffect effect)
 {
+    switch (effect) {
+    case OutputEffect::NotCreated:
+        return "No output file was created.";
+    case OutputEffect::Incomplete:
+        return "The output file is incomplete.";
+    case OutputEffect::Unchanged:
+    case OutputEffect::Written:
+        break;
+    }
+    return "The output file is unchanged.";
+}
+
+// A failure's text: what failed (one sentence, without its full stop),
+// then what it means for the output, if anything.
+struct FailureText {
+    std::string what;
+    std::string aftermath;
+    std::string caption;
+};
+
+FailureText DescribeFailure(const MergeRequest& request, const MergeOutcome& outcome)
+{
+    const std::string aftermath = OutputAftermath(outcome.output);
     switch (outcome.status) {
     case MergeStatus::Merged:
+        break;
+    case MergeStatus::LeftOpenFailed:
+        return {"Couldn't open the left file", "", request.left.fileName};
+    case MergeStatus::RightOpenFailed:
+        return {"Couldn't open the right file", "", request.right.fileName};
+    case MergeStatus::OutputOpenFailed:
+        return {"Couldn't open the output file", "", request.outputFileName};
+    case MergeStatus::LeftReadFailed:
+        return {"Couldn't read all of the left file", aftermath, request.left.fileName};
+    case MergeStatus::RightReadFailed:
+        return {"Couldn't read all of the right file", aftermath, request.right.fileName};
+    case MergeStatus::OutputIsInput:
+        return {"The output file is one of the input files", "Choose another output file.",
+                request.outputFileName};
+    case MergeStatus::OutputWriteFailed:
+        return {"Couldn't write the output file", aftermath, request.outputFileName};
+    case MergeStatus::Cancelled:
+        return {"The merge was cancelled", aftermath, request.outputFileName};
+    }
+    return {std::string(), std::string(), std::string()};
+}
+
+}  // namespace
+
+OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& outcome,
+                               SystemReason reason)
+{
+    if (outcome.status == MergeStatus::Merged) {
         return {"Files merged successsfully.  " + std::to_string(outcome.linesWritten) +
                     " total lines written.",
                 std::string()};
-    case MergeStatus::LeftOpenFailed:
-        return {"Couldn't open the left file.", request.left.fileName};
-    case MergeStatus::RightOpenFailed:
-        return {"Couldn't open the right file.", request.right.fileName};
-    case MergeStatus::OutputOpenFailed:
-        return {"Couldn't open the output file.", request.outputFileName};
-    case MergeStatus::LeftReadFailed:
-        return {"Couldn't read all of the left file.  The output file is incomplete.",
-                request.left.fileName};
-    case MergeStatus::RightReadFailed:
-        return {"Couldn't read all of the right file.  The output file is incomplete.",
-                request.right.fileName};
-    case MergeStatus::OutputIsInput:
-        return {"The output file is one of the input files.  Choose another output file.",
-                request.outputFileName};
-    case MergeStatus::OutputWriteFailed:
-        return {"Couldn't write the output file.", request.outputFileName};
-    case MergeStatus::Cancelled:
-        return {"The merge was cancelled.  The output file was not changed.", request.outputFileName};
     }
-    return {std::string(), std::string()};
+    const FailureText failure = DescribeFailure(request, outcome);
+    std::string message = failure.what;
+    const bool withReason = reason == SystemReason::Appended && outcome.systemError != 0;
+    if (withReason)
+        message += std::string(": ") + std::strerror(outcome.systemError);
+    // "file: what: reason" ends without a full stop, as the standard tools' messages do.
+    if (!withReason || !failure.aftermath.empty())
+        message += ".";
+    if (!failure.aftermath.empty())
+        message += "  " + failure.aftermath;
+    return {message, failure.caption};
 }

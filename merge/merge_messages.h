@@ -11,8 +11,17 @@ struct OutcomeMessage {
     std::string caption;   // empty: the default caption "Message"
 };
 
+// How a failure's text is given.
+enum class SystemReason {
+    Left,       // fixed texts only, as the dialog shows them
+    Appended,   // the system's reason follows the first sentence, as the
+                // standard tools give it: "Couldn't open the left file: No such file or directory"
+};
+
 // "Files merged successsfully.  N total lines written." for Merged, the
-// failure message with the file name as caption otherwise.
-OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& outcome);
+// failure message with the file name as caption otherwise.  A failure part
+// way says what became of the output file.
+OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& outcome,
+                               SystemReason reason = SystemReason::Left);
 
 #endif

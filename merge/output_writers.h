@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "progress_tracker.h"
+#include "system_calls.h"
 
 // Writes a file descriptor through one fixed buffer.  With a tracker, each
 // write is counted, and a cancelled merge makes the writer fail there (the
@@ -89,16 +90,20 @@ public:
     }
 
     bool failed() const { return failed_; }
+    // The errno of the failed write, once failed.
+    int error() const { return error_; }
 
 private:
     void WriteAll(const char* data, std::size_t n)
     {
         while (n && !failed_) {
-            const ssize_t put = ::write(fd_, data, n);
+            const ssize_t put = SystemCalls().write(fd_, data, n);
             if (put < 0 && errno == EINTR)
                 continue;
             if (put <= 0) {
                 failed_ = true;
+                // Nothing written without an error: the device took no more.
+                error_ = put < 0 ? errno : ENOSPC;
                 break;
             }
             data += put;
@@ -113,6 +118,7 @@ private:
     ProgressTracker* progress_;
     std::size_t len_ = 0;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 // Writes a standard output stream; the stream does its own buffering.

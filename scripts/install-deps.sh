@@ -4,7 +4,11 @@
 # Installs the Debian packages that Plaitwork needs, only those that are
 # missing.  Sets (default: build):
 #   build       compiler, CMake, wxWidgets 3.2, CLI11
-#   test        build, plus GoogleTest, Xvfb and the X tools the GUI tests use
+#   test        build, plus GoogleTest, Xvfb, the X tools the GUI tests use,
+#               rsvg-convert (icon tests) and man (manual page tests)
+#   package     build, plus CPack's and Debian's packaging tools, lintian
+#               and the desktop file, AppStream and manual page checkers
+#               (scripts/package.sh, tests/package/run.sh)
 #   screenshot  build, plus Xvfb, xdotool and ImageMagick
 #   icon        rsvg-convert and icotool for data/make_icon.sh
 # Runs apt-get without questions and without reading stdin; uses sudo when
@@ -12,7 +16,8 @@
 set -eu
 
 build_packages="build-essential cmake pkg-config libwxgtk3.2-dev libcli11-dev"
-test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-utils libx11-dev"
+test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-utils libx11-dev librsvg2-bin man-db groff-base"
+package_packages="$test_packages dpkg-dev file fakeroot lintian desktop-file-utils appstream"
 screenshot_packages="$build_packages xvfb xauth xdotool x11-utils imagemagick"
 icon_packages="librsvg2-bin icoutils"
 
@@ -23,9 +28,10 @@ for set_name in "$@"; do
     case "$set_name" in
         build) wanted="$wanted $build_packages" ;;
         test) wanted="$wanted $test_packages" ;;
+        package) wanted="$wanted $package_packages" ;;
         screenshot) wanted="$wanted $screenshot_packages" ;;
         icon) wanted="$wanted $icon_packages" ;;
-        *) echo "install-deps.sh: unknown set '$set_name' (build, test, screenshot, icon)" >&2
+        *) echo "install-deps.sh: unknown set '$set_name' (build, test, package, screenshot, icon)" >&2
            exit 2 ;;
     esac
 done

@@ -1,19 +1,28 @@
 #!/bin/sh
 # screenshot.sh [OUTPUT.png]: builds Plaitwork, shows its dialog on a
 # private Xvfb display (or the current one) and saves a picture of the
-# dialog, by default to docs/plaitwork-dialog.png.
+# dialog to OUTPUT.png.  Without OUTPUT.png it writes every picture of the
+# project:
+#   docs/plaitwork-dialog.png           the dialog at start, full size
+#   data/help/dialog.png                the same, scaled to fit the help
+#                                       window's page pane
+#   data/help/dialog-file-mode.png      the Left group switched to "Get
+#                                       Lines From File", full size
+# The help window's page pane is about 455 pixels wide at its default size,
+# so no help picture is wider than 430.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-output=${1:-$root/docs/plaitwork-dialog.png}
-case "$output" in /*) ;; *) output=$(pwd)/$output ;; esac
+output=${1:-}
+case "$output" in ""|/*) ;; *) output=$(pwd)/$output ;; esac
+help_width=430
 
 if [ "${PLAITWORK_SCREENSHOT_INNER:-}" != 1 ]; then
     "$root/scripts/install-deps.sh" screenshot
     # As scripts/run.sh: the program with its data files (icon, help book).
     cmake -S "$root" -B "$root/build" -DPLAITWORK_BUILD_GUI=ON -DPLAITWORK_BUILD_TESTS=OFF
     cmake --build "$root/build" -j "$(nproc)"
-    PLAITWORK_SCREENSHOT_INNER=1 exec "$root/tests/gui/with_display.sh" "$0" "$output"
+    PLAITWORK_SCREENSHOT_INNER=1 exec "$root/tests/gui/with_display.sh" "$0" ${output:+"$output"}
 fi
 
 # On the display: start the program from an empty directory, wait for its
@@ -35,6 +44,28 @@ if [ -z "$wid" ]; then
     exit 1
 fi
 sleep 1
-mkdir -p "$(dirname "$output")"
-import -window "$wid" "$output"
-echo "screenshot.sh: wrote $output"
+if [ -n "$output" ]; then
+    mkdir -p "$(dirname "$output")"
+    import -window "$wid" "$output"
+    echo "screenshot.sh: wrote $output"
+    exit 0
+fi
+
+import -window "$wid" "$root/docs/plaitwork-dialog.png"
+convert "$root/docs/plaitwork-dialog.png" -filter Lanczos -resize "${help_width}x>" \
+    "$root/data/help/dialog.png"
+
+# The first control, the Left group's "Header And Footer", has the focus;
+# Down selects the next radio button of its group, "Get Lines From File".
+xdotool windowfocus --sync "$wid"
+sleep 0.3
+xdotool key Down
+sleep 0.5
+import -window "$wid" "$work/file-mode.png"
+# The Left group is the left half of the dialog; the picture is the half
+# at full size, scaled down only if it is still too wide.
+convert "$work/file-mode.png" -gravity NorthWest -crop 50%x100%+0+0 +repage \
+    -filter Lanczos -resize "${help_width}x>" "$root/data/help/dialog-file-mode.png"
+for picture in docs/plaitwork-dialog.png data/help/dialog.png data/help/dialog-file-mode.png; do
+    echo "screenshot.sh: wrote $picture ($(identify -format '%wx%h' "$root/$picture"))"
+done

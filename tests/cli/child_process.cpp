@@ -164,15 +164,19 @@ ChildResult RunChild(const ChildRun& run)
     posix_spawn_file_actions_init(&actions);
     if (!run.workDir.empty())
         posix_spawn_file_actions_addchdir_np(&actions, run.workDir.c_str());
-    if (run.stdinPath.empty())
+    if (run.closeStdin)
+        posix_spawn_file_actions_addclose(&actions, STDIN_FILENO);
+    else if (run.stdinPath.empty())
         posix_spawn_file_actions_adddup2(&actions, in.read(), STDIN_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, run.stdinPath.c_str(), O_RDONLY, 0);
-    if (run.stdoutPath.empty())
+    if (run.closeStdout)
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    else if (run.stdoutPath.empty())
         posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, run.stdoutPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                                         O_WRONLY | O_CREAT | (run.stdoutAppends ? O_APPEND : O_TRUNC), 0644);
     posix_spawn_file_actions_adddup2(&actions, err.write(), STDERR_FILENO);
 
     // The child gets the default SIGPIPE action back, as from a shell.
@@ -205,9 +209,9 @@ ChildResult RunChild(const ChildRun& run)
     in.CloseRead();
     out.CloseWrite();
     err.CloseWrite();
-    if (!run.stdinPath.empty())
+    if (!run.stdinPath.empty() || run.closeStdin)
         in.CloseWrite();
-    if (!run.stdoutPath.empty())
+    if (!run.stdoutPath.empty() || run.closeStdout)
         out.CloseRead();
     Pump(in, run.stdinText, run.stdoutPath.empty() ? &out : nullptr, err, run, result);
 

@@ -16,6 +16,9 @@ struct ChildRun {
     std::string stdinText;           // fed through a pipe, unless stdinPath is set
     std::string stdinPath;           // a file opened as standard input
     std::string stdoutPath;          // a file opened as standard output, else a pipe
+    bool stdoutAppends = false;      // stdoutPath is opened for appending, as by >>
+    bool closeStdin = false;         // the child starts without standard input (<&-)
+    bool closeStdout = false;        // ... or without standard output (>&-)
     // A slow pipe: when paceBytes is set, stdin is fed and stdout drained
     // at most paceBytes at a time, paceMillis apart.
     std::size_t paceBytes = 0;

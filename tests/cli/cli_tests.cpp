@@ -469,17 +469,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FileFailureCase{"MissingLeft",
                         {"--left-file", "missing.txt", "--right-file", "right.txt", "-o", "out.txt"},
-                        {"missing.txt: Couldn't open the left file."}, true, "", ""},
+                        {"missing.txt: Couldn't open the left file: No such file or directory\n"}, true, "", ""},
         FileFailureCase{"MissingRight",
                         {"--left-file", "left.txt", "--right-file", "missing.txt", "-o", "out.txt"},
-                        {"missing.txt: Couldn't open the right file."}, true, "", ""},
+                        {"missing.txt: Couldn't open the right file: No such file or directory\n"}, true, "", ""},
         FileFailureCase{"LeftIsDirectory", {"--left-file", "folder", "-o", "out.txt"},
-                        {"folder: Couldn't open the left file."}, true, "", ""},
+                        {"folder: Couldn't open the left file: Is a directory\n"}, true, "", ""},
         FileFailureCase{"StandardInputIsDirectory", {"--left-file", "-", "-o", "out.txt"},
-                        {"(standard input): Couldn't open the left file."}, true, ".", ""},
+                        {"(standard input): Couldn't open the left file: Is a directory\n"}, true, ".", ""},
         FileFailureCase{"OutputInMissingDirectory",
                         {"--left-file", "left.txt", "-o", "nowhere/out.txt"},
-                        {"nowhere/out.txt: Couldn't open the output file."}, true, "", ""},
+                        {"nowhere/out.txt: Couldn't open the output file: No such file or directory\n"}, true, "", ""},
         FileFailureCase{"OutputIsLeftInput", {"--left-file", "left.txt", "-o", "left.txt"},
                         {"left.txt: "}, true, "", ""},
         FileFailureCase{"OutputIsRightInputSpelledOtherwise",
@@ -509,7 +509,7 @@ TEST_F(CliTest, QuietMergesWithoutReportButStillReportsFailures)
 
     const ChildResult failed = Run({"--quiet", "--left-file", "missing.txt", "-o", "out.txt"});
     EXPECT_EQ(failed.exitStatus, 1);
-    EXPECT_NE(failed.err.find("missing.txt: Couldn't open the left file."), std::string::npos)
+    EXPECT_NE(failed.err.find("missing.txt: Couldn't open the left file: No such file or directory\n"), std::string::npos)
         << failed.err;
     EXPECT_EQ(ReadFile("out.txt"), "a\nb\n\n");
 }

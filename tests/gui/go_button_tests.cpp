@@ -275,7 +275,7 @@ TEST_F(GoButtonTest, AWriteFailureIsReportedNotTheSuccess)
     UseLeftFile(m_files.WriteFile("in.txt", "a\nb\n"));
     SetText(P::ID_OUTPUT_FILE_TEXT, "/dev/full");
     const ShownDialog box = PressGo();
-    EXPECT_EQ(Text(box.message), Text("Couldn't write the output file."));
+    EXPECT_EQ(Text(box.message), Text("Couldn't write the output file.  The output file is incomplete."));
     EXPECT_EQ(Text(box.caption), Text("/dev/full"));
 }
 

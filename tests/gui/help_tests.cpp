@@ -389,9 +389,13 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
           MergeStatus::OutputOpenFailed, MergeStatus::LeftReadFailed,
           MergeStatus::RightReadFailed, MergeStatus::OutputIsInput,
           MergeStatus::OutputWriteFailed, MergeStatus::Cancelled}) {
-        MergeOutcome outcome;
-        outcome.status = status;
-        messages.push_back(DescribeOutcome(request, outcome).message);
+        for (OutputEffect effect :
+             {OutputEffect::Unchanged, OutputEffect::NotCreated, OutputEffect::Incomplete}) {
+            MergeOutcome outcome;
+            outcome.status = status;
+            outcome.output = effect;
+            messages.push_back(DescribeOutcome(request, outcome).message);
+        }
     }
     // The report, around its number.
     MergeOutcome merged;

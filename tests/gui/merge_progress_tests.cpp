@@ -9,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <set>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/filefn.h>
 #include <wx/dcclient.h>
 #include <wx/eventfilter.h>
 #include <wx/progdlg.h>
@@ -32,7 +35,16 @@ using P = Plaitwork;
 namespace
 {
 
-const char kCancelled[] = "The merge was cancelled.  The output file was not changed.";
+const char kCancelled[] = "The merge was cancelled.  The output file is unchanged.";
+
+// The names in a folder, hidden ones too.
+std::set<std::string> FileNames(const wxString& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(folder.fn_str())))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 wxGenericProgressDialog* FindProgressWindow()
 {
@@ -235,6 +247,9 @@ TEST_F(MergeProgressTest, LongMergeShowsProgressRepaintsAndCancels)
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].message.utf8_string(), kCancelled);
     EXPECT_EQ(dialogs.Shown()[0].caption, output);
+    EXPECT_EQ(ReadFile(output), "keep me\n");
+    EXPECT_EQ(FileNames(m_files.Path()), (std::set<std::string>{"fifo", "out.txt"}))
+        << "the merge left a file behind";
 }
 
 TEST_F(MergeProgressTest, LongMergeThatEndsReportsItsLines)
@@ -284,6 +299,7 @@ TEST_F(MergeProgressTest, ClosingTheDialogCancelsTheMergeThenCloses)
     EXPECT_FALSE(inputRanOut) << "the merge went on after the close";
     EXPECT_TRUE(dialogs.Shown().empty()) << "no report when the dialog is closed";
     EXPECT_FALSE(m_dialog) << "the dialog was not closed after the merge";
+    EXPECT_FALSE(wxFileExists(m_files.File("out.txt"))) << "a cancelled merge created the output";
 }
 
 TEST_F(MergeProgressTest, ShortMergeShowsNoProgressWindow)

@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"  +7", 7}, ParseCase{"\t-2x", -2}, ParseCase{"\n\v\f\r 5", 5},
         // the 32-bit range and beyond
         ParseCase{"2147483647", INT_MAX}, ParseCase{"-2147483648", INT_MIN},
+        ParseCase{"2147483646", INT_MAX - 1}, ParseCase{"-2147483647", INT_MIN + 1},
         ParseCase{"2147483648", INT_MAX}, ParseCase{"-2147483649", INT_MIN},
         ParseCase{"4294967297", INT_MAX}, ParseCase{"-4294967297", INT_MIN},
         ParseCase{"99999999999", INT_MAX}, ParseCase{"-99999999999", INT_MIN},
@@ -300,16 +301,16 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"OutputOpenFailed", MergeStatus::OutputOpenFailed, 0,
                     "Couldn't open the output file.", "output name.txt"},
         OutcomeCase{"LeftReadFailed", MergeStatus::LeftReadFailed, 3,
-                    "Couldn't read all of the left file.  The output file is incomplete.",
+                    "Couldn't read all of the left file.  The output file is unchanged.",
                     "left name.txt"},
         OutcomeCase{"RightReadFailed", MergeStatus::RightReadFailed, 3,
-                    "Couldn't read all of the right file.  The output file is incomplete.",
+                    "Couldn't read all of the right file.  The output file is unchanged.",
                     "right name.txt"},
         OutcomeCase{"OutputIsInput", MergeStatus::OutputIsInput, 0,
                     "The output file is one of the input files.  Choose another output file.",
                     "output name.txt"},
         OutcomeCase{"OutputWriteFailed", MergeStatus::OutputWriteFailed, 5,
-                    "Couldn't write the output file.", "output name.txt"}),
+                    "Couldn't write the output file.  The output file is unchanged.", "output name.txt"}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

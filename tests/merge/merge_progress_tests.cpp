@@ -283,18 +283,22 @@ TEST_P(MergeProgressCancel, StopsTheMergeWhereTheObserverSaidStop)
 
 // A cancelled merge is a failed one: no output file appears, an existing
 // one keeps its bytes, and nothing else is left in its directory.
-TEST_P(MergeProgressCancel, DISABLED_LeavesTheOutputAsItWas)
+TEST_P(MergeProgressCancel, LeavesTheOutputAsItWas)
 {
     WriteFile("left.txt", GetParam().content());
     {
         RecordingObserver observer(GetParam().stopWhen);
-        ExpectStoppedAtOnce(RunCancelled(observer), observer);
+        const MergeOutcome outcome = RunCancelled(observer);
+        ExpectStoppedAtOnce(outcome, observer);
+        EXPECT_EQ(outcome.output, OutputEffect::NotCreated);
         EXPECT_EQ(Entries(), (std::set<std::string>{"left.txt"}));
     }
     WriteFile("out.txt", "keep me\n");
     {
         RecordingObserver observer(GetParam().stopWhen);
-        ExpectStoppedAtOnce(RunCancelled(observer), observer);
+        const MergeOutcome outcome = RunCancelled(observer);
+        ExpectStoppedAtOnce(outcome, observer);
+        EXPECT_EQ(outcome.output, OutputEffect::Unchanged);
         EXPECT_EQ(ReadFile("out.txt"), "keep me\n");
         EXPECT_EQ(Entries(), (std::set<std::string>{"left.txt", "out.txt"}));
     }
@@ -347,8 +351,9 @@ TEST_F(MergeProgressTest, StopAtTheLastReportCancelsToo)
     EXPECT_EQ(observer.reports().size(), 1u);
     EXPECT_EQ(observer.reports().back().linesWritten, 9);
     const OutcomeMessage shown = DescribeOutcome(request, outcome);
-    EXPECT_EQ(shown.message, "The merge was cancelled.  The output file was not changed.");
+    EXPECT_EQ(shown.message, "The merge was cancelled.  No output file was created.");
     EXPECT_EQ(shown.caption, Path("out.txt"));
+    EXPECT_EQ(Entries(), (std::set<std::string>{"left.txt"}));
 }
 
 }  // namespace

@@ -674,7 +674,7 @@ TEST_F(RunMergeTest, FullDeviceIsAWriteFailureNotASuccess)
 
         EXPECT_EQ(outcome.status, MergeStatus::OutputWriteFailed);
         const OutcomeMessage shown = DescribeOutcome(request, outcome);
-        EXPECT_EQ(shown.message, "Couldn't write the output file.");
+        EXPECT_EQ(shown.message, "Couldn't write the output file.  The output file is incomplete.");
         EXPECT_EQ(shown.caption, "/dev/full");
     }
 }

@@ -1,0 +1,9 @@
+#include "system_calls.h"
+
+#include <unistd.h>
+
+EngineSystemCalls& SystemCalls()
+{
+    static EngineSystemCalls calls = {::read, ::write, ::close};
+    return calls;
+}

@@ -1,0 +1,502 @@
+// How RunMerge treats the output file: replaced whole or not at all, with
+// faults injected into the engine's reads, writes and close; the cases that
+// are written in place; modes, links and devices; and what the messages say
+// became of the output.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "merge_engine.h"
+#include "merge_messages.h"
+#include "merge_test_support.h"
+#include "system_calls.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plaitwork_test::FileSide;
+using plaitwork_test::PlainSide;
+using plaitwork_test::Request;
+using plaitwork_test::SameBytes;
+
+class OutputReplaceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "plaitwork-replace-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+        out << bytes;
+        ASSERT_TRUE(out.good()) << name;
+    }
+
+    std::optional<std::string> Read(const std::string& name) const
+    {
+        std::ifstream in(Path(name), std::ios::binary);
+        if (!in)
+            return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // The names in the directory, hidden ones included.
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+std::string Lines(const std::string& stem, std::size_t bytes)
+{
+    std::string text;
+    for (std::size_t i = 0; text.size() < bytes; ++i)
+        text += stem + std::to_string(i) + " some text to fill the line\n";
+    return text;
+}
+
+// ---- faults injected into the engine's system calls --------------------------
+
+enum class Fault { ReadLeft, ReadRight, Write, Close };
+
+// The one fault of a run.  Reads fail once the named input's offset reaches
+// `at`; writes fail at byte `at` of the output (a short write up to it
+// first, as on a full disk); the close of the output fails.
+struct FaultPlan {
+    Fault fault = Fault::Close;
+    std::int64_t at = 0;
+    ino_t leftInode = 0;
+    ino_t rightInode = 0;
+};
+FaultPlan g_plan;
+
+ino_t InodeOf(int fd)
+{
+    struct stat info;
+    return ::fstat(fd, &info) == 0 ? info.st_ino : 0;
+}
+
+ssize_t FaultyRead(int fd, void* buffer, std::size_t count)
+{
+    const bool left = g_plan.fault == Fault::ReadLeft && InodeOf(fd) == g_plan.leftInode;
+    const bool right = g_plan.fault == Fault::ReadRight && InodeOf(fd) == g_plan.rightInode;
+    if ((left || right) && ::lseek(fd, 0, SEEK_CUR) >= g_plan.at) {
+        errno = EIO;
+        return -1;
+    }
+    return ::read(fd, buffer, count);
+}
+
+ssize_t FaultyWrite(int fd, const void* buffer, std::size_t count)
+{
+    if (g_plan.fault == Fault::Write) {
+        const off_t offset = ::lseek(fd, 0, SEEK_CUR);
+        if (offset + static_cast<off_t>(count) > g_plan.at) {
+            if (offset < g_plan.at)
+                return ::write(fd, buffer, static_cast<std::size_t>(g_plan.at - offset));
+            errno = ENOSPC;
+            return -1;
+        }
+    }
+    return ::write(fd, buffer, count);
+}
+
+int FaultyClose(int fd)
+{
+    ::close(fd);
+    if (g_plan.fault == Fault::Close) {
+        errno = EIO;
+        return -1;
+    }
+    return 0;
+}
+
+// Puts the faulty calls in place for as long as it lives.
+class InjectedFaults {
+public:
+    InjectedFaults() : saved_(SystemCalls()) { SystemCalls() = {FaultyRead, FaultyWrite, FaultyClose}; }
+    ~InjectedFaults() { SystemCalls() = saved_; }
+    InjectedFaults(const InjectedFaults&) = delete;
+    InjectedFaults& operator=(const InjectedFaults&) = delete;
+
+private:
+    EngineSystemCalls saved_;
+};
+
+enum class Where { Start, Middle, LastByte, PartWay };
+
+struct FaultCase {
+    const char* name;
+    Fault fault;
+    Where where;
+    MergeStatus status;
+    int systemError;
+    const char* what;   // the message's first sentence
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class FaultTable : public OutputReplaceTest, public ::testing::WithParamInterface<FaultCase> {};
+
+// Each fault is met three ways: over an existing output (kept byte for byte),
+// with no output yet (none is created), and over an output with a second
+// hard link, which is written in place and left incomplete.  Nothing else
+// may be left in the directory.
+TEST_P(FaultTable, LeavesTheOutputWholeOrSaysItIsIncomplete)
+{
+    const FaultCase& c = GetParam();
+    // Larger than the engine's read buffer, so that a read fails part way.
+    Write("left.txt", Lines("left ", 700 * 1024));
+    Write("right.txt", Lines("right ", 600 * 1024));
+    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
+                                         FileSide(1, 0, 0, false, Path("right.txt")), Path("out.txt"));
+    ASSERT_EQ(RunMerge(request).status, MergeStatus::Merged);
+    const std::string merged = Read("out.txt").value_or("");
+    ASSERT_GT(merged.size(), 1000000u);
+    ASSERT_TRUE(fs::remove(Path("out.txt")));
+
+    g_plan = FaultPlan();
+    g_plan.fault = c.fault;
+    g_plan.at = c.where == Where::Start      ? 0
+                : c.where == Where::Middle   ? static_cast<std::int64_t>(merged.size() / 2)
+                : c.where == Where::LastByte ? static_cast<std::int64_t>(merged.size() - 1)
+                                             : 300 * 1024;
+    struct stat info;
+    ASSERT_EQ(::stat(Path("left.txt").c_str(), &info), 0);
+    g_plan.leftInode = info.st_ino;
+    ASSERT_EQ(::stat(Path("right.txt").c_str(), &info), 0);
+    g_plan.rightInode = info.st_ino;
+    const std::string what = c.what;
+
+    {
+        SCOPED_TRACE("existing output");
+        Write("out.txt", "keep me\n");
+        const std::set<std::string> before = Names();
+        InjectedFaults faults;
+        const MergeOutcome outcome = RunMerge(request);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.systemError, c.systemError);
+        EXPECT_EQ(outcome.output, OutputEffect::Unchanged);
+        EXPECT_EQ(DescribeOutcome(request, outcome).message, what + ".  The output file is unchanged.");
+        EXPECT_EQ(Read("out.txt"), "keep me\n");
+        EXPECT_EQ(Names(), before);
+    }
+    {
+        SCOPED_TRACE("no output yet");
+        ASSERT_TRUE(fs::remove(Path("out.txt")));
+        const std::set<std::string> before = Names();
+        InjectedFaults faults;
+        const MergeOutcome outcome = RunMerge(request);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.output, OutputEffect::NotCreated);
+        EXPECT_EQ(DescribeOutcome(request, outcome).message, what + ".  No output file was created.");
+        EXPECT_EQ(Names(), before);
+    }
+    {
+        SCOPED_TRACE("output with two hard links, written in place");
+        Write("out.txt", "keep me\n");
+        fs::create_hard_link(Path("out.txt"), Path("other name.txt"));
+        const std::set<std::string> before = Names();
+        InjectedFaults faults;
+        const MergeOutcome outcome = RunMerge(request);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.output, OutputEffect::Incomplete);
+        EXPECT_EQ(DescribeOutcome(request, outcome).message, what + ".  The output file is incomplete.");
+        EXPECT_EQ(Names(), before);
+        EXPECT_EQ(fs::hard_link_count(Path("out.txt")), 2u);
+        const std::string partial = Read("other name.txt").value_or("(none)");
+        // The merge up to the failure; after a read error the cycle under
+        // way still ends, with the cut line and empty lines, so only the
+        // bytes before its last few lines must agree.
+        EXPECT_LT(partial.size(), merged.size() + (c.fault == Fault::Close ? 1 : 0));
+        const std::size_t agreed = c.fault == Fault::Write || c.fault == Fault::Close
+                                       ? partial.size() : partial.size() - std::min<std::size_t>(partial.size(), 200);
+        EXPECT_EQ(merged.compare(0, agreed, partial, 0, agreed), 0) << "not the start of the merge";
+        if (c.fault == Fault::Write) {
+            EXPECT_EQ(static_cast<std::int64_t>(partial.size()), g_plan.at);
+        }
+        if (c.fault == Fault::Close) {
+            EXPECT_TRUE(SameBytes(partial, merged));
+        }
+    }
+}
+
+const char kLeftRead[] = "Couldn't read all of the left file";
+const char kRightRead[] = "Couldn't read all of the right file";
+const char kWrite[] = "Couldn't write the output file";
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FaultTable,
+    ::testing::Values(
+        FaultCase{"LeftReadPartWay", Fault::ReadLeft, Where::PartWay, MergeStatus::LeftReadFailed, EIO, kLeftRead},
+        FaultCase{"RightReadPartWay", Fault::ReadRight, Where::PartWay, MergeStatus::RightReadFailed, EIO,
+                  kRightRead},
+        FaultCase{"WriteAtTheStart", Fault::Write, Where::Start, MergeStatus::OutputWriteFailed, ENOSPC, kWrite},
+        FaultCase{"WriteInTheMiddle", Fault::Write, Where::Middle, MergeStatus::OutputWriteFailed, ENOSPC, kWrite},
+        FaultCase{"WriteAtTheLastByte", Fault::Write, Where::LastByte, MergeStatus::OutputWriteFailed, ENOSPC,
+                  kWrite},
+        FaultCase{"FailingClose", Fault::Close, Where::Start, MergeStatus::OutputWriteFailed, EIO, kWrite}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// ---- what is replaced and what is written in place ---------------------------
+
+MergeRequest LeftInto(const std::string& left, const std::string& output)
+{
+    return Request(FileSide(1, 0, 0, false, left), PlainSide(), output);
+}
+
+TEST_F(OutputReplaceTest, ReplacedOutputKeepsItsModeAndLeavesNoOtherFile)
+{
+    Write("in.txt", "a\nb\n");
+    for (const fs::perms mode : {fs::perms(0640), fs::perms(0604), fs::perms(0751)}) {
+        Write("out.txt", "old\n");
+        fs::permissions(Path("out.txt"), mode);
+        const MergeOutcome outcome = RunMerge(LeftInto(Path("in.txt"), Path("out.txt")));
+        EXPECT_EQ(outcome.status, MergeStatus::Merged);
+        EXPECT_EQ(outcome.output, OutputEffect::Written);
+        EXPECT_EQ(Read("out.txt"), "a\nb\n\n");
+        EXPECT_EQ(fs::status(Path("out.txt")).permissions(), mode);
+        EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "out.txt"}));
+    }
+}
+
+TEST_F(OutputReplaceTest, NewOutputGetsTheUsualModeLessTheUmask)
+{
+    Write("in.txt", "a\n");
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        const mode_t saved = ::umask(mask);
+        const MergeOutcome outcome = RunMerge(LeftInto(Path("in.txt"), Path("new.txt")));
+        ::umask(saved);
+        EXPECT_EQ(outcome.status, MergeStatus::Merged);
+        EXPECT_EQ(static_cast<mode_t>(fs::status(Path("new.txt")).permissions()), 0666 & ~mask) << mask;
+        fs::remove(Path("new.txt"));
+    }
+}
+
+TEST_F(OutputReplaceTest, LinkToTheOutputStaysALinkAndItsFileIsReplaced)
+{
+    Write("in.txt", "a\n");
+    fs::create_directory(Path("sub"));
+    Write("sub/real.txt", "old\n");
+    fs::permissions(Path("sub/real.txt"), fs::perms(0600));
+    fs::create_symlink("sub/real.txt", Path("link.txt"));        // relative
+    fs::create_symlink(Path("link.txt"), Path("chain.txt"));     // absolute, to a link
+    fs::create_symlink("sub/later.txt", Path("dangling.txt"));   // to a file not there yet
+
+    EXPECT_EQ(RunMerge(LeftInto(Path("in.txt"), Path("chain.txt"))).status, MergeStatus::Merged);
+    EXPECT_EQ(RunMerge(LeftInto(Path("in.txt"), Path("dangling.txt"))).status, MergeStatus::Merged);
+
+    EXPECT_TRUE(fs::is_symlink(Path("chain.txt")));
+    EXPECT_TRUE(fs::is_symlink(Path("link.txt")));
+    EXPECT_TRUE(fs::is_symlink(Path("dangling.txt")));
+    EXPECT_EQ(Read("sub/real.txt"), "a\n\n");
+    EXPECT_EQ(fs::status(Path("sub/real.txt")).permissions(), fs::perms(0600));
+    EXPECT_EQ(Read("sub/later.txt"), "a\n\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "sub", "link.txt", "chain.txt", "dangling.txt"}));
+}
+
+TEST_F(OutputReplaceTest, FileWithTwoHardLinksIsWrittenInPlace)
+{
+    Write("in.txt", "a\n");
+    Write("out.txt", "a much longer old content\n");
+    fs::create_hard_link(Path("out.txt"), Path("twin.txt"));
+
+    EXPECT_EQ(RunMerge(LeftInto(Path("in.txt"), Path("out.txt"))).status, MergeStatus::Merged);
+
+    EXPECT_EQ(fs::hard_link_count(Path("out.txt")), 2u);
+    EXPECT_EQ(Read("twin.txt"), "a\n\n");
+}
+
+TEST_F(OutputReplaceTest, FifoIsWrittenInPlace)
+{
+    Write("in.txt", "a\nb\n");
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        std::ifstream in(Path("pipe"), std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    });
+
+    const MergeOutcome outcome = RunMerge(LeftInto(Path("in.txt"), Path("pipe")));
+    reader.join();
+
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(received, "a\nb\n\n");
+    EXPECT_TRUE(fs::is_fifo(Path("pipe")));
+    EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "pipe"}));
+}
+
+// Runs the merge in a child that gives up root first (when it has it), so
+// that permissions apply; returns the outcome's status and effect.
+std::optional<std::pair<MergeStatus, OutputEffect>> RunWithoutRoot(const MergeRequest& request)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return std::nullopt;
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(255);
+        const MergeOutcome outcome = RunMerge(request);
+        ::_exit(static_cast<int>(outcome.status) * 10 + static_cast<int>(outcome.output));
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+        return std::nullopt;
+    return std::make_pair(static_cast<MergeStatus>(WEXITSTATUS(status) / 10),
+                          static_cast<OutputEffect>(WEXITSTATUS(status) % 10));
+}
+
+TEST_F(OutputReplaceTest, FolderThatRefusesNewFilesGetsTheOutputWrittenInPlace)
+{
+    Write("in.txt", "a\n");
+    Write("out.txt", "old\n");
+    fs::permissions(Path("in.txt"), fs::perms(0644));
+    fs::permissions(Path("out.txt"), fs::perms(0666));
+    fs::permissions(dir_, fs::perms(0555));   // no new files, but out.txt may be written
+
+    const auto result = RunWithoutRoot(LeftInto(Path("in.txt"), Path("out.txt")));
+
+    fs::permissions(dir_, fs::perms::owner_all);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->first, MergeStatus::Merged);
+    EXPECT_EQ(Read("out.txt"), "a\n\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "out.txt"}));
+}
+
+TEST_F(OutputReplaceTest, ReadOnlyOutputIsNotReplaced)
+{
+    Write("in.txt", "a\n");
+    Write("out.txt", "old\n");
+    fs::permissions(Path("in.txt"), fs::perms(0644));
+    fs::permissions(Path("out.txt"), fs::perms(0444));
+    fs::permissions(dir_, fs::perms::all);   // new files could be made here
+
+    const auto result = RunWithoutRoot(LeftInto(Path("in.txt"), Path("out.txt")));
+
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->first, MergeStatus::OutputOpenFailed);
+    EXPECT_EQ(Read("out.txt"), "old\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "out.txt"}));
+}
+
+// ---- devices ---------------------------------------------------------------------
+
+TEST_F(OutputReplaceTest, BlockDeviceThatIsAnInputIsRefusedUnderAnyName)
+{
+    // Two nodes of one block device that need not exist: the refusal comes
+    // before anything is opened.
+    const dev_t device = makedev(7, 250);
+    if (::mknod(Path("disk").c_str(), S_IFBLK | 0600, device) != 0 ||
+        ::mknod(Path("same disk").c_str(), S_IFBLK | 0600, device) != 0)
+        GTEST_SKIP() << "cannot make device nodes here";
+    ASSERT_EQ(::mknod(Path("other disk").c_str(), S_IFBLK | 0600, makedev(7, 251)), 0);
+    Write("right.txt", "r\n");
+
+    for (const char* output : {"disk", "same disk"}) {
+        SCOPED_TRACE(output);
+        const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("right.txt")),
+                                             FileSide(1, 0, 0, false, Path("disk")), Path(output));
+        EXPECT_EQ(RunMerge(request).status, MergeStatus::OutputIsInput);
+    }
+    // Another device is not the input: it is opened (and, absent, fails to).
+    const MergeRequest other = Request(FileSide(1, 0, 0, false, Path("right.txt")), PlainSide(),
+                                       Path("other disk"));
+    EXPECT_NE(RunMerge(other).status, MergeStatus::OutputIsInput);
+}
+
+TEST_F(OutputReplaceTest, CharacterDeviceOnBothEndsIsNotTheSameFile)
+{
+    const MergeOutcome outcome = RunMerge(LeftInto("/dev/null", "/dev/null"));
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(outcome.linesWritten, 1);
+}
+
+// ---- the messages with the system's reason -----------------------------------------
+
+struct ReasonCase {
+    const char* name;
+    MergeStatus status;
+    OutputEffect output;
+    int error;
+    std::string withReason;   // as plaitwork-cli gives it
+    std::string fixed;        // as the dialog shows it
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
+
+class ReasonTable : public ::testing::TestWithParam<ReasonCase> {};
+
+TEST_P(ReasonTable, FollowsTheFirstSentenceAndOnlyWhenAsked)
+{
+    const ReasonCase& c = GetParam();
+    const MergeRequest request = Request(FileSide(1, 0, 0, false, "l.txt"), FileSide(1, 0, 0, false, "r.txt"),
+                                         "o.txt");
+    MergeOutcome outcome;
+    outcome.status = c.status;
+    outcome.output = c.output;
+    outcome.systemError = c.error;
+    EXPECT_EQ(DescribeOutcome(request, outcome, SystemReason::Appended).message, c.withReason);
+    EXPECT_EQ(DescribeOutcome(request, outcome).message, c.fixed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, ReasonTable,
+    ::testing::Values(
+        ReasonCase{"LeftOpen", MergeStatus::LeftOpenFailed, OutputEffect::Unchanged, ENOENT,
+                   "Couldn't open the left file: No such file or directory",
+                   "Couldn't open the left file."},
+        ReasonCase{"RightOpen", MergeStatus::RightOpenFailed, OutputEffect::Unchanged, EISDIR,
+                   "Couldn't open the right file: Is a directory", "Couldn't open the right file."},
+        ReasonCase{"OutputOpen", MergeStatus::OutputOpenFailed, OutputEffect::Unchanged, EACCES,
+                   "Couldn't open the output file: Permission denied", "Couldn't open the output file."},
+        ReasonCase{"LeftReadKept", MergeStatus::LeftReadFailed, OutputEffect::Unchanged, EIO,
+                   "Couldn't read all of the left file: Input/output error.  The output file is unchanged.",
+                   "Couldn't read all of the left file.  The output file is unchanged."},
+        ReasonCase{"RightReadInPlace", MergeStatus::RightReadFailed, OutputEffect::Incomplete, EIO,
+                   "Couldn't read all of the right file: Input/output error.  The output file is incomplete.",
+                   "Couldn't read all of the right file.  The output file is incomplete."},
+        ReasonCase{"WriteNotCreated", MergeStatus::OutputWriteFailed, OutputEffect::NotCreated, ENOSPC,
+                   "Couldn't write the output file: No space left on device.  No output file was created.",
+                   "Couldn't write the output file.  No output file was created."},
+        ReasonCase{"NoReasonKnown", MergeStatus::OutputWriteFailed, OutputEffect::Unchanged, 0,
+                   "Couldn't write the output file.  The output file is unchanged.",
+                   "Couldn't write the output file.  The output file is unchanged."},
+        ReasonCase{"OutputIsInputHasNone", MergeStatus::OutputIsInput, OutputEffect::Unchanged, 0,
+                   "The output file is one of the input files.  Choose another output file.",
+                   "The output file is one of the input files.  Choose another output file."}),
+    [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
