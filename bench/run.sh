@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # bench/run.sh: times plaitwork-cli against paste, cat and awk on two
 # generated files of 2 million lines each, after checking that each pair of
-# commands writes the same bytes, and measures plaitwork-cli's peak memory.
+# commands writes the same bytes, measures what the progress observer costs
+# (the same merge with and without --progress) and plaitwork-cli's peak memory.
 #
 # Environment (all optional):
 #   PLAITWORK_BENCH_DIR    where inputs and outputs go (default $TMPDIR/plaitwork-bench);
@@ -92,6 +93,7 @@ q() { printf '%q' "$1"; }
 pw_interleave="$(q "$cli") --left-file $(q "$left") --right-file $(q "$right") -o $(q "$out/pw_interleave.txt")"
 paste_interleave="paste -d '\\n' $(q "$left") $(q "$right") > $(q "$out/paste.txt")"
 cat_floor="cat $(q "$left") $(q "$right") > $(q "$out/cat.txt")"
+pw_progress="$pw_interleave --progress"
 pw_wrap="$(q "$cli") --left-file $(q "$left") --right-header '<' --right-header-newline --right-footer '>' --right-footer-newline -o $(q "$out/pw_wrap.txt")"
 awk_wrap="awk '{print \"<\"; print; print \">\"}' $(q "$left") > $(q "$out/awk.txt")"
 
@@ -124,6 +126,11 @@ hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json/interleav
     --prepare "$(fresh pw_interleave.txt)" -n plaitwork-interleave "$pw_interleave" \
     --prepare "$(fresh paste.txt)" -n paste "$paste_interleave" \
     --prepare "$(fresh cat.txt)" -n cat "$cat_floor"
+# The same merge with the observer that --progress installs; its line goes
+# to standard error, which hyperfine discards.
+hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json/progress.json" \
+    --prepare "$(fresh pw_interleave.txt)" -n plaitwork-interleave "$pw_interleave" \
+    --prepare "$(fresh pw_interleave.txt)" -n plaitwork-interleave-progress "$pw_progress"
 hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json/wrap.json" \
     --prepare "$(fresh pw_wrap.txt)" -n plaitwork-wrap "$pw_wrap" \
     --prepare "$(fresh awk.txt)" -n awk "$awk_wrap"
@@ -144,13 +151,16 @@ say ""
 say "machine: $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
     "$(awk '/^MemTotal/ {printf "%.1f GiB RAM", $2 / 1048576}' /proc/meminfo)," \
     "load average $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 - "$json/interleave.json" "$json/wrap.json" "$rss_interleave" "$rss_wrap" \
+python3 - "$json/interleave.json" "$json/wrap.json" "$json/progress.json" "$rss_interleave" "$rss_wrap" \
     "$size_pw" "$(stat -c %s "$left")" "$(stat -c %s "$right")" "$awk_path" <<'EOF'
 import json, sys
 
-interleave, wrap = (json.load(open(p))["results"] for p in sys.argv[1:3])
-rss_interleave, rss_wrap, out_size, left_size, right_size = map(int, sys.argv[3:8])
-awk_path = sys.argv[8]
+interleave, wrap, progress = (json.load(open(p))["results"] for p in sys.argv[1:4])
+rss_interleave, rss_wrap, out_size, left_size, right_size = map(int, sys.argv[4:9])
+awk_path = sys.argv[9]
+# The progress run times plaitwork-interleave again, side by side with
+# the observer; the ratio compares the two from that one run.
+paired = {r["command"]: r["median"] for r in progress}
 # Ratios use the median run: on a shared machine a few runs slowed down by
 # other work move the mean more than the median.
 median = {r["command"]: r["median"] for r in interleave + wrap}
@@ -162,11 +172,14 @@ print(f"inputs: {left_size + right_size:,} bytes in two files; interleave output
 print(f"  {'command':22s} {'median':>8s}    {'mean ± stddev':>15s}")
 for name in ("plaitwork-interleave", "paste", "cat", "plaitwork-wrap", "awk"):
     print(f"  {name:22s} {median[name]:8.3f} s  {mean[name]:7.3f} ± {stddev[name]:.3f} s")
+for r in progress:
+    print(f"  {r['command'] + ' (paired)':22s} {r['median']:8.3f} s  {r['mean']:7.3f} ± {r['stddev']:.3f} s")
 print()
 rows = [
     ("interleave / paste", median["plaitwork-interleave"] / median["paste"], "<=", 0.4),
     ("interleave / cat", median["plaitwork-interleave"] / median["cat"], "<=", 1.5),
     ("wrap / awk", median["plaitwork-wrap"] / median["awk"], "<=", 0.5),
+    ("with --progress / without", paired["plaitwork-interleave-progress"] / paired["plaitwork-interleave"], "<=", 1.02),
     ("peak RSS interleave (MiB)", rss_interleave / 1024, "<", 16),
     ("peak RSS wrap (MiB)", rss_wrap / 1024, "<", 16),
 ]

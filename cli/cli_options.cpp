@@ -230,12 +230,15 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
     SideOptions left, right;
     std::string outputFileName;
     bool quiet = false;
+    bool progress = false;
     AddSideOptions(app, "left", "right", "Left side", left);
     AddSideOptions(app, "right", "left", "Right side", right);
     CLI::Option* output =
         app.add_option("-o,--output", outputFileName, "Write the merged text to PATH (- for standard output)")
             ->type_name("PATH");
     app.add_flag("-q,--quiet", quiet, "Do not report the number of lines written");
+    app.add_flag("--progress", progress,
+                 "Show percent done, bytes read, rate and time left on standard error");
 
     const std::vector<std::string> args = WithEmptyValuesSpelledOut(app, argc, argv);
     std::vector<const char*> spelledOut = {argc > 0 ? argv[0] : kProgram};
@@ -262,6 +265,7 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
     command.request.right = BuildSide(right);
     command.request.outputFileName = output->count() > 0 ? outputFileName : std::string();
     command.quiet = quiet;
+    command.progress = progress;
 
     const auto isDash = [](const SideRequest& side) { return side.fromFile && side.fileName == "-"; };
     command.streams.leftIsStdin = isDash(command.request.left);

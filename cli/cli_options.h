@@ -27,6 +27,7 @@ struct CliCommand {
     MergeRequest request;
     StandardStreams streams;   // which of the names are "-"
     bool quiet = false;
+    bool progress = false;     // --progress: a progress line on standard error
 };
 
 // Parses the arguments.  Help and version text go to out; usage errors go

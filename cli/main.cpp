@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "cli/same_stream.h"
 #include "cli/signal_cleanup.h"
 #include "cli/standard_descriptors.h"
+#include "cli/progress_line.h"
 
 namespace {
 
@@ -84,7 +86,13 @@ int main(int argc, char** argv)
     }
 
     RemoveUnfinishedOutputOnSignals();
-    const MergeOutcome outcome = RunMerge(command.request, command.streams);
+    std::optional<ProgressLine> progress;
+    if (command.progress)
+        progress.emplace(std::cerr);
+    const MergeOutcome outcome =
+        RunMerge(command.request, command.streams, progress ? &*progress : nullptr);
+    if (progress)
+        progress->Erase();
     const OutcomeMessage text = DescribeOutcome(WithStreamNames(command.request, command.streams),
                                                 outcome, SystemReason::Appended);
     if (outcome.status == MergeStatus::Merged) {

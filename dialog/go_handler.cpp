@@ -2,6 +2,7 @@
 // reports.  The parsing, the checks and the merge itself live in the merge
 // library (merge/); this file only reads the controls and shows the messages.
 #include "dialog/plaitwork_dialog.h"
+#include "dialog/merge_progress.h"
 
 #include <string>
 
@@ -89,7 +90,20 @@ void Plaitwork::OnGoClick(wxCommandEvent& event)
     if (!BuildMergeRequest(request))
         return;
 
-    const MergeOutcome outcome = RunMerge(request);
+    MergeOutcome outcome;
+    {
+        MergeProgressView progress(this);
+        m_runningMerge = &progress;
+        outcome = RunMerge(request, StandardStreams(), &progress);
+        m_runningMerge = nullptr;
+    }
+    if (m_closeAfterMerge)
+    {
+        Close(true);
+        return;
+    }
+    MergeProgressView::DiscardPendingInput();
+
     const OutcomeMessage shown = DescribeOutcome(request, outcome);
     const wxString message = wxString::FromUTF8(shown.message);
     if (outcome.status == MergeStatus::Merged)

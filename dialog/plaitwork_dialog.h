@@ -7,6 +7,7 @@
 //   dialog/side_controls.h       the controls of one side, described once
 //   dialog/side_modes.cpp        mode switching, file choosers, closing
 //   dialog/go_handler.cpp        BuildMergeRequest, OnGoClick
+//   dialog/merge_progress.cpp    busy cursor, progress window and Cancel
 //   help/                        SetUpHelp, OnHelpClick
 #ifndef PLAITWORK_DIALOG_H
 #define PLAITWORK_DIALOG_H
@@ -19,6 +20,7 @@ class wxButton;
 class wxHtmlHelpController;
 class wxTextCtrl;
 
+class MergeProgressView;
 struct MergeRequest;
 
 class Plaitwork : public wxDialog
@@ -125,6 +127,11 @@ private:
     wxButton* m_outputBrowseButton = nullptr;
     wxButton* m_goButton = nullptr;
     wxButton* m_helpButton = nullptr;
+
+    // The progress of the merge "Go!" is running, null between merges; a
+    // close request while it runs cancels it and closes the dialog after.
+    MergeProgressView* m_runningMerge = nullptr;
+    bool m_closeAfterMerge = false;
 
     // Created by SetUpHelp and never deleted: it lives until the process
     // ends.

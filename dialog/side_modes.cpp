@@ -1,6 +1,7 @@
 // Switching each side between its two modes, the three file choosers and
 // closing the dialog.
 #include "dialog/plaitwork_dialog.h"
+#include "dialog/merge_progress.h"
 
 #include <array>
 
@@ -111,8 +112,18 @@ void Plaitwork::OnOutputBrowseClick(wxCommandEvent& event)
 
 void Plaitwork::OnCloseWindow(wxCloseEvent& event)
 {
+    // While "Go!" merges, its handler is still running: stop the merge and
+    // let the handler close the dialog when it returns.
+    if (m_runningMerge)
+    {
+        m_runningMerge->Cancel();
+        m_closeAfterMerge = true;
+        event.Veto();
+        return;
+    }
     // Destroy rather than hide: a hidden modeless dialog would keep the
-    // run going with no window to show.  The close is never refused.
+    // run going with no window to show.  Apart from the wait for a running
+    // merge above, the close is never refused.
     // Skipping lets the framework's own close handling for dialogs run too,
     // which hides the dialog at once.
     Destroy();

@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "merge/system_calls.h"
+#include "merge/progress_tracker.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -56,14 +57,16 @@ inline std::uint64_t NewlineMask(const char* p)
 #endif
 }
 
-// Reads a file descriptor through one fixed buffer.
+// Reads a file descriptor through one fixed buffer.  With a tracker, each
+// buffer read is counted, and a cancelled merge ends the input there.
 class FdLineReader {
 public:
     static constexpr std::size_t kBufferSize = 256 * 1024;
     // Bytes past the end of the buffer that may be loaded, never used.
     static constexpr std::size_t kSlack = 64;
 
-    explicit FdLineReader(int fd) : fd_(fd), buffer_(new char[kBufferSize + kSlack]) {}
+    explicit FdLineReader(int fd, ProgressTracker* progress = nullptr)
+        : fd_(fd), buffer_(new char[kBufferSize + kSlack]), progress_(progress) {}
 
     bool good() const { return good_; }
     // True when a read failed (as opposed to reaching the end).
@@ -79,6 +82,9 @@ public:
             const ssize_t got = SystemCalls().read(fd_, buffer_.get() + len_, kBufferSize - len_);
             if (got > 0) {
                 len_ += static_cast<std::size_t>(got);
+                // Counted only: the merge reports nothing before it starts.
+                if (progress_)
+                    progress_->Read(static_cast<std::size_t>(got));
                 continue;
             }
             if (got < 0 && errno == EINTR)
@@ -201,6 +207,10 @@ private:
         for (;;) {
             const ssize_t got = SystemCalls().read(fd_, buffer_.get(), kBufferSize);
             if (got > 0) {
+                if (progress_ && !progress_->Read(static_cast<std::size_t>(got))) {
+                    atEnd_ = true;
+                    return false;
+                }
                 pos_ = 0;
                 len_ = static_cast<std::size_t>(got);
                 blockStart_ = 0;
@@ -218,6 +228,7 @@ private:
 
     int fd_;
     std::unique_ptr<char[]> buffer_;
+    ProgressTracker* progress_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
     std::size_t blockStart_ = 0;   // the 64-byte block that mask_ describes

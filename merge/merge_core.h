@@ -48,6 +48,9 @@ public:
         return linesWritten_;
     }
 
+    // The count so far, for progress reports while Run works.
+    const std::int64_t* linesWrittenSoFar() const { return &linesWritten_; }
+
 private:
     void RunTwoFiles()
     {

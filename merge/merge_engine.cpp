@@ -1,6 +1,7 @@
 #include "merge/merge_engine.h"
 
 #include <cerrno>
+#include <initializer_list>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -89,26 +90,51 @@ public:
         struct stat info;
         if (::fstat(fd_, &info) != 0)
             return errno;
-        return S_ISDIR(info.st_mode) ? EISDIR : 0;
+        if (S_ISDIR(info.st_mode))
+            return EISDIR;
+        if (S_ISREG(info.st_mode)) {
+            // Standard input may already be part way through its file.
+            const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+            size_ = info.st_size - (at > 0 && at <= info.st_size ? at : 0);
+        }
+        return 0;
     }
 
     int fd() const { return fd_; }
+    // Bytes left to read when the input is a regular file, else -1.
+    std::int64_t size() const { return size_; }
 
 private:
     int fd_ = -1;
     bool owned_ = false;
+    std::int64_t size_ = -1;
 };
 
 // Opens a side's input and reads its first bytes, so that an input which
 // opens but cannot be read fails here, before the output is touched.
 // Returns 0 or the errno of the failure.
-int OpenInput(const SideRequest& side, bool isStdin, bool stdinClosed, InputFile& file,
-              std::optional<FdLineReader>& reader)
+int OpenInput(const SideRequest& side, bool isStdin, bool stdinClosed, ProgressTracker* progress,
+              InputFile& file, std::optional<FdLineReader>& reader)
 {
     if (const int error = file.Open(side.fileName, isStdin, stdinClosed))
         return error;
-    FdLineReader& opened = reader.emplace(file.fd());
+    FdLineReader& opened = reader.emplace(file.fd(), progress);
     return opened.Prime() ? 0 : opened.readError();
+}
+
+// What the inputs hold together, or -1 when one of them has no known size.
+// A side that reads no file has no open InputFile and counts nothing.
+std::int64_t TotalSize(const InputFile& left, const InputFile& right)
+{
+    std::int64_t total = 0;
+    for (const InputFile* file : {&left, &right}) {
+        if (file->fd() < 0)
+            continue;
+        if (file->size() < 0)
+            return -1;
+        total += file->size();
+    }
+    return total;
 }
 
 MergeOutcome Failure(MergeStatus status, int systemError, OutputEffect output = OutputEffect::Unchanged,
@@ -129,22 +155,32 @@ MergeOutcome RunMerge(const MergeRequest& request)
     return RunMerge(request, StandardStreams());
 }
 
-MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& streams)
+MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& streams,
+                      MergeObserver* observer)
 {
     // Writing the output would destroy the input, so refuse before anything is opened.
     if (OutputIsAnInput(request, streams))
         return Failure(MergeStatus::OutputIsInput, 0);
 
+    std::optional<ProgressTracker> tracker;
+    if (observer)
+        tracker.emplace(*observer);
+    ProgressTracker* const progress = tracker ? &*tracker : nullptr;
+
     InputFile leftFile, rightFile;
     std::optional<FdLineReader> left, right;
     if (request.left.fromFile) {
-        if (const int error = OpenInput(request.left, streams.leftIsStdin, streams.stdinClosed, leftFile, left))
+        if (const int error = OpenInput(request.left, streams.leftIsStdin, streams.stdinClosed, progress,
+                                        leftFile, left))
             return Failure(MergeStatus::LeftOpenFailed, error);
     }
     if (request.right.fromFile) {
-        if (const int error = OpenInput(request.right, streams.rightIsStdin, streams.stdinClosed, rightFile, right))
+        if (const int error = OpenInput(request.right, streams.rightIsStdin, streams.stdinClosed, progress,
+                                        rightFile, right))
             return Failure(MergeStatus::RightOpenFailed, error);
     }
+    if (progress)
+        progress->Start(TotalSize(leftFile, rightFile));
 
     OutputTarget target;
     const int openError = streams.outputIsStdout ? target.OpenStandardOutput(streams.stdoutClosed)
@@ -152,9 +188,11 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
     if (openError)
         return Failure(MergeStatus::OutputOpenFailed, openError);
 
-    FdWriter out(target.fd());
+    FdWriter out(target.fd(), progress);
     MergeCore<FdLineReader, FdWriter> merge(request, left ? &*left : nullptr,
                                             right ? &*right : nullptr, out);
+    if (progress)
+        progress->CountLinesFrom(merge.linesWrittenSoFar());
     const std::int64_t lines = merge.Run();
     const bool written = out.Flush();
 
@@ -163,6 +201,12 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
     const OutputEffect failed = target.inPlace() ? OutputEffect::Incomplete
                                 : target.existed() ? OutputEffect::Unchanged
                                                    : OutputEffect::NotCreated;
+    // The observer may still cancel here, before the output takes its place;
+    // a cancelled merge is dropped like a failed one.
+    if (progress && !progress->Finish()) {
+        target.Discard();
+        return Failure(MergeStatus::Cancelled, 0, failed, lines);
+    }
     // A read error part way leaves the rest of that input unmerged.
     if (left && left->readFailed()) {
         target.Discard();

@@ -8,6 +8,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "merge/merge_observer.h"
+
 // One side of a merge.  Text fields hold bytes: file names in the file
 // system's encoding, header and footer text in UTF-8.  The defaults are the
 // dialog's initial values.
@@ -39,6 +41,7 @@ enum class MergeStatus {
     RightReadFailed,
     OutputIsInput,       // the output names one of the input files
     OutputWriteFailed,   // a write, the close or the final rename of the output failed
+    Cancelled,           // the observer stopped the merge; the output is dropped as on a failure
 };
 
 // What a merge did to the output file.
@@ -73,11 +76,13 @@ struct StandardStreams {
 // output untouched), merges and closes everything.  The request must have
 // passed CheckMergeRequest.  The output is replaced whole or not at all
 // where it can be, and written in place otherwise (see output_target.h).
+// An observer, when given, sees the merge's progress and may cancel it.
 //
 // A UTF-8 byte-order mark at the start of an input file is not part of its
 // first line; the output starts with one mark when any input file did.
 MergeOutcome RunMerge(const MergeRequest& request);
-MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& streams);
+MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& streams,
+                      MergeObserver* observer = nullptr);
 
 // Merges already-open streams; left or right is null where that side reads
 // no file.  Returns the number of line ends written.

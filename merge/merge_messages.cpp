@@ -48,6 +48,8 @@ FailureText DescribeFailure(const MergeRequest& request, const MergeOutcome& out
                 request.outputFileName};
     case MergeStatus::OutputWriteFailed:
         return {"Couldn't write the output file", aftermath, request.outputFileName};
+    case MergeStatus::Cancelled:
+        return {"The merge was cancelled", aftermath, request.outputFileName};
     }
     return {std::string(), std::string(), std::string()};
 }

@@ -20,8 +20,11 @@
 #include <unistd.h>
 
 #include "merge/system_calls.h"
+#include "merge/progress_tracker.h"
 
-// Writes a file descriptor through one fixed buffer.
+// Writes a file descriptor through one fixed buffer.  With a tracker, each
+// write is counted, and a cancelled merge makes the writer fail there (the
+// bulk padding of NewLines goes through it as well, buffer by buffer).
 class FdWriter {
 public:
     static constexpr std::size_t kBufferSize = 256 * 1024;
@@ -29,7 +32,8 @@ public:
     // Room past the end of the buffer for WriteNearby's fixed-size copy.
     static constexpr std::size_t kSlack = 64;
 
-    explicit FdWriter(int fd) : fd_(fd), buffer_(new char[kBufferSize + kSlack]) {}
+    explicit FdWriter(int fd, ProgressTracker* progress = nullptr)
+        : fd_(fd), buffer_(new char[kBufferSize + kSlack]), progress_(progress) {}
 
     // Write for data that has at least 64 readable bytes from its start:
     // short pieces are copied with one fixed-size move, which is much
@@ -110,11 +114,14 @@ private:
             }
             data += put;
             n -= static_cast<std::size_t>(put);
+            if (progress_ && !progress_->Wrote(static_cast<std::size_t>(put)))
+                failed_ = true;
         }
     }
 
     int fd_;
     std::unique_ptr<char[]> buffer_;
+    ProgressTracker* progress_;
     std::size_t len_ = 0;
     bool failed_ = false;
     int error_ = 0;

@@ -1,6 +1,8 @@
 #include "tests/cli/child_process.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 
@@ -44,10 +46,35 @@ private:
     bool ok_ = false;
 };
 
+// Holds back a paced pipe until its next turn.
+class Pacer {
+public:
+    Pacer(std::size_t bytes, int millis) : bytes_(bytes), pause_(millis) {}
+
+    bool Ready() const { return !bytes_ || Clock::now() >= next_; }
+    // How much to move now.
+    std::size_t Limit(std::size_t wanted) const { return bytes_ && bytes_ < wanted ? bytes_ : wanted; }
+    void Moved() { next_ = Clock::now() + pause_; }
+    // Milliseconds until the next turn, for poll.
+    int Wait() const
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next_ - Clock::now());
+        return left.count() > 0 ? static_cast<int>(left.count()) + 1 : 0;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::size_t bytes_;
+    std::chrono::milliseconds pause_;
+    Clock::time_point next_ = Clock::now();
+};
+
 // Feeds stdin and drains stdout and stderr together, so that a child
 // blocked on one pipe never deadlocks with the parent blocked on another.
-void Pump(Pipe& in, const std::string& input, Pipe* out, Pipe& err, ChildResult& result)
+void Pump(Pipe& in, const std::string& input, Pipe* out, Pipe& err, const ChildRun& run,
+          ChildResult& result)
 {
+    Pacer inPace(run.paceBytes, run.paceMillis), outPace(run.paceBytes, run.paceMillis);
     std::size_t written = 0;
     if (in.write() >= 0 && input.empty())
         in.CloseWrite();
@@ -58,19 +85,31 @@ void Pump(Pipe& in, const std::string& input, Pipe* out, Pipe& err, ChildResult&
         pollfd fds[3];
         nfds_t n = 0;
         std::string* sinks[3] = {nullptr, nullptr, nullptr};
-        if (in.write() >= 0)
-            fds[n++] = {in.write(), POLLOUT, 0};
+        int timeout = -1;
+        const auto later = [&timeout](const Pacer& pace) {
+            timeout = timeout < 0 ? pace.Wait() : std::min(timeout, pace.Wait());
+        };
+        if (in.write() >= 0) {
+            if (inPace.Ready())
+                fds[n++] = {in.write(), POLLOUT, 0};
+            else
+                later(inPace);
+        }
         if (out && out->read() >= 0) {
-            sinks[n] = &result.out;
-            fds[n++] = {out->read(), POLLIN, 0};
+            if (outPace.Ready()) {
+                sinks[n] = &result.out;
+                fds[n++] = {out->read(), POLLIN, 0};
+            } else {
+                later(outPace);
+            }
         }
         if (err.read() >= 0) {
             sinks[n] = &result.err;
             fds[n++] = {err.read(), POLLIN, 0};
         }
-        if (n == 0)
+        if (n == 0 && timeout < 0)
             return;
-        if (::poll(fds, n, -1) < 0) {
+        if (::poll(fds, n, timeout) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -79,20 +118,26 @@ void Pump(Pipe& in, const std::string& input, Pipe* out, Pipe& err, ChildResult&
             if (fds[i].revents == 0)
                 continue;
             if (!sinks[i]) {
-                const ssize_t put = ::write(fds[i].fd, input.data() + written, input.size() - written);
-                if (put > 0)
+                const ssize_t put = ::write(fds[i].fd, input.data() + written,
+                                            inPace.Limit(input.size() - written));
+                if (put > 0) {
                     written += static_cast<std::size_t>(put);
+                    inPace.Moved();
+                }
                 // EPIPE: the child stopped reading; the rest is not wanted.
                 if ((put < 0 && errno != EAGAIN && errno != EINTR) || written == input.size())
                     in.CloseWrite();
                 continue;
             }
+            const bool paced = sinks[i] == &result.out;
             char buffer[65536];
-            const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+            const ssize_t got = ::read(fds[i].fd, buffer, paced ? outPace.Limit(sizeof buffer) : sizeof buffer);
             if (got > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(got));
+                if (paced)
+                    outPace.Moved();
             } else if (got == 0 || errno != EINTR) {
-                if (sinks[i] == &result.out)
+                if (paced)
                     out->CloseRead();
                 else
                     err.CloseRead();
@@ -168,7 +213,7 @@ ChildResult RunChild(const ChildRun& run)
         in.CloseWrite();
     if (!run.stdoutPath.empty() || run.closeStdout)
         out.CloseRead();
-    Pump(in, run.stdinText, run.stdoutPath.empty() ? &out : nullptr, err, result);
+    Pump(in, run.stdinText, run.stdoutPath.empty() ? &out : nullptr, err, run, result);
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -3,6 +3,7 @@
 #ifndef PLAITWORK_TESTS_CLI_CHILD_PROCESS_H
 #define PLAITWORK_TESTS_CLI_CHILD_PROCESS_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct ChildRun {
     bool stdoutAppends = false;      // stdoutPath is opened for appending, as by >>
     bool closeStdin = false;         // the child starts without standard input (<&-)
     bool closeStdout = false;        // ... or without standard output (>&-)
+    // A slow pipe: when paceBytes is set, stdin is fed and stdout drained
+    // at most paceBytes at a time, paceMillis apart.
+    std::size_t paceBytes = 0;
+    int paceMillis = 0;
 };
 
 struct ChildResult {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -496,7 +497,7 @@ TEST_F(CliTest, HelpListsEveryOption)
     const ChildResult result = Run({"--help"});
     EXPECT_EQ(result.exitStatus, 0);
     EXPECT_EQ(result.err, "");
-    std::vector<std::string> options = {"--output", "--quiet", "--version", "--help"};
+    std::vector<std::string> options = {"--output", "--quiet", "--progress", "--version", "--help"};
     for (const std::string side : {"left", "right"}) {
         for (const char* field : {"file", "include", "skip", "header-skip", "strip-newlines",
                                   "header", "header-newline", "footer", "footer-newline"})
@@ -505,5 +506,100 @@ TEST_F(CliTest, HelpListsEveryOption)
     for (const std::string& option : options)
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
 }
+
+// ---------------------------------------------------------------------------
+// --progress: a line on standard error, redrawn in place, erased at the end.
+
+struct ProgressCase {
+    std::string name;
+    std::vector<std::string> args;   // plus -o and --progress
+    bool slowStdin;                  // else standard output is the slow pipe
+    std::vector<std::string> outputs;
+    std::string drawn;               // what each drawn line looks like
+};
+
+void PrintTo(const ProgressCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliProgress : public CliTest, public ::testing::WithParamInterface<ProgressCase> {};
+
+// The lines drawn: the pieces of standard error between carriage returns,
+// up to the blank that erased the last one.  Returns what follows it too.
+std::vector<std::string> DrawnLines(const std::string& err, std::string& after)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t cr = err.find('\r'); cr != std::string::npos; cr = err.find('\r', start)) {
+        pieces.push_back(err.substr(start, cr - start));
+        start = cr + 1;
+    }
+    after = err.substr(start);
+    return pieces;
+}
+
+TEST_P(CliProgress, DrawsOnStandardErrorOnlyAndErasesTheLine)
+{
+    const ProgressCase& c = GetParam();
+    // About 600 KiB of short numbered lines.
+    std::string text;
+    for (int i = 0; text.size() < (600u << 10); ++i)
+        text += "line " + std::to_string(i) + "\n";
+    WriteFile("left.txt", text);
+
+    for (const std::string& output : c.outputs) {
+        SCOPED_TRACE("output " + output);
+        ChildRun run;
+        run.args = c.args;
+        run.args.insert(run.args.end(), {"-o", output});
+        if (c.slowStdin)
+            run.stdinText = text;
+        else
+            run.stdinPath = PathOf("left.txt");
+        const ChildResult plain = RunWith(run);
+        const std::string plainOutput = output == "-" ? plain.out : ReadFile("out.txt");
+
+        run.args.push_back("--progress");
+        // 8 KiB each 10 ms: the merge takes most of a second.
+        run.paceBytes = 8192;
+        run.paceMillis = 10;
+        const ChildResult shown = RunWith(run);
+
+        ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+        ASSERT_EQ(shown.exitStatus, 0) << shown.err;
+        // The output bytes are the same; the progress line never gets there.
+        EXPECT_EQ(output == "-" ? shown.out : ReadFile("out.txt"), plainOutput);
+        EXPECT_EQ(plainOutput.find('\r'), std::string::npos);
+
+        // Standard error: carriage return, a line, carriage return, a
+        // line, ..., then blanks over the last line, a carriage return
+        // and the report as without --progress.
+        std::string after;
+        const std::vector<std::string> pieces = DrawnLines(shown.err, after);
+        EXPECT_EQ(after, plain.err);
+        ASSERT_GE(pieces.size(), 4u) << shown.err;
+        EXPECT_EQ(pieces.front(), "");
+        EXPECT_EQ(pieces.back().find_first_not_of(' '), std::string::npos) << "not erased";
+        EXPECT_GE(pieces.back().size(), pieces[pieces.size() - 2].find_last_not_of(' ') + 1);
+        const std::regex drawn(c.drawn);
+        for (std::size_t i = 1; i + 1 < pieces.size(); ++i)
+            EXPECT_TRUE(std::regex_match(pieces[i], drawn)) << "drawn line " << i << ": " << pieces[i];
+    }
+}
+
+// Sizes such as "512 B", "1.5 KiB"; times such as "0:07".
+#define SIZE "[0-9]+(\\.[0-9])? (B|KiB|MiB)"
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, CliProgress,
+    ::testing::Values(
+        // A pipe has no known size: no percent and no time left.
+        ProgressCase{"SlowPipeIn", {"--right-file", "-", "--left-header", "<"}, true, {"out.txt", "-"},
+                     SIZE " read  " SIZE "/s *"},
+        // A file does; the slow reader of the output holds the merge back.
+        ProgressCase{"FileInSlowPipeOut", {"--left-file", "-", "--right-footer", ">"}, false, {"-"},
+                     "[0-9]{1,3}%  " SIZE " read  " SIZE "/s  [0-9]+:[0-5][0-9] left *"}),
+    CaseName<ProgressCase>);
+#undef SIZE
 
 }  // namespace

@@ -388,7 +388,7 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
          {MergeStatus::LeftOpenFailed, MergeStatus::RightOpenFailed,
           MergeStatus::OutputOpenFailed, MergeStatus::LeftReadFailed,
           MergeStatus::RightReadFailed, MergeStatus::OutputIsInput,
-          MergeStatus::OutputWriteFailed}) {
+          MergeStatus::OutputWriteFailed, MergeStatus::Cancelled}) {
         for (OutputEffect effect :
              {OutputEffect::Unchanged, OutputEffect::NotCreated, OutputEffect::Incomplete}) {
             MergeOutcome outcome;

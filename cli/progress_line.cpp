@@ -1,0 +1,102 @@
+#include "cli/progress_line.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <ostream>
+
+namespace {
+
+constexpr std::chrono::milliseconds kRedrawInterval(100);
+
+// "512 B", "1.5 KiB", "12.3 MiB", "2.0 GiB".
+std::string Bytes(double bytes)
+{
+    static const char* const kUnits[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB"};
+    std::size_t unit = 0;
+    while (bytes >= 1024 && unit + 1 < sizeof kUnits / sizeof kUnits[0]) {
+        bytes /= 1024;
+        ++unit;
+    }
+    char text[32];
+    if (unit == 0)
+        std::snprintf(text, sizeof text, "%.0f B", bytes);
+    else
+        std::snprintf(text, sizeof text, "%.1f %s", bytes, kUnits[unit]);
+    return text;
+}
+
+// "0:07", "12:34", "1:02:03".
+std::string Duration(double seconds)
+{
+    const auto total = static_cast<std::int64_t>(seconds + 0.5);
+    char text[32];
+    if (total >= 3600)
+        std::snprintf(text, sizeof text, "%" PRId64 ":%02d:%02d", total / 3600,
+                      static_cast<int>(total / 60 % 60), static_cast<int>(total % 60));
+    else
+        std::snprintf(text, sizeof text, "%d:%02d", static_cast<int>(total / 60),
+                      static_cast<int>(total % 60));
+    return text;
+}
+
+}  // namespace
+
+std::string FormatProgress(const MergeProgress& progress, double seconds)
+{
+    const bool sizeKnown = progress.totalBytes > 0;
+    std::string text;
+    if (sizeKnown) {
+        const std::int64_t percent = progress.bytesRead * 100 / progress.totalBytes;
+        text += std::to_string(percent < 100 ? percent : 100) + "%  ";
+    }
+    text += Bytes(static_cast<double>(progress.bytesRead)) + " read";
+    if (seconds > 0) {
+        const double rate = static_cast<double>(progress.bytesRead) / seconds;
+        text += "  " + Bytes(rate) + "/s";
+        if (sizeKnown && rate > 0 && progress.bytesRead <= progress.totalBytes) {
+            const double left = static_cast<double>(progress.totalBytes - progress.bytesRead) / rate;
+            text += "  " + Duration(left) + " left";
+        }
+    }
+    return text;
+}
+
+ProgressLine::ProgressLine(std::ostream& err)
+    : err_(err), start_(std::chrono::steady_clock::now()), lastDraw_(start_)
+{
+}
+
+std::chrono::milliseconds ProgressLine::ProgressInterval() const
+{
+    return kRedrawInterval;
+}
+
+bool ProgressLine::OnMergeProgress(const MergeProgress& progress)
+{
+    // The engine's last report, made whatever the time, must not draw more
+    // often either.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastDraw_ < kRedrawInterval)
+        return true;
+    lastDraw_ = now;
+    Draw(FormatProgress(progress, std::chrono::duration<double>(now - start_).count()));
+    return true;
+}
+
+void ProgressLine::Draw(const std::string& text)
+{
+    // Spaces cover what is left of a longer line drawn before.
+    std::string line = "\r" + text;
+    if (text.size() < width_)
+        line.append(width_ - text.size(), ' ');
+    width_ = text.size();
+    err_ << line << std::flush;
+}
+
+void ProgressLine::Erase()
+{
+    if (width_ == 0)
+        return;
+    err_ << '\r' << std::string(width_, ' ') << '\r' << std::flush;
+    width_ = 0;
+}

@@ -1,0 +1,37 @@
+// plaitwork-cli --progress: one line on standard error that shows how far
+// the merge has got, redrawn in place and erased when the merge ends.
+#ifndef PLAITWORK_CLI_PROGRESS_LINE_H
+#define PLAITWORK_CLI_PROGRESS_LINE_H
+
+#include <chrono>
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+#include "merge/merge_observer.h"
+
+class ProgressLine : public MergeObserver {
+public:
+    explicit ProgressLine(std::ostream& err);
+
+    // Redraws the line, at most ten times a second.  Never cancels.
+    bool OnMergeProgress(const MergeProgress& progress) override;
+    std::chrono::milliseconds ProgressInterval() const override;
+
+    // Clears the line, so that the report starts on a clean line.
+    void Erase();
+
+private:
+    void Draw(const std::string& text);
+
+    std::ostream& err_;
+    const std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point lastDraw_;
+    std::size_t width_ = 0;   // characters of the line now on screen
+};
+
+// The line's text: "37%  1.2 GiB read  412.5 MiB/s  0:07 left", without
+// the percent and the time left when the size of the inputs is unknown.
+std::string FormatProgress(const MergeProgress& progress, double seconds);
+
+#endif

@@ -1,0 +1,34 @@
+// Watching a long merge: how far it has got, and a way to stop it.  The
+// dialog shows a progress window through this, plaitwork-cli a progress line.
+#ifndef PLAITWORK_MERGE_OBSERVER_H
+#define PLAITWORK_MERGE_OBSERVER_H
+
+#include <chrono>
+#include <cstdint>
+
+// What a merge has done so far.  Every figure only grows.
+struct MergeProgress {
+    std::int64_t bytesRead = 0;      // from the input files, both sides together
+    std::int64_t totalBytes = -1;    // what the inputs hold; -1 when unknown (a pipe, a terminal)
+    std::int64_t bytesWritten = 0;   // handed to the output file
+    std::int64_t linesWritten = 0;   // line ends written
+};
+
+class MergeObserver {
+public:
+    virtual ~MergeObserver() = default;
+
+    // Called while the merge runs, from where it reads or writes a whole
+    // buffer, at most once per ProgressInterval(); and once more when the
+    // merge is done, before the output is put in place.  Returning false
+    // cancels the merge: it then ends with MergeStatus::Cancelled.
+    virtual bool OnMergeProgress(const MergeProgress& progress) = 0;
+
+    // The least time between two calls while the merge runs.
+    virtual std::chrono::milliseconds ProgressInterval() const
+    {
+        return std::chrono::milliseconds(50);
+    }
+};
+
+#endif

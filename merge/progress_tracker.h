@@ -1,0 +1,91 @@
+// Counts what the file readers and the writer move and passes it on to a
+// MergeObserver now and then.  It is only asked once per buffer, so the
+// per-line work of the merge never sees it; a merge without an observer
+// has no tracker at all.
+#ifndef PLAITWORK_PROGRESS_TRACKER_H
+#define PLAITWORK_PROGRESS_TRACKER_H
+
+#ifndef PLAITWORK_MERGE_INTERNAL
+#error "merge/progress_tracker.h is internal to the merge engine; include merge/merge_engine.h"
+#endif
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+#include "merge/merge_observer.h"
+
+class ProgressTracker {
+public:
+    explicit ProgressTracker(MergeObserver& observer)
+        : observer_(observer),
+          interval_(observer.ProgressInterval()),
+          lastReport_(Clock::now()) {}
+
+    // Reports begin once the inputs are open and their size is known; the
+    // first buffers, read while opening, are counted before that.
+    void Start(std::int64_t totalBytes)
+    {
+        progress_.totalBytes = totalBytes;
+        started_ = true;
+    }
+
+    // Where the merge counts its line ends; read at each report.
+    void CountLinesFrom(const std::int64_t* linesWritten) { linesWritten_ = linesWritten; }
+
+    // A buffer was read or written.  Both return false once the merge has
+    // been cancelled: the reader then ends its input, the writer fails.
+    bool Read(std::size_t bytes)
+    {
+        progress_.bytesRead += static_cast<std::int64_t>(bytes);
+        return Tick();
+    }
+
+    bool Wrote(std::size_t bytes)
+    {
+        progress_.bytesWritten += static_cast<std::int64_t>(bytes);
+        return Tick();
+    }
+
+    // The last report, with the final figures, whatever the time.
+    bool Finish()
+    {
+        if (!cancelled_)
+            Report();
+        return !cancelled_;
+    }
+
+    bool cancelled() const { return cancelled_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    bool Tick()
+    {
+        if (cancelled_ || !started_)
+            return !cancelled_;
+        const Clock::time_point now = Clock::now();
+        if (now - lastReport_ >= interval_) {
+            lastReport_ = now;
+            Report();
+        }
+        return !cancelled_;
+    }
+
+    void Report()
+    {
+        if (linesWritten_)
+            progress_.linesWritten = *linesWritten_;
+        cancelled_ = !observer_.OnMergeProgress(progress_);
+    }
+
+    MergeObserver& observer_;
+    const Clock::duration interval_;
+    Clock::time_point lastReport_;
+    MergeProgress progress_;
+    const std::int64_t* linesWritten_ = nullptr;
+    bool started_ = false;
+    bool cancelled_ = false;
+};
+
+#endif

@@ -1,0 +1,324 @@
+// "Go!" on a long merge: the progress window, repainting while the merge
+// runs, Cancel, closing the dialog during a merge, and no window for a
+// short merge.  The long merge reads a FIFO that a thread of the test
+// fills slowly, so it lasts as long as the test needs.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <set>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/filefn.h>
+#include <wx/dcclient.h>
+#include <wx/eventfilter.h>
+#include <wx/progdlg.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+
+#include "tests/gui/gui_test_support.h"
+
+using namespace plaitwork_test;
+using P = Plaitwork;
+
+namespace
+{
+
+const char kCancelled[] = "The merge was cancelled.  The output file is unchanged.";
+
+// The names in a folder, hidden ones too.
+std::set<std::string> FileNames(const wxString& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(folder.fn_str())))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+wxGenericProgressDialog* FindProgressWindow()
+{
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(window))
+            return progress;
+    }
+    return nullptr;
+}
+
+// Notes every event that a progress window sends or receives, from its
+// creation on: a window that was never made leaves none.
+class ProgressWindowWatcher : public wxEventFilter
+{
+public:
+    ProgressWindowWatcher() { wxEvtHandler::AddFilter(this); }
+    ~ProgressWindowWatcher() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (dynamic_cast<wxGenericProgressDialog*>(event.GetEventObject()))
+            ++m_events;
+        return Event_Skip;
+    }
+
+    int Events() const { return m_events; }
+
+private:
+    int m_events = 0;
+};
+
+// Writes lines into a FIFO, a few at a time, until told to stop or until
+// the reader goes away; after 15 seconds in any case, so that a merge that
+// the test fails to end still ends.
+class SlowFifoWriter
+{
+public:
+    explicit SlowFifoWriter(const wxString& path)
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+        const std::string name(path.fn_str());
+        m_made = ::mkfifo(name.c_str(), 0600) == 0;
+        if (m_made)
+            m_thread = std::thread([this, name] { Write(name); });
+    }
+
+    ~SlowFifoWriter() { Stop(); }
+
+    bool Made() const { return m_made; }
+    std::int64_t Written() const { return m_written; }
+    // True while the reader still took what was written.
+    bool ReaderAlive() const { return !m_readerGone; }
+    // True once the writing has ended because its time was up.
+    bool RanOut() const { return m_ranOut; }
+
+    // Ends the input: the merge then reads to its end.  Does not wait, so
+    // that the reader, which may be the caller, can take what is left.
+    void Finish() { m_stop = true; }
+
+    // Ends the input and waits for the writing thread.
+    void Stop()
+    {
+        Finish();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    void Write(const std::string& name)
+    {
+        const int fd = ::open(name.c_str(), O_WRONLY);
+        if (fd < 0)
+            return;
+        const std::string chunk = std::string(4000, 'x') + "\n";
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (!m_stop && std::chrono::steady_clock::now() < giveUp) {
+            if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) {
+                m_readerGone = true;
+                break;
+            }
+            m_written += static_cast<std::int64_t>(chunk.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        m_ranOut = !m_stop && !m_readerGone;
+        ::close(fd);
+    }
+
+    bool m_made = false;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_readerGone{false};
+    std::atomic<bool> m_ranOut{false};
+    std::atomic<std::int64_t> m_written{0};
+};
+
+// Runs a step of the test every 20 ms, while the merge runs too.
+class Ticker : public wxTimer
+{
+public:
+    explicit Ticker(std::function<void()> step) : m_step(std::move(step)) { Start(20); }
+    void Notify() override { m_step(); }
+
+private:
+    std::function<void()> m_step;
+};
+
+class MergeProgressTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dialog = CreateMainDialog();
+        m_dialog->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+            wxPaintDC dc(m_dialog);
+            ++m_paints;
+            event.Skip();
+        });
+    }
+
+    void TearDown() override
+    {
+        if (m_dialog) {
+            EXPECT_TRUE(DestroyAndWait(m_dialog));
+        }
+    }
+
+    void SetText(int id, const wxString& text)
+    {
+        wxTextCtrl* control = FindControl<wxTextCtrl>(m_dialog, id);
+        ASSERT_NE(control, nullptr) << id;
+        control->ChangeValue(text);
+    }
+
+    void SetUpMerge(const wxString& input, const wxString& output)
+    {
+        ASSERT_TRUE(SelectRadio(m_dialog, P::ID_LEFT_FILE_RADIO));
+        SetText(P::ID_LEFT_FILENAME_TEXT, input);
+        SetText(P::ID_OUTPUT_FILE_TEXT, output);
+    }
+
+    // Sets up a merge of the FIFO "fifo", which the returned writer fills,
+    // into "out.txt".
+    SlowFifoWriter& MergeFromFifo()
+    {
+        m_writer.reset(new SlowFifoWriter(m_files.File("fifo")));
+        EXPECT_TRUE(m_writer->Made());
+        SetUpMerge(m_files.File("fifo"), m_files.File("out.txt"));
+        return *m_writer;
+    }
+
+    wxWeakRef<Plaitwork> m_dialog;
+    int m_paints = 0;
+    TempDir m_files;
+    std::unique_ptr<SlowFifoWriter> m_writer;
+};
+
+// What one tick of a long merge found.
+struct Seen
+{
+    int ticksWithWindow = 0;
+    bool dialogWasDisabled = false;
+    int paintsWhileWindowUp = 0;
+};
+
+TEST_F(MergeProgressTest, LongMergeShowsProgressRepaintsAndCancels)
+{
+    const wxString output = m_files.WriteFile("out.txt", "keep me\n");
+    SlowFifoWriter& writer = MergeFromFifo();
+
+    ProgressWindowWatcher watcher;
+    ModalDialogRecorder dialogs;
+    Seen seen;
+    int paintsAtWindow = 0;
+    bool writerAliveAtCancel = false;
+    Ticker ticker([&] {
+        wxGenericProgressDialog* progress = FindProgressWindow();
+        if (!progress || !m_dialog)
+            return;
+        if (++seen.ticksWithWindow == 1)
+            paintsAtWindow = m_paints;
+        seen.dialogWasDisabled = !m_dialog->IsEnabled();
+        // Ask for a repaint, as a window moved away from the dialog does.
+        m_dialog->Refresh();
+        seen.paintsWhileWindowUp = m_paints - paintsAtWindow;
+        if (seen.ticksWithWindow == 10) {
+            writerAliveAtCancel = writer.ReaderAlive();
+            EXPECT_TRUE(ClickButton(progress, wxID_CANCEL));
+        }
+    });
+    EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+    ticker.Stop();
+    writer.Stop();
+
+    EXPECT_GE(seen.ticksWithWindow, 10);
+    EXPECT_GT(watcher.Events(), 0);
+    EXPECT_TRUE(seen.dialogWasDisabled) << "input to the dialog must be ignored during the merge";
+    EXPECT_GT(seen.paintsWhileWindowUp, 0) << "the dialog did not repaint during the merge";
+    EXPECT_TRUE(writerAliveAtCancel) << "the merge had ended before Cancel";
+    EXPECT_EQ(FindProgressWindow(), nullptr);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].message.utf8_string(), kCancelled);
+    EXPECT_EQ(dialogs.Shown()[0].caption, output);
+    EXPECT_EQ(ReadFile(output), "keep me\n");
+    EXPECT_EQ(FileNames(m_files.Path()), (std::set<std::string>{"fifo", "out.txt"}))
+        << "the merge left a file behind";
+}
+
+TEST_F(MergeProgressTest, LongMergeThatEndsReportsItsLines)
+{
+    const wxString output = m_files.File("out.txt");
+    SlowFifoWriter& writer = MergeFromFifo();
+
+    ModalDialogRecorder dialogs;
+    int ticksWithWindow = 0;
+    Ticker ticker([&] {
+        if (FindProgressWindow() && ++ticksWithWindow == 5)
+            writer.Finish();
+    });
+    EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+    ticker.Stop();
+    writer.Stop();
+
+    EXPECT_GE(ticksWithWindow, 5);
+    const std::int64_t lines = writer.Written() / 4001;
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    // Each line, then the empty line of the last cycle.
+    EXPECT_EQ(dialogs.Shown()[0].message,
+              wxString::Format("Files merged successsfully.  %lld total lines written.",
+                               static_cast<long long>(lines + 1)));
+    EXPECT_EQ(static_cast<std::int64_t>(ReadFile(output).size()), writer.Written() + 1);
+}
+
+TEST_F(MergeProgressTest, ClosingTheDialogCancelsTheMergeThenCloses)
+{
+    SlowFifoWriter& writer = MergeFromFifo();
+
+    ModalDialogRecorder dialogs;
+    bool closeAsked = false;
+    Ticker ticker([&] {
+        if (FindProgressWindow() && !closeAsked && m_dialog) {
+            closeAsked = true;
+            m_dialog->Close();
+        }
+    });
+    EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+    ticker.Stop();
+    const bool inputRanOut = writer.RanOut();
+    writer.Stop();
+    PumpEvents();
+
+    EXPECT_TRUE(closeAsked);
+    EXPECT_FALSE(inputRanOut) << "the merge went on after the close";
+    EXPECT_TRUE(dialogs.Shown().empty()) << "no report when the dialog is closed";
+    EXPECT_FALSE(m_dialog) << "the dialog was not closed after the merge";
+    EXPECT_FALSE(wxFileExists(m_files.File("out.txt"))) << "a cancelled merge created the output";
+}
+
+TEST_F(MergeProgressTest, ShortMergeShowsNoProgressWindow)
+{
+    std::string lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    const wxString output = m_files.File("out.txt");
+    SetUpMerge(m_files.WriteFile("in.txt", lines), output);
+
+    ProgressWindowWatcher watcher;
+    ModalDialogRecorder dialogs;
+    EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+
+    EXPECT_EQ(watcher.Events(), 0);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].message.utf8_string(),
+              "Files merged successsfully.  1001 total lines written.");
+    EXPECT_EQ(ReadFile(output), lines + "\n");
+}
+
+} // namespace
