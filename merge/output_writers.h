@@ -52,11 +52,16 @@ public:
 
     // Write for data that has at least 64 readable bytes from its start:
     // short pieces are copied with one fixed-size move, which is much
-    // cheaper than a memcpy of varying length.
+    // cheaper than a memcpy of varying length; the shortest with a move of
+    // 16 bytes, since a 64-byte move per line of a byte or two costs more
+    // than the branch.
     void WriteNearby(const char* data, std::size_t n)
     {
         if (n <= kSlack && n <= pieceSize_ - len_) {
-            std::memcpy(buffer_.get() + len_, data, kSlack);
+            if (n <= 16)
+                std::memcpy(buffer_.get() + len_, data, 16);
+            else
+                std::memcpy(buffer_.get() + len_, data, kSlack);
             len_ += n;
             return;
         }
