@@ -138,28 +138,38 @@ add() {   # add CASE NAME COMMAND
     command["$1 $2"]=$3
     names[$1]="${names[$1]:-} $2"
 }
-add_plaitwork() {   # add_plaitwork CASE "ARGS" [-o TARGET TAIL]
-    local case=$1 args=$2 output=$3 tail=${4:-}
-    add "$case" plaitwork "$(q "$cli") $args -o $output$tail"
-    [ -z "$baseline" ] || add "$case" baseline "$(q "$baseline") $args -o ${output/plaitwork/baseline}$tail"
+add_plaitwork() {   # add_plaitwork CASE "ARGS" [to-pipe]: writes $out/CASE-plaitwork or to | cat
+    local case=$1 args=$2 program name
+    for name in plaitwork baseline; do
+        program=$cli
+        if [ "$name" = baseline ]; then
+            [ -n "$baseline" ] || continue
+            program=$baseline
+        fi
+        if [ "${3:-}" = to-pipe ]; then
+            add "$case" "$name" "$(q "$program") $args -o - | cat > /dev/null"
+        else
+            add "$case" "$name" "$(q "$program") $args -o $(to "$case-$name")"
+        fi
+    done
 }
 for k in 1 10 1000; do
     args=$(pw_args "$left" "$right" "$([ "$k" = 1 ] || printf -- '--left-include %s --right-include %s' "$k" "$k")")
-    add_plaitwork "include$k" "$args" "$(to "include$k-plaitwork")"
+    add_plaitwork "include$k" "$args"
     add "include$k" floor "$(q "$floor") $(to "include$k-floor") $(q "$left") $(q "$right")"
     add "include$k" cat "cat $(q "$left") $(q "$right") > $(to "include$k-cat")"
 done
 add include1 paste "paste -d '\\n' $(q "$left") $(q "$right") > $(to include1-paste)"
 
-add_plaitwork pipe "$(pw_args "$left" "$right")" "- " "| cat > /dev/null"
+add_plaitwork pipe "$(pw_args "$left" "$right")" to-pipe
 add pipe floor "$(q "$floor") - $(q "$left") $(q "$right") | cat > /dev/null"
 add pipe cat "cat $(q "$left") $(q "$right") | cat > /dev/null"
 
-add_plaitwork bytelines "$(pw_args "$short_left" "$short_right")" "$(to bytelines-plaitwork)"
+add_plaitwork bytelines "$(pw_args "$short_left" "$short_right")"
 add bytelines floor "$(q "$floor") $(to bytelines-floor) $(q "$short_left") $(q "$short_right")"
 add bytelines cat "cat $(q "$short_left") $(q "$short_right") > $(to bytelines-cat)"
 
-add_plaitwork wrap "$wrap_args" "$(to wrap-plaitwork)"
+add_plaitwork wrap "$wrap_args"
 add wrap floor "$(q "$floor") $(to wrap-floor) $(q "$left")"
 add wrap cat "cat $(q "$left") > $(to wrap-cat)"
 add wrap awk "awk '{print \"<\"; print; print \">\"}' $(q "$left") > $(to wrap-awk)"
@@ -192,7 +202,7 @@ for k in 10 1000; do
         "paste -d '\\n' <(paste -d $'\\001' $dashes < $(q "$left")) <(paste -d $'\\001' $dashes < $(q "$right")) | tr '\\001' '\\n'; printf '\\n%.0s' \$(seq $((2 * k)))" \
         "blocks of $k lines from each side in turn, then $((2 * k)) empty lines"
 done
-bash -c "$(q "$cli") $(pw_args "$left" "$right") -o - | cat > $(to pipe-check)"
+bash -c "$(q "$cli") --quiet $(pw_args "$left" "$right") -o - | cat > $(to pipe-check)"
 cmp "$out/pipe-check" "$out/include1-plaitwork" >/dev/null || fail "the pipe case writes other bytes than include 1"
 say "  pipe: the same bytes as include 1"
 rm -f "$out/pipe-check"
