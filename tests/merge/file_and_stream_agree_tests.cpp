@@ -99,6 +99,20 @@ SideRequest RandomSide(std::mt19937& rng, bool fromFile, const std::string& name
     return side;
 }
 
+// Both sides read files in dir, with these include counts.
+MergeRequest TwoFileRequest(const std::string& dir, int leftInclude, int rightInclude)
+{
+    MergeRequest request;
+    request.outputFileName = dir + "/out";
+    request.left.fromFile = true;
+    request.left.fileName = dir + "/left";
+    request.left.includeCount = leftInclude;
+    request.right.fromFile = true;
+    request.right.fileName = dir + "/right";
+    request.right.includeCount = rightInclude;
+    return request;
+}
+
 class FileAndStreamAgree : public ::testing::Test {
 protected:
     void SetUp() override
@@ -171,13 +185,8 @@ TEST_F(FileAndStreamAgree, WhenLineEndsStraddleTheReadBuffer)
 {
     for (int variant = 0; variant < 3; ++variant) {
         for (bool strip : {false, true}) {
-            MergeRequest request;
-            request.outputFileName = dir_ + "/out";
-            request.left.fromFile = true;
-            request.left.fileName = dir_ + "/left";
+            MergeRequest request = TwoFileRequest(dir_, 1, 1);
             request.left.stripNewlines = strip;
-            request.right.fromFile = true;
-            request.right.fileName = dir_ + "/right";
             ExpectSameResult(request, BoundaryInput(variant), "r1\nr2\nr3\nr4\n",
                              "variant " + std::to_string(variant) + (strip ? " stripped" : ""));
         }
@@ -205,19 +214,6 @@ std::string Lines(std::mt19937& rng, std::size_t bytes, int maxLength, bool with
     return text;
 }
 
-MergeRequest BlockRequest(const std::string& dir, int leftInclude, int rightInclude)
-{
-    MergeRequest request;
-    request.outputFileName = dir + "/out";
-    request.left.fromFile = true;
-    request.left.fileName = dir + "/left";
-    request.left.includeCount = leftInclude;
-    request.right.fromFile = true;
-    request.right.fileName = dir + "/right";
-    request.right.includeCount = rightInclude;
-    return request;
-}
-
 TEST_F(FileAndStreamAgree, BlocksOfEverySizeAcrossTheBufferEdges)
 {
     struct Shape {
@@ -239,7 +235,7 @@ TEST_F(FileAndStreamAgree, BlocksOfEverySizeAcrossTheBufferEdges)
         for (int include : {4, 5, 63, 64, 65, 1000, 100000}) {
             for (bool finalNewline : {true, false}) {
                 const std::string input = finalNewline ? left : left.substr(0, left.size() - 1);
-                ExpectSameResult(BlockRequest(dir_, include, 3), input, right,
+                ExpectSameResult(TwoFileRequest(dir_, include, 3), input, right,
                                  std::string(shape.name) + ", include " + std::to_string(include) +
                                      (finalNewline ? "" : ", no final newline"));
             }
@@ -263,7 +259,7 @@ TEST_F(FileAndStreamAgree, ACarriageReturnAtEachPlaceInABlockAndAtTheBufferEdge)
         std::string lone = base;                  // a CR at p, before whatever follows
         lone[p] = '\r';
         for (const std::string* input : {&crlf, &lone}) {
-            ExpectSameResult(BlockRequest(dir_, 40, 1), *input, "r\n",
+            ExpectSameResult(TwoFileRequest(dir_, 40, 1), *input, "r\n",
                              std::string(input == &crlf ? "CR LF" : "CR") + " at " + std::to_string(p));
             if (HasFailure())
                 return;
@@ -281,7 +277,7 @@ TEST_F(FileAndStreamAgree, BlocksAroundLinesLongerThanTheBuffer)
     left += Lines(rng, kReaderBuffer, 30, false);
     left += std::string(kReaderBuffer - 5, 'N');                   // ends without a newline
     for (int include : {4, 1000, 1000000}) {
-        ExpectSameResult(BlockRequest(dir_, include, 2), left, "r1\nr2\nr3\n",
+        ExpectSameResult(TwoFileRequest(dir_, include, 2), left, "r1\nr2\nr3\n",
                          "include " + std::to_string(include));
     }
 }
