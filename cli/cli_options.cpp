@@ -1,4 +1,4 @@
-#include "cli_options.h"
+#include "cli/cli_options.h"
 
 #include <memory>
 #include <vector>
@@ -6,7 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "merge_checks.h"
+#include "merge/merge_checks.h"
 
 #ifndef PLAITWORK_VERSION
 #define PLAITWORK_VERSION "unknown"
@@ -88,25 +88,23 @@ void AddSideOptions(CLI::App& app, const std::string& side, const std::string& o
         ->needs(o.file)
         ->group(group);
 
-    const std::string wraps = "each block of the " + other + " file";
-    app.add_option(prefix + "header", o.headerText,
-                   "Without " + prefix + "file: text before " + wraps)
-        ->type_name("TEXT")
-        ->excludes(o.file)
-        ->group(group);
-    app.add_flag(prefix + "header-newline", o.headerNewline,
-                 "Without " + prefix + "file: a line end after the header")
-        ->excludes(o.file)
-        ->group(group);
-    app.add_option(prefix + "footer", o.footerText,
-                   "Without " + prefix + "file: text after " + wraps)
-        ->type_name("TEXT")
-        ->excludes(o.file)
-        ->group(group);
-    app.add_flag(prefix + "footer-newline", o.footerNewline,
-                 "Without " + prefix + "file: a line end after the footer")
-        ->excludes(o.file)
-        ->group(group);
+    // The header/footer pair: text around each block of the other side's
+    // file, each with its own line end.
+    const auto textAround = [&](const std::string& name, std::string& value, bool& newline,
+                          const std::string& where) {
+        app.add_option(prefix + name, value,
+                       "Without " + prefix + "file: text " + where + " each block of the " + other +
+                           " file")
+            ->type_name("TEXT")
+            ->excludes(o.file)
+            ->group(group);
+        app.add_flag(prefix + name + "-newline", newline,
+                     "Without " + prefix + "file: a line end after the " + name)
+            ->excludes(o.file)
+            ->group(group);
+    };
+    textAround("header", o.headerText, o.headerNewline, "before");
+    textAround("footer", o.footerText, o.footerNewline, "after");
 }
 
 int CountOr(const CLI::Option* option, const std::string& text, int fallback)
@@ -247,19 +245,15 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
     CliCommand printed;
     try {
         app.parse(static_cast<int>(spelledOut.size()), spelledOut.data());
-    } catch (const CLI::CallForHelp& e) {
-        app.exit(e, out, err);
-        printed.printed = "help text";
-        return printed;
-    } catch (const CLI::CallForAllHelp& e) {
-        app.exit(e, out, err);
-        printed.printed = "help text";
-        return printed;
-    } catch (const CLI::CallForVersion& e) {
-        app.exit(e, out, err);
-        printed.printed = "version";
-        return printed;
     } catch (const CLI::ParseError& e) {
+        // --help and --version end the parse the same way as an error,
+        // with the exit code for success; CLI11 prints their text.
+        if (e.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+            app.exit(e, out, err);
+            printed.printed =
+                dynamic_cast<const CLI::CallForVersion*>(&e) != nullptr ? "version" : "help text";
+            return printed;
+        }
         return UsageError(err, e.what());
     }
 

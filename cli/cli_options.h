@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "merge_engine.h"
+#include "merge/merge_engine.h"
 
 // Exit statuses of plaitwork-cli.
 enum CliExitStatus : int {

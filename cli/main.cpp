@@ -8,13 +8,13 @@
 
 #include <unistd.h>
 
-#include "cli_options.h"
-#include "merge_checks.h"
-#include "merge_engine.h"
-#include "merge_messages.h"
-#include "same_stream.h"
-#include "signal_cleanup.h"
-#include "standard_descriptors.h"
+#include "cli/cli_options.h"
+#include "merge/merge_checks.h"
+#include "merge/merge_engine.h"
+#include "merge/merge_messages.h"
+#include "cli/same_stream.h"
+#include "cli/signal_cleanup.h"
+#include "cli/standard_descriptors.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "same_stream.h"
+#include "cli/same_stream.h"
 
 #include <optional>
 

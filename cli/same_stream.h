@@ -2,7 +2,7 @@
 #ifndef PLAITWORK_CLI_SAME_STREAM_H
 #define PLAITWORK_CLI_SAME_STREAM_H
 
-#include "merge_engine.h"
+#include "merge/merge_engine.h"
 
 // True when both sides read files and their names (or "-") stand for the
 // same pipe, FIFO, terminal, socket or device, however spelled: "-",

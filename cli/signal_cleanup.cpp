@@ -1,10 +1,10 @@
-#include "signal_cleanup.h"
+#include "cli/signal_cleanup.h"
 
 #include <csignal>
 
 #include <signal.h>
 
-#include "output_target.h"
+#include "merge/merge_engine.h"
 
 namespace {
 

@@ -61,6 +61,106 @@ wxCheckBox* AddNewlineAfterCheck(wxWindow* parent, wxSizer* row, int id)
     return check;
 }
 
+// Adds a button to a row, centred vertically.
+wxButton* AddRowButton(wxWindow* parent, wxSizer* row, int id, const wxString& label)
+{
+    wxButton* button = new wxButton(parent, id, label, wxDefaultPosition, wxDefaultSize, 0);
+    row->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    return button;
+}
+
+// Adds a radio button to a group at its left edge, with its first value.
+wxRadioButton* AddModeRadio(wxWindow* parent, wxSizer* group, int id, const wxString& label,
+                            long style, bool selected)
+{
+    wxRadioButton* radio = new wxRadioButton(parent, id, label, wxDefaultPosition,
+                                             wxDefaultSize, style);
+    radio->SetValue(selected);
+    group->Add(radio, 0, wxALL, 5);
+    return radio;
+}
+
+// What tells the two sides apart: the window ids of their controls.
+// Everything else about a side is the same for both.
+struct SideIds
+{
+    int headerFooterRadio, headerText, headerNewlineCheck, footerText, footerNewlineCheck;
+    int fileRadio, filenameText, browseButton, headerSkipText, includeText, stripNewlinesCheck,
+        skipText;
+};
+
+// A table, one row a side: kept as written.
+// clang-format off
+using P = Plaitwork;
+const SideIds kLeftIds = {
+    P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_LEFT_HEADER_TEXT, P::ID_LEFT_HEADER_NEWLINE_CHECK,
+    P::ID_LEFT_FOOTER_TEXT, P::ID_LEFT_FOOTER_NEWLINE_CHECK, P::ID_LEFT_FILE_RADIO,
+    P::ID_LEFT_FILENAME_TEXT, P::ID_LEFT_BROWSE_BUTTON, P::ID_LEFT_HEADER_SKIP_TEXT,
+    P::ID_LEFT_INCLUDE_TEXT, P::ID_LEFT_STRIP_NEWLINES_CHECK, P::ID_LEFT_SKIP_TEXT};
+const SideIds kRightIds = {
+    P::ID_RIGHT_HEADER_FOOTER_RADIO, P::ID_RIGHT_HEADER_TEXT, P::ID_RIGHT_HEADER_NEWLINE_CHECK,
+    P::ID_RIGHT_FOOTER_TEXT, P::ID_RIGHT_FOOTER_NEWLINE_CHECK, P::ID_RIGHT_FILE_RADIO,
+    P::ID_RIGHT_FILENAME_TEXT, P::ID_RIGHT_BROWSE_BUTTON, P::ID_RIGHT_HEADER_SKIP_TEXT,
+    P::ID_RIGHT_INCLUDE_TEXT, P::ID_RIGHT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_SKIP_TEXT};
+// clang-format on
+
+// Builds one side's group, a static box framing the side's controls, and
+// adds it to sidesRow.  Controls are created in keyboard traversal order.
+SideControls CreateSide(wxWindow* parent, wxSizer* sidesRow, const wxString& label,
+                        const SideIds& ids)
+{
+    wxStaticBox* box = new wxStaticBox(parent, wxID_ANY, label, wxDefaultPosition,
+                                       wxDefaultSize, 0);
+    wxStaticBoxSizer* group = new wxStaticBoxSizer(box, wxVERTICAL);
+    sidesRow->Add(group, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+
+    SideControls side;
+    // "Header And Footer" starts the side's radio group, so each side's
+    // pair is independent of the other side's.
+    side.headerFooterRadio = AddModeRadio(parent, group, ids.headerFooterRadio,
+                                          _("Header And Footer"), wxRB_GROUP, true);
+
+    wxBoxSizer* headerRow = AddRightAlignedRow(group);
+    AddRowLabel(parent, headerRow, _("Header"));
+    side.headerText = AddRowText(parent, headerRow, ids.headerText, wxEmptyString, kSideTextSize);
+    side.headerNewlineCheck = AddNewlineAfterCheck(parent, headerRow, ids.headerNewlineCheck);
+
+    wxBoxSizer* footerRow = AddRightAlignedRow(group);
+    AddRowLabel(parent, footerRow, _("Footer"));
+    side.footerText = AddRowText(parent, footerRow, ids.footerText, wxEmptyString, kSideTextSize);
+    side.footerNewlineCheck = AddNewlineAfterCheck(parent, footerRow, ids.footerNewlineCheck);
+
+    side.fileRadio = AddModeRadio(parent, group, ids.fileRadio, _("Get Lines From File"), 0, false);
+
+    // The file name row is centred and starts with a 16-pixel spacer.
+    wxBoxSizer* filenameRow = new wxBoxSizer(wxHORIZONTAL);
+    group->Add(filenameRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 1);
+    filenameRow->Add(16, 0, 0, 0, 0);
+    AddRowLabel(parent, filenameRow, _("Filename"));
+    side.filenameText = AddRowText(parent, filenameRow, ids.filenameText, wxEmptyString,
+                                   kSideTextSize);
+    side.browseButton = AddRowButton(parent, filenameRow, ids.browseButton, _("Browse"));
+
+    wxBoxSizer* headerSkipRow = AddRightAlignedRow(group);
+    AddRowLabel(parent, headerSkipRow, _("# of Header Lines to Skip"));
+    side.headerSkipText = AddRowText(parent, headerSkipRow, ids.headerSkipText, "0", wxDefaultSize);
+
+    wxBoxSizer* includeRow = AddRightAlignedRow(group);
+    AddRowLabel(parent, includeRow, _("# of Lines to Include"));
+    side.includeText = AddRowText(parent, includeRow, ids.includeText, "1", wxDefaultSize);
+
+    // "Strip Newlines" sits between the rows, with a wider border than they have.
+    side.stripNewlinesCheck = new wxCheckBox(parent, ids.stripNewlinesCheck, _("Strip Newlines"),
+                                             wxDefaultPosition, wxDefaultSize, 0);
+    side.stripNewlinesCheck->SetValue(false);
+    group->Add(side.stripNewlinesCheck, 0, wxALIGN_RIGHT | wxALL, 5);
+
+    wxBoxSizer* skipRow = AddRightAlignedRow(group);
+    AddRowLabel(parent, skipRow, _("# of Lines to Skip"));
+    side.skipText = AddRowText(parent, skipRow, ids.skipText, "0", wxDefaultSize);
+    return side;
+}
+
 } // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(Plaitwork, wxDialog);
@@ -91,35 +191,6 @@ Plaitwork::Plaitwork(wxWindow* parent, wxWindowID id, const wxString& caption,
 bool Plaitwork::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
                        const wxPoint& pos, const wxSize& size, long style)
 {
-    m_leftHeaderFooterRadio = nullptr;
-    m_leftHeaderText = nullptr;
-    m_leftHeaderNewlineCheck = nullptr;
-    m_leftFooterText = nullptr;
-    m_leftFooterNewlineCheck = nullptr;
-    m_leftFileRadio = nullptr;
-    m_leftFilenameText = nullptr;
-    m_leftBrowseButton = nullptr;
-    m_leftIncludeText = nullptr;
-    m_leftSkipText = nullptr;
-    m_leftHeaderSkipText = nullptr;
-    m_leftStripNewlinesCheck = nullptr;
-    m_rightStripNewlinesCheck = nullptr;
-    m_rightHeaderSkipText = nullptr;
-    m_rightHeaderFooterRadio = nullptr;
-    m_rightHeaderText = nullptr;
-    m_rightHeaderNewlineCheck = nullptr;
-    m_rightFooterText = nullptr;
-    m_rightFooterNewlineCheck = nullptr;
-    m_rightFileRadio = nullptr;
-    m_rightFilenameText = nullptr;
-    m_rightBrowseButton = nullptr;
-    m_rightIncludeText = nullptr;
-    m_rightSkipText = nullptr;
-    m_outputFileText = nullptr;
-    m_outputBrowseButton = nullptr;
-    m_goButton = nullptr;
-    m_helpButton = nullptr;
-
     // Keep the controls' command events inside the dialog.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     wxDialog::Create(parent, id, caption, pos, size, style);
@@ -163,125 +234,8 @@ void Plaitwork::CreateControls()
 
     wxBoxSizer* sidesRow = new wxBoxSizer(wxHORIZONTAL);
     topSizer->Add(sidesRow, 0, 0, 0);
-
-    // The two groups have the same contents; only the members and ids
-    // differ.  Controls are created in traversal order.
-    struct Side
-    {
-        const wxString boxLabel;
-        wxRadioButton*& headerFooterRadio;
-        int headerFooterRadioId;
-        wxTextCtrl*& headerText;
-        int headerTextId;
-        wxCheckBox*& headerNewlineCheck;
-        int headerNewlineCheckId;
-        wxTextCtrl*& footerText;
-        int footerTextId;
-        wxCheckBox*& footerNewlineCheck;
-        int footerNewlineCheckId;
-        wxRadioButton*& fileRadio;
-        int fileRadioId;
-        wxTextCtrl*& filenameText;
-        int filenameTextId;
-        wxButton*& browseButton;
-        int browseButtonId;
-        wxTextCtrl*& headerSkipText;
-        int headerSkipTextId;
-        wxTextCtrl*& includeText;
-        int includeTextId;
-        wxCheckBox*& stripNewlinesCheck;
-        int stripNewlinesCheckId;
-        wxTextCtrl*& skipText;
-        int skipTextId;
-    };
-
-    const Side sides[] = {
-        {_("Left"),
-         m_leftHeaderFooterRadio, ID_LEFT_HEADER_FOOTER_RADIO,
-         m_leftHeaderText, ID_LEFT_HEADER_TEXT,
-         m_leftHeaderNewlineCheck, ID_LEFT_HEADER_NEWLINE_CHECK,
-         m_leftFooterText, ID_LEFT_FOOTER_TEXT,
-         m_leftFooterNewlineCheck, ID_LEFT_FOOTER_NEWLINE_CHECK,
-         m_leftFileRadio, ID_LEFT_FILE_RADIO,
-         m_leftFilenameText, ID_LEFT_FILENAME_TEXT,
-         m_leftBrowseButton, ID_LEFT_BROWSE_BUTTON,
-         m_leftHeaderSkipText, ID_LEFT_HEADER_SKIP_TEXT,
-         m_leftIncludeText, ID_LEFT_INCLUDE_TEXT,
-         m_leftStripNewlinesCheck, ID_LEFT_STRIP_NEWLINES_CHECK,
-         m_leftSkipText, ID_LEFT_SKIP_TEXT},
-        {_("Right"),
-         m_rightHeaderFooterRadio, ID_RIGHT_HEADER_FOOTER_RADIO,
-         m_rightHeaderText, ID_RIGHT_HEADER_TEXT,
-         m_rightHeaderNewlineCheck, ID_RIGHT_HEADER_NEWLINE_CHECK,
-         m_rightFooterText, ID_RIGHT_FOOTER_TEXT,
-         m_rightFooterNewlineCheck, ID_RIGHT_FOOTER_NEWLINE_CHECK,
-         m_rightFileRadio, ID_RIGHT_FILE_RADIO,
-         m_rightFilenameText, ID_RIGHT_FILENAME_TEXT,
-         m_rightBrowseButton, ID_RIGHT_BROWSE_BUTTON,
-         m_rightHeaderSkipText, ID_RIGHT_HEADER_SKIP_TEXT,
-         m_rightIncludeText, ID_RIGHT_INCLUDE_TEXT,
-         m_rightStripNewlinesCheck, ID_RIGHT_STRIP_NEWLINES_CHECK,
-         m_rightSkipText, ID_RIGHT_SKIP_TEXT},
-    };
-
-    for (const Side& side : sides) {
-        wxStaticBox* box = new wxStaticBox(this, wxID_ANY, side.boxLabel,
-                                           wxDefaultPosition, wxDefaultSize, 0);
-        wxStaticBoxSizer* group = new wxStaticBoxSizer(box, wxVERTICAL);
-        sidesRow->Add(group, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-
-        // "Header And Footer" starts the side's radio group, so each side's
-        // pair is independent of the other side's.
-        side.headerFooterRadio = new wxRadioButton(
-            this, side.headerFooterRadioId, _("Header And Footer"),
-            wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
-        side.headerFooterRadio->SetValue(true);
-        group->Add(side.headerFooterRadio, 0, wxALL, 5);
-
-        wxBoxSizer* headerRow = AddRightAlignedRow(group);
-        AddRowLabel(this, headerRow, _("Header"));
-        side.headerText = AddRowText(this, headerRow, side.headerTextId, wxEmptyString, kSideTextSize);
-        side.headerNewlineCheck = AddNewlineAfterCheck(this, headerRow, side.headerNewlineCheckId);
-
-        wxBoxSizer* footerRow = AddRightAlignedRow(group);
-        AddRowLabel(this, footerRow, _("Footer"));
-        side.footerText = AddRowText(this, footerRow, side.footerTextId, wxEmptyString, kSideTextSize);
-        side.footerNewlineCheck = AddNewlineAfterCheck(this, footerRow, side.footerNewlineCheckId);
-
-        side.fileRadio = new wxRadioButton(this, side.fileRadioId,
-                                           _("Get Lines From File"),
-                                           wxDefaultPosition, wxDefaultSize, 0);
-        side.fileRadio->SetValue(false);
-        group->Add(side.fileRadio, 0, wxALL, 5);
-
-        wxBoxSizer* filenameRow = new wxBoxSizer(wxHORIZONTAL);
-        group->Add(filenameRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 1);
-        filenameRow->Add(16, 0, 0, 0, 0);
-        AddRowLabel(this, filenameRow, _("Filename"));
-        side.filenameText = AddRowText(this, filenameRow, side.filenameTextId, wxEmptyString,
-                                       kSideTextSize);
-        side.browseButton = new wxButton(this, side.browseButtonId, _("Browse"),
-                                         wxDefaultPosition, wxDefaultSize, 0);
-        filenameRow->Add(side.browseButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-
-        wxBoxSizer* headerSkipRow = AddRightAlignedRow(group);
-        AddRowLabel(this, headerSkipRow, _("# of Header Lines to Skip"));
-        side.headerSkipText = AddRowText(this, headerSkipRow, side.headerSkipTextId, "0", wxDefaultSize);
-
-        wxBoxSizer* includeRow = AddRightAlignedRow(group);
-        AddRowLabel(this, includeRow, _("# of Lines to Include"));
-        side.includeText = AddRowText(this, includeRow, side.includeTextId, "1", wxDefaultSize);
-
-        side.stripNewlinesCheck = new wxCheckBox(
-            this, side.stripNewlinesCheckId, _("Strip Newlines"),
-            wxDefaultPosition, wxDefaultSize, 0);
-        side.stripNewlinesCheck->SetValue(false);
-        group->Add(side.stripNewlinesCheck, 0, wxALIGN_RIGHT | wxALL, 5);
-
-        wxBoxSizer* skipRow = AddRightAlignedRow(group);
-        AddRowLabel(this, skipRow, _("# of Lines to Skip"));
-        side.skipText = AddRowText(this, skipRow, side.skipTextId, "0", wxDefaultSize);
-    }
+    m_left = CreateSide(this, sidesRow, _("Left"), kLeftIds);
+    m_right = CreateSide(this, sidesRow, _("Right"), kRightIds);
 
     // The bottom row spans the whole dialog and only the output file name
     // takes the spare width.  Its growth makes a centring flag pointless,
@@ -292,13 +246,7 @@ void Plaitwork::CreateControls()
     m_outputFileText = new wxTextCtrl(this, ID_OUTPUT_FILE_TEXT, wxEmptyString,
                                       wxDefaultPosition, kOutputTextSize, 0);
     bottomRow->Add(m_outputFileText, 1, wxGROW | wxALL, 5);
-    m_outputBrowseButton = new wxButton(this, ID_OUTPUT_BROWSE_BUTTON, _("Browse"),
-                                        wxDefaultPosition, wxDefaultSize, 0);
-    bottomRow->Add(m_outputBrowseButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_goButton = new wxButton(this, ID_GO_BUTTON, _("Go!"),
-                              wxDefaultPosition, wxDefaultSize, 0);
-    bottomRow->Add(m_goButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_helpButton = new wxButton(this, ID_HELP_BUTTON, _("Help"),
-                                wxDefaultPosition, wxDefaultSize, 0);
-    bottomRow->Add(m_helpButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_outputBrowseButton = AddRowButton(this, bottomRow, ID_OUTPUT_BROWSE_BUTTON, _("Browse"));
+    m_goButton = AddRowButton(this, bottomRow, ID_GO_BUTTON, _("Go!"));
+    m_helpButton = AddRowButton(this, bottomRow, ID_HELP_BUTTON, _("Help"));
 }

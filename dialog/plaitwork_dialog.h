@@ -4,18 +4,19 @@
 //
 // The code is split by concern, all member functions of the one class:
 //   dialog/plaitwork_dialog.cpp  construction, controls, sizers, event table
+//   dialog/side_controls.h       the controls of one side, described once
 //   dialog/side_modes.cpp        mode switching, file choosers, closing
+//   dialog/go_handler.cpp        BuildMergeRequest, OnGoClick
 //   help/                        SetUpHelp, OnHelpClick
-//   merge/go_handler.cpp         BuildMergeRequest, OnGoClick
 #ifndef PLAITWORK_DIALOG_H
 #define PLAITWORK_DIALOG_H
 
 #include <wx/dialog.h>
 
+#include "dialog/side_controls.h"
+
 class wxButton;
-class wxCheckBox;
 class wxHtmlHelpController;
-class wxRadioButton;
 class wxTextCtrl;
 
 struct MergeRequest;
@@ -104,6 +105,10 @@ public:
     void OnHelpClick(wxCommandEvent& event);
 
 private:
+    // What a radio handler does: puts side into the selected mode, then
+    // skips the event.
+    void SwitchSide(const SideControls& side, bool headerFooter, wxCommandEvent& event);
+
     // Shows an open (left, right) or save (output) chooser and, when the
     // user picks a file, puts its full path into target.  Returns true when
     // a file was chosen.
@@ -113,31 +118,9 @@ private:
     void LoadWindowIcon();
 
     // The controls, owned by the window hierarchy; the dialog only points
-    // to them.
-    wxRadioButton* m_leftHeaderFooterRadio = nullptr;
-    wxTextCtrl* m_leftHeaderText = nullptr;
-    wxCheckBox* m_leftHeaderNewlineCheck = nullptr;
-    wxTextCtrl* m_leftFooterText = nullptr;
-    wxCheckBox* m_leftFooterNewlineCheck = nullptr;
-    wxRadioButton* m_leftFileRadio = nullptr;
-    wxTextCtrl* m_leftFilenameText = nullptr;
-    wxButton* m_leftBrowseButton = nullptr;
-    wxTextCtrl* m_leftIncludeText = nullptr;
-    wxTextCtrl* m_leftSkipText = nullptr;
-    wxTextCtrl* m_leftHeaderSkipText = nullptr;
-    wxCheckBox* m_leftStripNewlinesCheck = nullptr;
-    wxCheckBox* m_rightStripNewlinesCheck = nullptr;
-    wxTextCtrl* m_rightHeaderSkipText = nullptr;
-    wxRadioButton* m_rightHeaderFooterRadio = nullptr;
-    wxTextCtrl* m_rightHeaderText = nullptr;
-    wxCheckBox* m_rightHeaderNewlineCheck = nullptr;
-    wxTextCtrl* m_rightFooterText = nullptr;
-    wxCheckBox* m_rightFooterNewlineCheck = nullptr;
-    wxRadioButton* m_rightFileRadio = nullptr;
-    wxTextCtrl* m_rightFilenameText = nullptr;
-    wxButton* m_rightBrowseButton = nullptr;
-    wxTextCtrl* m_rightIncludeText = nullptr;
-    wxTextCtrl* m_rightSkipText = nullptr;
+    // to them.  Each side's are described once, in SideControls.
+    SideControls m_left;
+    SideControls m_right;
     wxTextCtrl* m_outputFileText = nullptr;
     wxButton* m_outputBrowseButton = nullptr;
     wxButton* m_goButton = nullptr;

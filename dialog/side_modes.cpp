@@ -2,10 +2,13 @@
 // closing the dialog.
 #include "dialog/plaitwork_dialog.h"
 
+#include <array>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/intl.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 namespace
@@ -17,61 +20,62 @@ const wxString kAllFilesWildcard = "All Files (*.*) |*";
 
 } // namespace
 
-// The two mode operations are the only code that enables or disables
-// controls.  They change no value, so a side switched back shows every text
-// and check mark as it was.
+std::array<wxWindow*, 4> SideControls::HeaderFooterGroup() const
+{
+    return {headerText, headerNewlineCheck, footerText, footerNewlineCheck};
+}
+
+std::array<wxWindow*, 6> SideControls::FileGroup() const
+{
+    return {filenameText, browseButton, includeText, skipText, headerSkipText, stripNewlinesCheck};
+}
+
+// The mode operations are the only code that enables or disables controls.
+// They change no value, so a side switched back shows every text and check
+// mark as it was.
+void SideControls::SetHeaderFooterMode(bool headerFooter) const
+{
+    for (wxWindow* control : HeaderFooterGroup())
+        control->Enable(headerFooter);
+    for (wxWindow* control : FileGroup())
+        control->Enable(!headerFooter);
+}
+
 void Plaitwork::SetLeftHeaderFooterMode(bool headerFooter)
 {
-    m_leftHeaderText->Enable(headerFooter);
-    m_leftHeaderNewlineCheck->Enable(headerFooter);
-    m_leftFooterText->Enable(headerFooter);
-    m_leftFooterNewlineCheck->Enable(headerFooter);
-
-    m_leftFilenameText->Enable(!headerFooter);
-    m_leftBrowseButton->Enable(!headerFooter);
-    m_leftIncludeText->Enable(!headerFooter);
-    m_leftSkipText->Enable(!headerFooter);
-    m_leftHeaderSkipText->Enable(!headerFooter);
-    m_leftStripNewlinesCheck->Enable(!headerFooter);
+    m_left.SetHeaderFooterMode(headerFooter);
 }
 
 void Plaitwork::SetRightHeaderFooterMode(bool headerFooter)
 {
-    m_rightHeaderText->Enable(headerFooter);
-    m_rightHeaderNewlineCheck->Enable(headerFooter);
-    m_rightFooterText->Enable(headerFooter);
-    m_rightFooterNewlineCheck->Enable(headerFooter);
+    m_right.SetHeaderFooterMode(headerFooter);
+}
 
-    m_rightFilenameText->Enable(!headerFooter);
-    m_rightBrowseButton->Enable(!headerFooter);
-    m_rightIncludeText->Enable(!headerFooter);
-    m_rightSkipText->Enable(!headerFooter);
-    m_rightHeaderSkipText->Enable(!headerFooter);
-    m_rightStripNewlinesCheck->Enable(!headerFooter);
+// The four radio handlers: the selected button's mode for its side.
+void Plaitwork::SwitchSide(const SideControls& side, bool headerFooter, wxCommandEvent& event)
+{
+    side.SetHeaderFooterMode(headerFooter);
+    event.Skip();
 }
 
 void Plaitwork::OnLeftHeaderFooterSelected(wxCommandEvent& event)
 {
-    SetLeftHeaderFooterMode(true);
-    event.Skip();
+    SwitchSide(m_left, true, event);
 }
 
 void Plaitwork::OnLeftFileSelected(wxCommandEvent& event)
 {
-    SetLeftHeaderFooterMode(false);
-    event.Skip();
+    SwitchSide(m_left, false, event);
 }
 
 void Plaitwork::OnRightHeaderFooterSelected(wxCommandEvent& event)
 {
-    SetRightHeaderFooterMode(true);
-    event.Skip();
+    SwitchSide(m_right, true, event);
 }
 
 void Plaitwork::OnRightFileSelected(wxCommandEvent& event)
 {
-    SetRightHeaderFooterMode(false);
-    event.Skip();
+    SwitchSide(m_right, false, event);
 }
 
 bool Plaitwork::ChooseFileInto(wxTextCtrl* target, const wxString& message, long style)
@@ -89,13 +93,13 @@ bool Plaitwork::ChooseFileInto(wxTextCtrl* target, const wxString& message, long
 
 void Plaitwork::OnLeftBrowseClick(wxCommandEvent& event)
 {
-    if (ChooseFileInto(m_leftFilenameText, _("Choose a file"), wxFD_OPEN))
+    if (ChooseFileInto(m_left.filenameText, _("Choose a file"), wxFD_OPEN))
         event.Skip();
 }
 
 void Plaitwork::OnRightBrowseClick(wxCommandEvent& event)
 {
-    if (ChooseFileInto(m_rightFilenameText, _("Choose a file"), wxFD_OPEN))
+    if (ChooseFileInto(m_right.filenameText, _("Choose a file"), wxFD_OPEN))
         event.Skip();
 }
 

@@ -13,6 +13,12 @@
 #ifndef PLAITWORK_LINE_READERS_H
 #define PLAITWORK_LINE_READERS_H
 
+// Part of the engine, not of its interface: only plaitwork_merge and its
+// tests may include it.
+#ifndef PLAITWORK_MERGE_INTERNAL
+#error "merge/line_readers.h is internal to the merge engine; include merge/merge_engine.h"
+#endif
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +29,7 @@
 
 #include <unistd.h>
 
-#include "system_calls.h"
+#include "merge/system_calls.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

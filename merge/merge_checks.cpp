@@ -1,4 +1,4 @@
-#include "merge_checks.h"
+#include "merge/merge_checks.h"
 
 #include <climits>
 #include <cstdint>
@@ -31,8 +31,8 @@ int ParseCount(const std::string& text)
 std::size_t CountCharacters(const std::string& utf8)
 {
     std::size_t count = 0;
-    for (unsigned char c : utf8) {
-        if ((c & 0xC0) != 0x80)   // not a continuation byte
+    for (const char c : utf8) {
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)   // not a continuation byte
             ++count;
     }
     return count;

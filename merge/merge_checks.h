@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "merge_engine.h"
+#include "merge/merge_engine.h"
 
 // Parses a count the way atoi does: leading white space, one optional sign,
 // then decimal digits up to the first other character; no digit gives 0.

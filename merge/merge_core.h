@@ -13,10 +13,16 @@
 #ifndef PLAITWORK_MERGE_CORE_H
 #define PLAITWORK_MERGE_CORE_H
 
+// Part of the engine, not of its interface: only plaitwork_merge and its
+// tests may include it.
+#ifndef PLAITWORK_MERGE_INTERNAL
+#error "merge/merge_core.h is internal to the merge engine; include merge/merge_engine.h"
+#endif
+
 #include <cstdint>
 #include <string>
 
-#include "merge_engine.h"
+#include "merge/merge_engine.h"
 
 template <class Reader, class Writer>
 class MergeCore {

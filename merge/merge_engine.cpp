@@ -1,4 +1,4 @@
-#include "merge_engine.h"
+#include "merge/merge_engine.h"
 
 #include <cerrno>
 #include <istream>
@@ -9,10 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "line_readers.h"
-#include "merge_core.h"
-#include "output_target.h"
-#include "output_writers.h"
+#include "merge/line_readers.h"
+#include "merge/merge_core.h"
+#include "merge/output_target.h"
+#include "merge/output_writers.h"
 
 namespace {
 

@@ -84,4 +84,9 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
 std::int64_t MergeStreams(const MergeRequest& request, std::istream* left,
                           std::istream* right, std::ostream& out);
 
+// Removes the new file of a merge under way, if there is one.  Only
+// async-signal-safe calls, so a signal handler may call it before the
+// program ends; the engine installs no handler itself.
+void RemoveUnfinishedOutput() noexcept;
+
 #endif

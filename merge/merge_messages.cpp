@@ -1,4 +1,4 @@
-#include "merge_messages.h"
+#include "merge/merge_messages.h"
 
 #include <cstring>
 

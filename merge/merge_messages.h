@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "merge_engine.h"
+#include "merge/merge_engine.h"
 
 struct OutcomeMessage {
     std::string message;

@@ -1,4 +1,4 @@
-#include "output_target.h"
+#include "merge/output_target.h"
 
 #include <atomic>
 #include <cerrno>
@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "system_calls.h"
+#include "merge/system_calls.h"
 
 namespace {
 

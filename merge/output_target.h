@@ -14,6 +14,10 @@
 #ifndef PLAITWORK_OUTPUT_TARGET_H
 #define PLAITWORK_OUTPUT_TARGET_H
 
+#ifndef PLAITWORK_MERGE_INTERNAL
+#error "merge/output_target.h is internal to the merge engine; include merge/merge_engine.h"
+#endif
+
 #include <string>
 
 class OutputTarget {
@@ -59,10 +63,5 @@ private:
     std::string newFile_;   // the file being written, when not in place
     std::string target_;    // the file it replaces
 };
-
-// Removes the new file of a merge under way, if there is one.  Only
-// async-signal-safe calls, so a signal handler may call it before the
-// program ends; the engine installs no handler itself.
-void RemoveUnfinishedOutput() noexcept;
 
 #endif

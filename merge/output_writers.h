@@ -4,6 +4,12 @@
 #ifndef PLAITWORK_OUTPUT_WRITERS_H
 #define PLAITWORK_OUTPUT_WRITERS_H
 
+// Part of the engine, not of its interface: only plaitwork_merge and its
+// tests may include it.
+#ifndef PLAITWORK_MERGE_INTERNAL
+#error "merge/output_writers.h is internal to the merge engine; include merge/merge_engine.h"
+#endif
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +21,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "system_calls.h"
+#include "merge/system_calls.h"
 
 // Writes a file descriptor through one fixed buffer.
 //

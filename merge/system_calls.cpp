@@ -1,4 +1,4 @@
-#include "system_calls.h"
+#include "merge/system_calls.h"
 
 #include <unistd.h>
 

@@ -4,7 +4,8 @@
 # Installs the Debian packages that Plaitwork needs, only those that are
 # missing.  Sets (default: build):
 #   build       compiler, CMake, wxWidgets 3.2, CLI11
-#   test        build, plus GoogleTest, Xvfb, the X tools the GUI tests use,
+#   test        build, plus GoogleTest, Xvfb, the X tools and the
+#               accessibility tools (AT-SPI, a session bus) the GUI tests use,
 #               rsvg-convert (icon tests) and man (manual page tests)
 #   package     build, plus CPack's and Debian's packaging tools, lintian
 #               and the desktop file, AppStream and manual page checkers
@@ -16,7 +17,8 @@
 set -eu
 
 build_packages="build-essential cmake pkg-config libwxgtk3.2-dev libcli11-dev"
-test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-utils libx11-dev librsvg2-bin man-db groff-base"
+test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-utils libx11-dev
+    dbus-bin at-spi2-core python3-pyatspi librsvg2-bin man-db groff-base"
 package_packages="$test_packages dpkg-dev file fakeroot lintian desktop-file-utils appstream"
 screenshot_packages="$build_packages xvfb xauth xdotool x11-utils imagemagick"
 icon_packages="librsvg2-bin icoutils"

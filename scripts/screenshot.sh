@@ -13,6 +13,7 @@
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/build_trees.sh"
 output=${1:-}
 case "$output" in ""|/*) ;; *) output=$(pwd)/$output ;; esac
 help_width=430
@@ -20,8 +21,7 @@ help_width=430
 if [ "${PLAITWORK_SCREENSHOT_INNER:-}" != 1 ]; then
     "$root/scripts/install-deps.sh" screenshot
     # As scripts/run.sh: the program with its data files (icon, help book).
-    cmake -S "$root" -B "$root/build" -DPLAITWORK_BUILD_GUI=ON -DPLAITWORK_BUILD_TESTS=OFF
-    cmake --build "$root/build" -j "$(nproc)"
+    build_tree build
     PLAITWORK_SCREENSHOT_INNER=1 exec "$root/tests/gui/with_display.sh" "$0" ${output:+"$output"}
 fi
 

@@ -1,23 +1,25 @@
 #!/bin/sh
-# test.sh: installs what the tests need, builds everything in build/ and
-# runs every test (the GUI tests on a private Xvfb display when there is no
-# display), then builds the non-GUI code with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan/ and runs its tests.  Fails as
-# soon as any step fails.
+# test.sh: installs what the tests need, builds everything in build-test/
+# with warnings as errors and runs every test in parallel (the GUI tests
+# each on a private Xvfb display when there is no display), then builds
+# the non-GUI code with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan/ and runs its tests.  scripts/build_trees.sh holds the
+# settings of both trees.  Fails as soon as any step fails.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+. "$root/scripts/build_trees.sh"
+
+# Tests wait on files, processes and X servers more than on the CPU, so
+# run more of them than there are cores.
+test_jobs=$(( $(nproc) * 2 ))
 
 "$root/scripts/install-deps.sh" test
 
-cmake -S "$root" -B "$root/build" -DPLAITWORK_BUILD_GUI=ON -DPLAITWORK_BUILD_TESTS=ON
-cmake --build "$root/build" -j "$jobs"
-ctest --test-dir "$root/build" --output-on-failure
+build_tree build-test
+ctest --test-dir "$root/build-test" --output-on-failure -j "$test_jobs"
 
-cmake -S "$root" -B "$root/build-asan" -DPLAITWORK_SANITIZE=ON -DPLAITWORK_BUILD_GUI=OFF \
-    -DPLAITWORK_BUILD_TESTS=ON
-cmake --build "$root/build-asan" -j "$jobs"
-ctest --test-dir "$root/build-asan" --output-on-failure
+build_tree build-asan
+ctest --test-dir "$root/build-asan" --output-on-failure -j "$test_jobs"
 
 echo "test.sh: all tests passed"

@@ -20,7 +20,8 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "tests/cli/child_process.h"
+#include "tests/named_case.h"
 
 extern char** environ;
 
@@ -93,12 +94,6 @@ protected:
     const std::set<std::string> kStartNames = {"left.txt", "right.txt", "out.txt"};
     fs::path dir_;
 };
-
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
 
 // ---------------------------------------------------------------------------
 // SIGINT, SIGTERM and SIGHUP part way: the merge reads standard input from a
@@ -188,7 +183,7 @@ TEST_P(CliSignalTest, RemovesTheNewFileKeepsTheOutputAndEndsBySignal)
 INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest,
                          ::testing::Values(SignalCase{"Interrupt", SIGINT}, SignalCase{"Terminate", SIGTERM},
                                            SignalCase{"HangUp", SIGHUP}),
-                         CaseName<SignalCase>);
+                         plaitwork_test::CaseName<SignalCase>);
 
 // ---------------------------------------------------------------------------
 // "--name=" is an empty value; the argument after it is never taken instead.
@@ -267,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {"--left-file", "left.txt", "--right-file", "right.txt", "--left-include=-1", "-o",
                         "out.txt"},
                        0, "Files merged successsfully.  3 total lines written.\n", "r1\nr2\n\n"}),
-    CaseName<EmptyValueCase>);
+    plaitwork_test::CaseName<EmptyValueCase>);
 
 // ---------------------------------------------------------------------------
 // Closed standard streams, standard output pointed at an input, and the
@@ -344,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false, 0, "", kKept},
         StreamCase{"NullDeviceAsStandardOutput", {"-q", "--left-file", "/dev/null", "-o", "-"}, false, false,
                    "/dev/null", false, 0, "", kKept}),
-    CaseName<StreamCase>);
+    plaitwork_test::CaseName<StreamCase>);
 
 // ---------------------------------------------------------------------------
 // Two sides that would read the same stream, however spelled.
@@ -383,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SameStreamCase{"DevStdinAndProcFd", "/dev/stdin", "/proc/self/fd/0"},
                       SameStreamCase{"OneFifoTwice", "fifo", "fifo"},
                       SameStreamCase{"FifoAndALinkToIt", "fifo link", "fifo"}),
-    CaseName<SameStreamCase>);
+    plaitwork_test::CaseName<SameStreamCase>);
 
 // ---------------------------------------------------------------------------
 // What kind of output it is.

@@ -10,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "tests/cli/child_process.h"
+#include "tests/named_case.h"
 
 namespace fs = std::filesystem;
 using plaitwork_test::ChildResult;
+using plaitwork_test::CaseName;
 using plaitwork_test::ChildRun;
+using plaitwork_test::NamedCase;
 using plaitwork_test::RunChild;
 
 namespace {
@@ -114,17 +117,10 @@ std::string Joined(const std::vector<std::string>& args)
     return text;
 }
 
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
-
 // ---------------------------------------------------------------------------
 // Successful merges: each shape, the counts, and the standard streams.
 
-struct MergeCase {
-    std::string name;
+struct MergeCase : NamedCase<MergeCase> {
     std::string leftText;    // written to left.txt
     std::string rightText;   // written to right.txt
     std::string stdinText;
@@ -132,12 +128,6 @@ struct MergeCase {
     std::string expected;    // in out.txt, or on stdout for "-o -"
     long long lines;         // the count in the report
 };
-
-// Cases print as their names in test listings.
-void PrintTo(const MergeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class CliMergeTest : public CliTest, public ::testing::WithParamInterface<MergeCase> {};
 
@@ -235,17 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // The six checks: first failure wins, exit 2, nothing touched.
 
-struct CheckCase {
-    std::string name;
+struct CheckCase : NamedCase<CheckCase> {
     std::vector<std::string> args;
     std::string message;
 };
-
-// Cases print as their names in test listings.
-void PrintTo(const CheckCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class CliCheckTest : public CliTest, public ::testing::WithParamInterface<CheckCase> {};
 
@@ -309,17 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Usage errors: exit 2, a message naming the option, nothing touched.  Each
 // command line is valid but for the one fault.
 
-struct UsageCase {
-    std::string name;
+struct UsageCase : NamedCase<UsageCase> {
     std::vector<std::string> args;
     std::vector<std::string> mentions;   // texts the message must contain
 };
-
-// Cases print as their names in test listings.
-void PrintTo(const UsageCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class CliUsageTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
 
@@ -419,20 +395,13 @@ INSTANTIATE_TEST_SUITE_P(
 // Files that cannot be opened, read or written: exit 1, a message naming the
 // file, and an existing output left as it was where the merge never began.
 
-struct FileFailureCase {
-    std::string name;
+struct FileFailureCase : NamedCase<FileFailureCase> {
     std::vector<std::string> args;
     std::vector<std::string> mentions;
     bool untouched;   // every file in the directory keeps its content
     std::string stdinPath;
     std::string stdoutPath;
 };
-
-// Cases print as their names in test listings.
-void PrintTo(const FileFailureCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class CliFileFailureTest : public CliTest, public ::testing::WithParamInterface<FileFailureCase> {};
 

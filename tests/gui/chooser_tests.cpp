@@ -4,7 +4,7 @@
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
 
-#include "gui_test_support.h"
+#include "tests/gui/gui_test_support.h"
 
 using namespace plaitwork_test;
 using P = Plaitwork;

@@ -18,7 +18,7 @@
 #include <wx/weakref.h>
 
 #include "app/plaitwork_app.h"
-#include "gui_test_support.h"
+#include "tests/gui/gui_test_support.h"
 
 using namespace plaitwork_test;
 using P = Plaitwork;

@@ -9,7 +9,7 @@
 #include <wx/filefn.h>
 #include <wx/textctrl.h>
 
-#include "gui_test_support.h"
+#include "tests/gui/gui_test_support.h"
 
 using namespace plaitwork_test;
 using P = Plaitwork;

@@ -12,7 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
-#include "gui_test_support.h"
+#include "tests/gui/gui_test_support.h"
 
 using namespace plaitwork_test;
 using P = Plaitwork;

@@ -13,7 +13,7 @@
 #include <wx/init.h>
 
 #include "app/plaitwork_app.h"
-#include "gui_test_support.h"
+#include "tests/gui/gui_test_support.h"
 
 namespace
 {
@@ -30,6 +30,11 @@ class GuiTestApp : public PlaitworkApp
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+
+    // Listing the tests (as ctest's discovery does) runs none of them and
+    // needs no display.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
 
     wxApp::SetInstance(new GuiTestApp);
     if (!wxEntryStart(argc, argv)) {

@@ -5,7 +5,9 @@
 # with_display.sh) and works its help window as a user does:
 #   1. the dialog "Plaitwork" appears with no message box before it, so the
 #      help book was found;
-#   2. a click on "Help" opens the help window "Help: ..." at its start page;
+#   2. pressing "Help", found by its label through the accessibility
+#      interface (press_button.py), opens the help window "Help: ..." at its
+#      start page;
 #   3. the dialog is closed the way a window manager closes it
 #      (WM_DELETE_WINDOW): it goes, the help window stays, and a click on a
 #      link in the help window is still answered, so the program runs on;
@@ -13,10 +15,15 @@
 #      status 0.
 set -u
 
+# The accessibility interface needs a session bus of its own.
+if [ -z "${PLAITWORK_SESSION_BUS:-}" ]; then
+    PLAITWORK_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+
 app=$1
 closer=$2
 
-for tool in xdotool; do
+for tool in xdotool dbus-run-session /usr/bin/python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing" >&2; exit 1; }
 done
 
@@ -36,7 +43,8 @@ title_is() {
 }
 
 work=$(mktemp -d)
-(cd "$work" && exec "$app") >"$work/output" 2>&1 &
+# With its accessibility bridge on, so that press_button.py finds "Help".
+(cd "$work" && NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge exec "$app") >"$work/output" 2>&1 &
 pid=$!
 
 # 1. The dialog.  A message box about the help book is modal and comes
@@ -48,11 +56,9 @@ retry 150 find_visible '^Plaitwork$' || {
 }
 dialog=$found
 
-# 2. "Help" is the last button of the bottom row, at the dialog's bottom
-# right corner (5 pixels of row border and 5 of button border).
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-xdotool mousemove --window "$dialog" $((WIDTH - 30)) $((HEIGHT - 28)) click 1
-retry 100 find_visible '^Help: ' || fail "no help window after a click on Help"
+# 2. Press "Help".
+/usr/bin/python3 "$(dirname "$0")/press_button.py" "$pid" Help || fail "could not press Help"
+retry 100 find_visible '^Help: ' || fail "no help window after pressing Help"
 help=$found
 [ "$help" != "$dialog" ] || fail "the help window is the dialog"
 title_is "$help" "Help: Plaitwork Help" ||
@@ -65,7 +71,9 @@ has_exited && fail "the program ended although its help window was open"
 find_visible '^Help: ' || fail "the help window went with the dialog"
 
 # The help window still answers: its first line is the link "Next: Quick
-# start", which leads to the page titled "Quick start".
+# start", which leads to the page titled "Quick start".  The page is drawn
+# by the help window itself and shows no links to the accessibility
+# interface, so this click goes to the link's place in the window.
 xdotool mousemove --window "$help" 315 18 click 1
 retry 100 title_is "$help" "Help: Quick start" ||
     fail "the help window did not follow a link after the dialog closed ('$(xdotool getwindowname "$help" 2>/dev/null)')"

@@ -32,7 +32,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-#include "gui_test_support.h"
+#include "tests/gui/gui_test_support.h"
 #include "merge/merge_checks.h"
 #include "merge/merge_messages.h"
 

@@ -18,7 +18,7 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
-#include "gui_test_support.h"
+#include "tests/gui/gui_test_support.h"
 
 using namespace plaitwork_test;
 

@@ -1,5 +1,6 @@
 // Switching a side between "Header And Footer" and "Get Lines From File".
 #include <map>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include "gui_test_support.h"
+#include "tests/gui/gui_test_support.h"
 
 using namespace plaitwork_test;
 using P = Plaitwork;
@@ -53,6 +54,12 @@ struct ControlState
         return value == other.value && enabled == other.enabled;
     }
 };
+
+// So that a failed comparison shows which control differs, and how.
+void PrintTo(const ControlState& state, std::ostream* os)
+{
+    *os << '"' << state.value.utf8_string() << '"' << (state.enabled ? " enabled" : " disabled");
+}
 
 std::map<int, ControlState> Snapshot(wxWindow* dialog)
 {
@@ -145,15 +152,15 @@ TEST_F(SideModeTest, SwitchingASideChangesOnlyThatSidesEnabledControls)
             expected[id].enabled = false;
         for (int id : side.fileGroup)
             expected[id].enabled = true;
-        EXPECT_TRUE(Snapshot(m_dialog) == expected);
+        EXPECT_EQ(Snapshot(m_dialog), expected);
 
         // Back again: exactly the state before, values included.
         ASSERT_TRUE(SelectRadio(m_dialog, side.headerFooterRadio));
-        EXPECT_TRUE(Snapshot(m_dialog) == start);
+        EXPECT_EQ(Snapshot(m_dialog), start);
 
         // Selecting the selected button again changes nothing.
         ASSERT_TRUE(SelectRadio(m_dialog, side.headerFooterRadio));
-        EXPECT_TRUE(Snapshot(m_dialog) == start);
+        EXPECT_EQ(Snapshot(m_dialog), start);
     }
 }
 
@@ -195,11 +202,11 @@ TEST_F(SideModeTest, ModeOperationsLeaveTheRadioButtonsAndValuesAlone)
             expected[id].enabled = false;
         for (int id : c.side.fileGroup)
             expected[id].enabled = true;
-        EXPECT_TRUE(Snapshot(m_dialog) == expected)
+        EXPECT_EQ(Snapshot(m_dialog), expected)
             << "only enabled states change; the radio buttons keep their selection";
 
         setMode(true);
-        EXPECT_TRUE(Snapshot(m_dialog) == start);
+        EXPECT_EQ(Snapshot(m_dialog), start);
     }
 }
 

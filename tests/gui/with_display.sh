@@ -2,7 +2,9 @@
 # with_display.sh COMMAND [ARGS...]
 #
 # Runs the command on the current X display, or on a private Xvfb server
-# when there is none (headless machines, CI).
+# of its own when there is none (headless machines, CI).  Xvfb picks a free
+# display number itself (-displayfd), so any number of these can run side
+# by side, as the tests do under ctest -j.
 set -eu
 
 # No accessibility bus: it only adds warnings and delays under Xvfb.
@@ -15,8 +17,42 @@ export NO_AT_BRIDGE GSETTINGS_BACKEND
 if [ -n "${DISPLAY:-}" ]; then
     exec "$@"
 fi
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "with_display.sh: no DISPLAY and no xvfb-run (install xvfb and xauth)" >&2
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "with_display.sh: no DISPLAY and no Xvfb (install xvfb)" >&2
     exit 1
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+
+scratch=$(mktemp -d)
+xvfb_pid=""
+stop_xvfb() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$scratch"
+}
+trap stop_xvfb EXIT
+trap 'exit 130' INT TERM
+
+# Xvfb writes the display number and a newline to fd 3 once it accepts
+# clients.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb_pid=$!
+
+tries=200
+until grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; do
+    if ! kill -0 "$xvfb_pid" 2>/dev/null || [ "$tries" -eq 0 ]; then
+        echo "with_display.sh: Xvfb did not start" >&2
+        cat "$scratch/xvfb.log" >&2
+        exit 1
+    fi
+    sleep 0.05
+    tries=$((tries - 1))
+done
+DISPLAY=:$(cat "$scratch/display")
+export DISPLAY
+
+status=0
+"$@" || status=$?
+exit "$status"

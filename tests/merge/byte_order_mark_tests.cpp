@@ -12,9 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "merge_engine.h"
-#include "merge_test_support.h"
-#include "system_calls.h"
+#include "merge/merge_engine.h"
+#include "tests/merge/merge_test_support.h"
+#include "tests/named_case.h"
+#include "merge/system_calls.h"
 
 namespace {
 
@@ -133,6 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
         MarkCase{"MarkAfterTheStartIsText", "a\n" + kMark + "b\n", "", kFile, PlainSide(),
                  "a\n" + kMark + "b\n\n"},
         MarkCase{"NoMarkNoneAdded", "a\n", "c\n", kFile, kFile, "a\nc\n\n\n"}),
-    [](const ::testing::TestParamInfo<MarkCase>& info) { return std::string(info.param.name); });
+    plaitwork_test::CaseName<MarkCase>);
 
 }  // namespace

@@ -16,10 +16,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "line_readers.h"
-#include "merge_engine.h"
+#include "merge/line_readers.h"
+#include "merge/merge_engine.h"
+#include "tests/merge/merge_test_support.h"
 
 namespace {
+
+using plaitwork_test::SameBytes;
 
 // The boundary cases follow the reader's buffer wherever it is.
 constexpr std::size_t kReaderBuffer = FdLineReader::kBufferSize;
@@ -157,7 +160,7 @@ protected:
             request, request.left.fromFile ? &leftStream : nullptr,
             request.right.fromFile ? &rightStream : nullptr, expected);
         EXPECT_EQ(outcome.linesWritten, expectedLines) << label;
-        EXPECT_TRUE(Read(request.outputFileName) == expected.str()) << label;
+        EXPECT_TRUE(SameBytes(Read(request.outputFileName), expected.str())) << label;
     }
 
     std::string dir_;

@@ -4,19 +4,23 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "merge_checks.h"
-#include "merge_engine.h"
-#include "merge_messages.h"
-#include "merge_test_support.h"
+#include "merge/merge_checks.h"
+#include "merge/merge_engine.h"
+#include "merge/merge_messages.h"
+#include "tests/merge/merge_test_support.h"
+#include "tests/named_case.h"
 
 namespace {
 
 using namespace std::string_literals;
+using plaitwork_test::CaseName;
 using plaitwork_test::FileSide;
+using plaitwork_test::NamedCase;
 using plaitwork_test::PlainSide;
 using plaitwork_test::Request;
 
@@ -70,14 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- CheckMergeRequest -----------------------------------------------------
 
-struct CheckCase {
-    const char* name;
+struct CheckCase : NamedCase<CheckCase> {
     MergeRequest request;
     CheckOptions options;
     RequestCheck expected;
 };
-
-void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 
 CheckOptions Dash()
 {
@@ -205,35 +206,32 @@ TEST_P(CheckMergeRequestTable, FirstFailingCheckWins)
 {
     const CheckCase& c = GetParam();
     EXPECT_EQ(CheckMergeRequest(c.request, c.options), c.expected);
+    // Without options, "-" is a name like any other: the rows with plain
+    // options hold for the default argument too.
+    if (!c.options.dashIsStandardStream) {
+        EXPECT_EQ(CheckMergeRequest(c.request), c.expected) << "with the default options";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, CheckMergeRequestTable, ::testing::ValuesIn(CheckCases()),
-    [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
-
-TEST(CheckMergeRequest, DefaultOptionsTreatDashAsAName)
-{
-    EXPECT_EQ(CheckMergeRequest(Request(NamedFile("in.txt"), PlainSide(), "-")),
-              RequestCheck::OutputNameTooShort);
-    EXPECT_EQ(CheckMergeRequest(Request(NamedFile("-"), PlainSide(), "out.txt")),
-              RequestCheck::LeftFileNameTooShort);
-}
+    CaseName<CheckCase>);
 
 TEST(CheckMessage, TextsOfEachCheck)
 {
-    EXPECT_EQ(CheckMessage(RequestCheck::Passed), "");
-    EXPECT_EQ(CheckMessage(RequestCheck::OutputNameTooShort),
-              "Enter a valid output file name to write to.");
-    EXPECT_EQ(CheckMessage(RequestCheck::NoSideReadsFile),
-              "At least one side must read from a file.  Please select a file to use for left or right.");
-    EXPECT_EQ(CheckMessage(RequestCheck::LeftFileNameTooShort),
-              "Enter a valid file name to merge from left.");
-    EXPECT_EQ(CheckMessage(RequestCheck::LeftIncludeIsZero),
-              "Enter a nonzero number for number of include lines from left.");
-    EXPECT_EQ(CheckMessage(RequestCheck::RightFileNameTooShort),
-              "Enter a valid file name to merge from right.");
-    EXPECT_EQ(CheckMessage(RequestCheck::RightIncludeIsZero),
-              "Enter a nonzero number for number of include lines from right.");
+    const std::pair<RequestCheck, std::string> texts[] = {
+        {RequestCheck::Passed, ""},
+        {RequestCheck::OutputNameTooShort, "Enter a valid output file name to write to."},
+        {RequestCheck::NoSideReadsFile,
+         "At least one side must read from a file.  Please select a file to use for left or right."},
+        {RequestCheck::LeftFileNameTooShort, "Enter a valid file name to merge from left."},
+        {RequestCheck::LeftIncludeIsZero, "Enter a nonzero number for number of include lines from left."},
+        {RequestCheck::RightFileNameTooShort, "Enter a valid file name to merge from right."},
+        {RequestCheck::RightIncludeIsZero, "Enter a nonzero number for number of include lines from right."},
+    };
+    for (const auto& [check, text] : texts) {
+        EXPECT_EQ(CheckMessage(check), text) << "check " << static_cast<int>(check);
+    }
 }
 
 // ---- CountCharacters ---------------------------------------------------------
@@ -253,15 +251,12 @@ TEST(CountCharacters, CountsCodePointsNotBytes)
 
 // ---- DescribeOutcome ---------------------------------------------------------
 
-struct OutcomeCase {
-    const char* name;
+struct OutcomeCase : NamedCase<OutcomeCase> {
     MergeStatus status;
     std::int64_t lines;
     std::string message;
     std::string caption;
 };
-
-void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
 
 class DescribeOutcomeTable : public ::testing::TestWithParam<OutcomeCase> {};
 
@@ -311,6 +306,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "output name.txt"},
         OutcomeCase{"OutputWriteFailed", MergeStatus::OutputWriteFailed, 5,
                     "Couldn't write the output file.  The output file is unchanged.", "output name.txt"}),
-    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+    CaseName<OutcomeCase>);
 
 }  // namespace

@@ -12,28 +12,28 @@
 
 #include <gtest/gtest.h>
 
-#include "merge_engine.h"
-#include "merge_test_support.h"
+#include "merge/merge_engine.h"
+#include "tests/merge/merge_test_support.h"
+#include "tests/named_case.h"
 
 namespace {
 
 using namespace std::string_literals;
+using plaitwork_test::CaseName;
 using plaitwork_test::FileSide;
+using plaitwork_test::NamedCase;
 using plaitwork_test::PlainSide;
 using plaitwork_test::Request;
 using plaitwork_test::SameBytes;
 using plaitwork_test::TextSide;
 
-struct StreamCase {
-    const char* name;
+struct StreamCase : NamedCase<StreamCase> {
     MergeRequest request;
     std::string leftInput;   // used only when request.left.fromFile
     std::string rightInput;  // used only when request.right.fromFile
     std::string expectedOutput;
     std::int64_t expectedLines;
 };
-
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
 // Header "<" and footer ">", each followed by a line end.
 SideRequest Angles() { return TextSide("<", true, ">", true); }
@@ -265,7 +265,7 @@ TEST_P(MergeStreamsTable, WritesExpectedOutputAndCount)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, MergeStreamsTable, ::testing::ValuesIn(Cases()),
-    [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
+    CaseName<StreamCase>);
 
 // A side with a negative include count and no skip is never read from, so
 // its stream stays where it was.

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "merge_engine.h"
+#include "merge/merge_engine.h"
 
 namespace plaitwork_test {
 

@@ -23,10 +23,11 @@
 
 #include <gtest/gtest.h>
 
-#include "merge_engine.h"
-#include "merge_messages.h"
-#include "merge_test_support.h"
-#include "system_calls.h"
+#include "merge/merge_engine.h"
+#include "merge/merge_messages.h"
+#include "tests/merge/merge_test_support.h"
+#include "tests/named_case.h"
+#include "merge/system_calls.h"
 
 namespace {
 
@@ -269,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"WriteAtTheLastByte", Fault::Write, Where::LastByte, MergeStatus::OutputWriteFailed, ENOSPC,
                   kWrite},
         FaultCase{"FailingClose", Fault::Close, Where::Start, MergeStatus::OutputWriteFailed, EIO, kWrite}),
-    [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+    plaitwork_test::CaseName<FaultCase>);
 
 // ---- what is replaced and what is written in place ---------------------------
 
@@ -497,6 +498,6 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"OutputIsInputHasNone", MergeStatus::OutputIsInput, OutputEffect::Unchanged, 0,
                    "The output file is one of the input files.  Choose another output file.",
                    "The output file is one of the input files.  Choose another output file."}),
-    [](const ::testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+    plaitwork_test::CaseName<ReasonCase>);
 
 }  // namespace

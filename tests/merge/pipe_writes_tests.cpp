@@ -13,8 +13,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "output_writers.h"
-#include "system_calls.h"
+#include "merge/output_writers.h"
+#include "merge/system_calls.h"
 
 namespace {
 

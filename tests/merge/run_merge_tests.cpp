@@ -10,22 +10,28 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "merge_engine.h"
-#include "merge_messages.h"
-#include "merge_test_support.h"
+#include "merge/merge_engine.h"
+#include "merge/merge_messages.h"
+#include "tests/merge/merge_test_support.h"
+#include "tests/named_case.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
+using plaitwork_test::CaseName;
 using plaitwork_test::FileSide;
+using plaitwork_test::NamedCase;
 using plaitwork_test::PlainSide;
 using plaitwork_test::Request;
 using plaitwork_test::SameBytes;
@@ -86,154 +92,119 @@ protected:
 
 // ---- complete merges -----------------------------------------------------------
 
-TEST_F(RunMergeTest, TwoFilesMergeAndTruncateAnExistingOutput)
+// Each row writes its files into the test directory, runs RunMerge and
+// compares the output; every file but the output must keep its content.
+// Names in the request are inside the test directory.
+struct CompleteMergeCase : NamedCase<CompleteMergeCase> {
+    std::map<std::string, std::string> files;   // written before the merge
+    MergeRequest request;
+    std::string expected;                       // the output file afterwards
+    std::int64_t lines;
+    bool fromInsideDirectory = false;           // relative names, resolved by the process
+};
+
+// The header/footer side's file name is left over from the other mode and
+// must not be opened, nor taken for an input.
+SideRequest WithLeftoverName(SideRequest side, std::string fileName)
 {
-    WriteFile(Path("left.txt"), "l1\nl2\n");
-    WriteFile(Path("right.txt"), "r1\nr2\nr3\nr4\nr5\n");
-    WriteFile(Path("out.txt"), std::string(4096, 'o') + "\n");
-    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
-                                         FileSide(1, 0, 0, false, Path("right.txt")),
-                                         Path("out.txt"));
+    side.fileName = std::move(fileName);
+    return side;
+}
+
+std::vector<CompleteMergeCase> CompleteMergeCases()
+{
+    const std::string longLine(10000, 'q');
+    return {
+        {"TwoFilesMergeAndTruncateAnExistingOutput",
+         {{"left.txt", "l1\nl2\n"}, {"right.txt", "r1\nr2\nr3\nr4\nr5\n"},
+          {"out.txt", std::string(4096, 'o') + "\n"}},
+         Request(FileSide(1, 0, 0, false, "left.txt"), FileSide(1, 0, 0, false, "right.txt")),
+         "l1\nr1\nl2\nr2\n\nr3\n", 6},
+        {"LeftFileWrappedInHeaderAndFooter",
+         {{"left.txt", "x\ny\nz\n"}},
+         Request(FileSide(1, 0, 0, false, "left.txt"),
+                 WithLeftoverName(TextSide("<", true, ">", true), "missing/right.txt")),
+         "<\nx\n>\n<\ny\n>\n<\nz\n>\n<\n\n>\n", 12},
+        {"RightFileWrappedInHeaderAndFooter",
+         {{"right.txt", "x\ny\nz"}},
+         Request(WithLeftoverName(TextSide("<", true, ">", true), "missing/left.txt"),
+                 FileSide(1, 0, 0, false, "right.txt")),
+         "<\nx\n>\n<\ny\n>\n<\nz\n>\n", 9},
+        {"HeaderSkipBeyondFileLeavesAnEmptyOutput",
+         {{"left.txt", "a\nb\n"}, {"out.txt", "old\n"}},
+         Request(FileSide(1, 0, 9, false, "left.txt"), TextSide("<", true, ">", true)),
+         "", 0},
+        // CR LF line ends, a long line, NUL bytes, a lone CR kept mid-line
+        // and a CR kept at the very end.
+        {"FileBytesAreCopiedWhole",
+         {{"left.txt", "a\r\n" + longLine + "\r\nn\0ul\r\nc\rr\r"s}},
+         Request(FileSide(1, 0, 0, false, "left.txt"), PlainSide()),
+         "a\n" + longLine + "\nn\0ul\nc\rr\r\n"s, 4},
+        {"BothSidesMayReadTheSameFile",
+         {{"same.txt", "a\nb\n"}},
+         Request(FileSide(1, 0, 0, false, "same.txt"), FileSide(1, 0, 0, false, "same.txt")),
+         "a\na\nb\nb\n\n\n", 6},
+        {"RelativeNamesAreTakenFromTheCurrentDirectory",
+         {{"left.txt", "a\n"}, {"right.txt", "1\n"}},
+         Request(FileSide(1, 0, 0, false, "left.txt"), FileSide(1, 0, 0, false, "right.txt")),
+         "a\n1\n\n\n", 4, true},
+        {"OutputWithTheSameContentButAnotherFileIsAccepted",
+         {{"left.txt", "a\n"}, {"copy.txt", "a\n"}},
+         Request(FileSide(1, 0, 0, false, "left.txt"), PlainSide(), "copy.txt"),
+         "a\n\n", 2},
+        {"HeaderFooterSideNamingTheOutputIsNotAnInput",
+         {{"right.txt", "a\n"}, {"out.txt", "old\n"}},
+         Request(WithLeftoverName(TextSide("[", false, "]", true), "out.txt"),
+                 FileSide(1, 0, 0, false, "right.txt")),
+         "[a\n]\n[\n]\n", 4},
+    };
+}
+
+class RunMergeComplete : public RunMergeTest,
+                         public ::testing::WithParamInterface<CompleteMergeCase> {};
+
+TEST_P(RunMergeComplete, WritesTheOutputAndReportsTheLineEnds)
+{
+    const CompleteMergeCase& c = GetParam();
+    for (const auto& [name, content] : c.files) {
+        WriteFile(Path(name), content);
+    }
+    MergeRequest request = c.request;
+    if (c.fromInsideDirectory) {
+        EnterDirectory();
+    } else {
+        for (std::string* name : {&request.left.fileName, &request.right.fileName, &request.outputFileName}) {
+            if (!name->empty()) {
+                *name = Path(*name);
+            }
+        }
+    }
 
     const MergeOutcome outcome = RunMerge(request);
 
     EXPECT_EQ(outcome.status, MergeStatus::Merged);
-    EXPECT_EQ(outcome.linesWritten, 6);
-    EXPECT_EQ(ReadFile(Path("out.txt")), "l1\nr1\nl2\nr2\n\nr3\n");
-    EXPECT_EQ(ReadFile(Path("left.txt")), "l1\nl2\n");
-    EXPECT_EQ(ReadFile(Path("right.txt")), "r1\nr2\nr3\nr4\nr5\n");
+    EXPECT_EQ(outcome.linesWritten, c.lines);
+    const std::string output = c.request.outputFileName;
+    EXPECT_TRUE(SameBytes(ReadFile(Path(output)).value_or("(none)"), c.expected));
+    for (const auto& [name, content] : c.files) {
+        if (name != output) {
+            EXPECT_EQ(ReadFile(Path(name)), content) << name;
+        }
+    }
     const OutcomeMessage shown = DescribeOutcome(request, outcome);
-    EXPECT_EQ(shown.message, "Files merged successsfully.  6 total lines written.");
+    EXPECT_EQ(shown.message,
+              "Files merged successsfully.  " + std::to_string(c.lines) + " total lines written.");
     EXPECT_EQ(shown.caption, "");
 }
 
-TEST_F(RunMergeTest, LeftFileWrappedInHeaderAndFooter)
-{
-    WriteFile(Path("left.txt"), "x\ny\nz\n");
-    // The header/footer side's file name is left over from the other mode
-    // and must not be opened.
-    SideRequest right = TextSide("<", true, ">", true);
-    right.fileName = Path("missing/right.txt");
-    const MergeRequest request =
-        Request(FileSide(1, 0, 0, false, Path("left.txt")), right, Path("out.txt"));
-
-    const MergeOutcome outcome = RunMerge(request);
-
-    EXPECT_EQ(outcome.status, MergeStatus::Merged);
-    EXPECT_EQ(outcome.linesWritten, 12);
-    EXPECT_EQ(ReadFile(Path("out.txt")), "<\nx\n>\n<\ny\n>\n<\nz\n>\n<\n\n>\n");
-}
-
-TEST_F(RunMergeTest, RightFileWrappedInHeaderAndFooter)
-{
-    WriteFile(Path("right.txt"), "x\ny\nz");
-    SideRequest left = TextSide("<", true, ">", true);
-    left.fileName = Path("missing/left.txt");
-    const MergeRequest request =
-        Request(left, FileSide(1, 0, 0, false, Path("right.txt")), Path("out.txt"));
-
-    const MergeOutcome outcome = RunMerge(request);
-
-    EXPECT_EQ(outcome.status, MergeStatus::Merged);
-    EXPECT_EQ(outcome.linesWritten, 9);
-    EXPECT_EQ(ReadFile(Path("out.txt")), "<\nx\n>\n<\ny\n>\n<\nz\n>\n");
-}
-
-TEST_F(RunMergeTest, HeaderSkipBeyondFileLeavesAnEmptyOutput)
-{
-    WriteFile(Path("left.txt"), "a\nb\n");
-    WriteFile(Path("out.txt"), "old\n");
-    const MergeRequest request = Request(FileSide(1, 0, 9, false, Path("left.txt")),
-                                         TextSide("<", true, ">", true), Path("out.txt"));
-
-    const MergeOutcome outcome = RunMerge(request);
-
-    EXPECT_EQ(outcome.status, MergeStatus::Merged);
-    EXPECT_EQ(outcome.linesWritten, 0);
-    EXPECT_EQ(ReadFile(Path("out.txt")), "");
-    EXPECT_EQ(DescribeOutcome(request, outcome).message,
-              "Files merged successsfully.  0 total lines written.");
-}
-
-TEST_F(RunMergeTest, FileBytesAreCopiedWhole)
-{
-    // CR LF line ends, a long line, NUL bytes, a lone CR kept mid-line and
-    // a CR kept at the very end.
-    const std::string longLine(10000, 'q');
-    WriteFile(Path("left.txt"), "a\r\n" + longLine + "\r\nn\0ul\r\nc\rr\r"s);
-    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
-                                         PlainSide(), Path("out.txt"));
-
-    const MergeOutcome outcome = RunMerge(request);
-
-    EXPECT_EQ(outcome.status, MergeStatus::Merged);
-    EXPECT_EQ(outcome.linesWritten, 4);
-    EXPECT_EQ(ReadFile(Path("out.txt")), "a\n" + longLine + "\nn\0ul\nc\rr\r\n"s);
-}
-
-TEST_F(RunMergeTest, BothSidesMayReadTheSameFile)
-{
-    WriteFile(Path("same.txt"), "a\nb\n");
-    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("same.txt")),
-                                         FileSide(1, 0, 0, false, Path("same.txt")),
-                                         Path("out.txt"));
-
-    const MergeOutcome outcome = RunMerge(request);
-
-    EXPECT_EQ(outcome.status, MergeStatus::Merged);
-    EXPECT_EQ(outcome.linesWritten, 6);
-    EXPECT_EQ(ReadFile(Path("out.txt")), "a\na\nb\nb\n\n\n");
-}
-
-TEST_F(RunMergeTest, RelativeNamesAreTakenFromTheCurrentDirectory)
-{
-    WriteFile(Path("left.txt"), "a\n");
-    WriteFile(Path("right.txt"), "1\n");
-    EnterDirectory();
-    const MergeRequest request = Request(FileSide(1, 0, 0, false, "left.txt"),
-                                         FileSide(1, 0, 0, false, "right.txt"), "out.txt");
-
-    const MergeOutcome outcome = RunMerge(request);
-
-    EXPECT_EQ(outcome.status, MergeStatus::Merged);
-    EXPECT_EQ(ReadFile(Path("out.txt")), "a\n1\n\n\n");
-}
-
-TEST_F(RunMergeTest, OutputWithTheSameContentButAnotherFileIsAccepted)
-{
-    WriteFile(Path("left.txt"), "a\n");
-    WriteFile(Path("copy.txt"), "a\n");
-    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
-                                         PlainSide(), Path("copy.txt"));
-
-    const MergeOutcome outcome = RunMerge(request);
-
-    EXPECT_EQ(outcome.status, MergeStatus::Merged);
-    EXPECT_EQ(ReadFile(Path("copy.txt")), "a\n\n");
-}
-
-TEST_F(RunMergeTest, HeaderFooterSideNamingTheOutputIsNotAnInput)
-{
-    WriteFile(Path("right.txt"), "a\n");
-    WriteFile(Path("out.txt"), "old\n");
-    SideRequest left = TextSide("[", false, "]", true);
-    left.fileName = Path("out.txt");
-    const MergeRequest request =
-        Request(left, FileSide(1, 0, 0, false, Path("right.txt")), Path("out.txt"));
-
-    const MergeOutcome outcome = RunMerge(request);
-
-    EXPECT_EQ(outcome.status, MergeStatus::Merged);
-    EXPECT_EQ(outcome.linesWritten, 4);
-    EXPECT_EQ(ReadFile(Path("out.txt")), "[a\n]\n[\n]\n");
-}
+INSTANTIATE_TEST_SUITE_P(Files, RunMergeComplete, ::testing::ValuesIn(CompleteMergeCases()),
+                         CaseName<CompleteMergeCase>);
 
 // ---- open failures ------------------------------------------------------------
 
 enum class Prepare { Nothing, LeftDirectory, RightDirectory, OutputDirectory };
 
-struct OpenFailureCase {
-    const char* name;
+struct OpenFailureCase : NamedCase<OpenFailureCase> {
     const char* left;    // names inside the test directory
     const char* right;
     const char* output;
@@ -241,9 +212,8 @@ struct OpenFailureCase {
     MergeStatus status;
     const char* message;
     const char* captionName;  // which of left/right/output the caption shows
+    bool leftReadsFile = true;  // else the left side is a header/footer pair
 };
-
-void PrintTo(const OpenFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class RunMergeOpenFailure : public RunMergeTest,
                             public ::testing::WithParamInterface<OpenFailureCase> {
@@ -265,8 +235,9 @@ protected:
 
     MergeRequest RequestFor(const OpenFailureCase& c) const
     {
-        return Request(FileSide(1, 0, 0, false, Path(c.left)),
-                       FileSide(1, 0, 0, false, Path(c.right)), Path(c.output));
+        const SideRequest left = c.leftReadsFile ? FileSide(1, 0, 0, false, Path(c.left))
+                                                 : TextSide("<", true, ">", true);
+        return Request(left, FileSide(1, 0, 0, false, Path(c.right)), Path(c.output));
     }
 };
 
@@ -321,18 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailureCase{"OutputInMissingDirectory", "left.txt", "right.txt", "nodir/out.txt",
                         Prepare::Nothing, MergeStatus::OutputOpenFailed, kOutputMsg, "nodir/out.txt"},
         OpenFailureCase{"OutputIsDirectory", "left.txt", "right.txt", "odir",
-                        Prepare::OutputDirectory, MergeStatus::OutputOpenFailed, kOutputMsg, "odir"}),
-    [](const ::testing::TestParamInfo<OpenFailureCase>& info) { return std::string(info.param.name); });
-
-TEST_F(RunMergeTest, OneFileShapeWithDirectoryInput)
-{
-    fs::create_directory(Path("adir"));
-    const MergeRequest request =
-        Request(TextSide("<", true, ">", true), FileSide(1, 0, 0, false, Path("adir")), Path("out.txt"));
-
-    EXPECT_EQ(RunMerge(request).status, MergeStatus::RightOpenFailed);
-    EXPECT_EQ(ReadFile(Path("out.txt")), std::nullopt);
-}
+                        Prepare::OutputDirectory, MergeStatus::OutputOpenFailed, kOutputMsg, "odir"},
+        OpenFailureCase{"OneFileShapeWithDirectoryInput", "", "adir", "out.txt", Prepare::RightDirectory,
+                        MergeStatus::RightOpenFailed, kRightMsg, "adir", false}),
+    CaseName<OpenFailureCase>);
 
 // Runs RunMerge in a child process that, when the tests run as root, gives
 // up root first, so that file permissions apply.  Returns the status.
@@ -436,12 +399,9 @@ std::string AcrossBlockEdges(const std::string& around, std::size_t before = 1)
     return content;
 }
 
-struct LargeFileCase {
-    const char* name;
+struct LargeFileCase : NamedCase<LargeFileCase> {
     std::string content;
 };
-
-void PrintTo(const LargeFileCase& c, std::ostream* os) { *os << c.name; }
 
 class RunMergeLargeFile : public RunMergeTest,
                           public ::testing::WithParamInterface<LargeFileCase> {};
@@ -476,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(
         LargeFileCase{"NewlinesThenOneByteInTheLastBlock", std::string(1 << 20, '\n') + "x"},
         LargeFileCase{"OneLineOfThreeMebibytes", std::string(3 << 20, 'w') + "\r\nend\r\n"},
         LargeFileCase{"LineOfThreeMebibytesWithoutNewline", std::string(3 << 20, 'w') + "\r"}),
-    [](const ::testing::TestParamInfo<LargeFileCase>& info) { return std::string(info.param.name); });
+    CaseName<LargeFileCase>);
 
 // A header and footer around every short line make the output grow faster
 // than the input, so the output fills up at other points than the input.
@@ -563,13 +523,11 @@ TEST_F(RunMergeTest, UnreadableInputIsAnOpenFailureThatKeepsTheOutput)
 enum class Spelling { SamePath, DotSlash, ParentOfSubdirectory, SymlinkToInput, InputIsSymlinkToOutput,
                       HardLink, RelativeAgainstAbsolute };
 
-struct SameFileCase {
-    const char* name;
+struct SameFileCase : NamedCase<SameFileCase> {
     Spelling spelling;
     bool rightSide;  // the input that the output names is the right one
+    bool otherSideReadsFile = true;  // else it is a header/footer pair
 };
-
-void PrintTo(const SameFileCase& c, std::ostream* os) { *os << c.name; }
 
 class RunMergeSameFile : public RunMergeTest,
                          public ::testing::WithParamInterface<SameFileCase> {};
@@ -615,7 +573,8 @@ TEST_P(RunMergeSameFile, IsRefusedAndTheInputIsUnchanged)
     }
 
     const SideRequest namedSide = FileSide(1, 0, 0, false, input);
-    const SideRequest otherSide = FileSide(1, 0, 0, false, Path("other.txt"));
+    const SideRequest otherSide = c.otherSideReadsFile ? FileSide(1, 0, 0, false, Path("other.txt"))
+                                                       : TextSide("<", true, ">", true);
     const MergeRequest request = c.rightSide ? Request(otherSide, namedSide, output)
                                              : Request(namedSide, otherSide, output);
 
@@ -638,18 +597,9 @@ INSTANTIATE_TEST_SUITE_P(
                       SameFileCase{"LeftSymlinkToInput", Spelling::SymlinkToInput, false},
                       SameFileCase{"RightInputIsSymlinkToOutput", Spelling::InputIsSymlinkToOutput, true},
                       SameFileCase{"RightHardLink", Spelling::HardLink, true},
-                      SameFileCase{"LeftRelativeAgainstAbsolute", Spelling::RelativeAgainstAbsolute, false}),
-    [](const ::testing::TestParamInfo<SameFileCase>& info) { return std::string(info.param.name); });
-
-TEST_F(RunMergeTest, SameFileInOneFileShapeIsRefused)
-{
-    WriteFile(Path("in.txt"), "a\n");
-    const MergeRequest request = Request(TextSide("<", true, ">", true),
-                                         FileSide(1, 0, 0, false, Path("in.txt")), Path("in.txt"));
-
-    EXPECT_EQ(RunMerge(request).status, MergeStatus::OutputIsInput);
-    EXPECT_EQ(ReadFile(Path("in.txt")), "a\n");
-}
+                      SameFileCase{"LeftRelativeAgainstAbsolute", Spelling::RelativeAgainstAbsolute, false},
+                      SameFileCase{"RightInOneFileShape", Spelling::SamePath, true, false}),
+    CaseName<SameFileCase>);
 
 // ---- write failures ---------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 // "Go!": gathers the form into a MergeRequest, runs the checks, merges and
 // reports.  The parsing, the checks and the merge itself live in the merge
-// library; this file only reads the controls and shows the messages.
+// library (merge/); this file only reads the controls and shows the messages.
 #include "dialog/plaitwork_dialog.h"
 
 #include <string>
@@ -42,37 +42,23 @@ wxString FileNameCaption(const std::string& name)
     return wxString(name.c_str(), *wxConvFileName);
 }
 
-struct SideControls
-{
-    wxRadioButton* fileRadio;
-    wxTextCtrl* fileName;
-    wxTextCtrl* include;
-    wxTextCtrl* skip;
-    wxTextCtrl* headerSkip;
-    wxCheckBox* strip;
-    wxTextCtrl* header;
-    wxCheckBox* headerNewline;
-    wxTextCtrl* footer;
-    wxCheckBox* footerNewline;
-};
-
 // Reads only the controls of the mode the side is in.
 void ReadSide(const SideControls& controls, SideRequest& side)
 {
     if (side.fromFile)
     {
-        side.fileName = FileNameBytes(controls.fileName);
-        side.includeCount = CountFrom(controls.include);
-        side.skipCount = CountFrom(controls.skip);
-        side.headerSkipCount = CountFrom(controls.headerSkip);
-        side.stripNewlines = controls.strip->GetValue();
+        side.fileName = FileNameBytes(controls.filenameText);
+        side.includeCount = CountFrom(controls.includeText);
+        side.skipCount = CountFrom(controls.skipText);
+        side.headerSkipCount = CountFrom(controls.headerSkipText);
+        side.stripNewlines = controls.stripNewlinesCheck->GetValue();
     }
     else
     {
-        side.headerText = Utf8Text(controls.header);
-        side.headerNewline = controls.headerNewline->GetValue();
-        side.footerText = Utf8Text(controls.footer);
-        side.footerNewline = controls.footerNewline->GetValue();
+        side.headerText = Utf8Text(controls.headerText);
+        side.headerNewline = controls.headerNewlineCheck->GetValue();
+        side.footerText = Utf8Text(controls.footerText);
+        side.footerNewline = controls.footerNewlineCheck->GetValue();
         side.stripNewlines = false;
     }
 }
@@ -81,21 +67,12 @@ void ReadSide(const SideControls& controls, SideRequest& side)
 
 bool Plaitwork::BuildMergeRequest(MergeRequest& request)
 {
-    const SideControls left = {
-        m_leftFileRadio, m_leftFilenameText, m_leftIncludeText, m_leftSkipText,
-        m_leftHeaderSkipText, m_leftStripNewlinesCheck, m_leftHeaderText,
-        m_leftHeaderNewlineCheck, m_leftFooterText, m_leftFooterNewlineCheck};
-    const SideControls right = {
-        m_rightFileRadio, m_rightFilenameText, m_rightIncludeText, m_rightSkipText,
-        m_rightHeaderSkipText, m_rightStripNewlinesCheck, m_rightHeaderText,
-        m_rightHeaderNewlineCheck, m_rightFooterText, m_rightFooterNewlineCheck};
-
     request = MergeRequest();
-    request.left.fromFile = m_leftFileRadio->GetValue();
-    request.right.fromFile = m_rightFileRadio->GetValue();
+    request.left.fromFile = m_left.fileRadio->GetValue();
+    request.right.fromFile = m_right.fileRadio->GetValue();
     request.outputFileName = FileNameBytes(m_outputFileText);
-    ReadSide(left, request.left);
-    ReadSide(right, request.right);
+    ReadSide(m_left, request.left);
+    ReadSide(m_right, request.right);
 
     const RequestCheck check = CheckMergeRequest(request);
     if (check != RequestCheck::Passed)

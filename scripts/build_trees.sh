@@ -1,0 +1,33 @@
+# build_trees.sh: sourced by the scripts that build Plaitwork.  Each script
+# has a build tree of its own with its own settings, so no script
+# reconfigures another's tree and nothing is rebuilt for switching:
+#
+#   tree          used by                 settings
+#   build/        run.sh, screenshot.sh   the program and its data files
+#   build-test/   test.sh                 everything with the tests; warnings
+#                                         are errors (PLAITWORK_WERROR)
+#   build-asan/   test.sh                 the non-GUI code and its tests with
+#                                         AddressSanitizer and UBSan
+#   build-bench/  bench/run.sh            plaitwork-cli in Release (set there)
+#
+# The caller sets $root to the repository.  build_tree TREE configures and
+# builds one of the first three with its settings.
+
+build_tree() {
+    case "$1" in
+        build)
+            set -- "$1" -DPLAITWORK_BUILD_GUI=ON -DPLAITWORK_BUILD_TESTS=OFF ;;
+        build-test)
+            set -- "$1" -DPLAITWORK_BUILD_GUI=ON -DPLAITWORK_BUILD_TESTS=ON -DPLAITWORK_WERROR=ON ;;
+        build-asan)
+            set -- "$1" -DPLAITWORK_BUILD_GUI=OFF -DPLAITWORK_BUILD_TESTS=ON -DPLAITWORK_SANITIZE=ON \
+                -DPLAITWORK_WERROR=ON ;;
+        *)
+            echo "build_trees.sh: unknown build tree '$1'" >&2
+            return 2 ;;
+    esac
+    tree=$1
+    shift
+    cmake -S "$root" -B "$root/$tree" "$@"
+    cmake --build "$root/$tree" -j "$(nproc)"
+}
