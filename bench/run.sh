@@ -1,26 +1,46 @@
 #!/usr/bin/env bash
-# bench/run.sh: times plaitwork-cli against paste, cat and awk on two
-# generated files of 2 million lines each, after checking that each pair of
-# commands writes the same bytes, measures what the progress observer costs
-# (the same merge with and without --progress) and plaitwork-cli's peak memory.
+# bench/run.sh: times plaitwork-cli against the copying floor, cat, paste and
+# awk, case by case, after checking that the commands write the bytes they
+# should, and measures plaitwork-cli's peak memory.
+#
+# The floor is bench/copy_floor.cpp, built here: it read()s the inputs in
+# 256 KiB pieces and write()s every byte, the least any program that reads
+# into its own memory can do.  Each case is one hyperfine run, so the ratios
+# against the floor and against cat compare runs made side by side.
+#
+# Cases (two generated files of 2 million lines each, 10 to 60 characters a
+# line, unless said otherwise):
+#   include 1     --left-file L --right-file R            (against paste too, and
+#                 with --progress: the progress observer's cost)
+#   include 10    the same with 10 lines per block on each side
+#   include 1000  the same with 1000 lines per block
+#   pipe          include 1 written to a pipe: -o - | cat > /dev/null
+#   1-byte lines  include 1 on two files of 1-character lines
+#   wrap          --left-file L with a '<' header and a '>' footer, against awk
 #
 # Environment (all optional):
 #   PLAITWORK_BENCH_DIR    where inputs and outputs go (default $TMPDIR/plaitwork-bench);
 #                          the inputs are reused when present
 #   PLAITWORK_BENCH_LINES  lines per input file (default 2000000)
+#   PLAITWORK_BENCH_SHORT_LINES  lines per file of the 1-byte case (default 25000000)
 #   PLAITWORK_BENCH_RUNS   timed runs per command (default 10)
 #   PLAITWORK_BENCH_BUILD  build directory (default build-bench/ in the repository)
 #   PLAITWORK_CLI          an already built plaitwork-cli to use instead of building
+#   PLAITWORK_BENCH_BASELINE  another plaitwork-cli (an older build) timed in the
+#                          same runs: each case then shows new/old wall and CPU
+#                          time, and the CPU target is judged against it
 #
-# Installs hyperfine, GNU time and python3 if missing (and what the build
-# needs), with apt-get, through sudo when not root.
+# Installs hyperfine, GNU time, python3 and g++ if missing (and what the
+# build needs), with apt-get, through sudo when not root.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 bench_dir=${PLAITWORK_BENCH_DIR:-${TMPDIR:-/tmp}/plaitwork-bench}
 lines=${PLAITWORK_BENCH_LINES:-2000000}
+short_lines=${PLAITWORK_BENCH_SHORT_LINES:-25000000}
 runs=${PLAITWORK_BENCH_RUNS:-10}
 build_dir=${PLAITWORK_BENCH_BUILD:-$root/build-bench}
+baseline=${PLAITWORK_BENCH_BASELINE:-}
 export LC_ALL=C
 
 say() { printf '%s\n' "$*"; }
@@ -51,12 +71,12 @@ install_missing() {
 }
 
 # --- tools ---------------------------------------------------------------
-tools=(hyperfine time python3 coreutils)
+tools=(hyperfine time python3 coreutils g++)
 [ -n "${PLAITWORK_CLI:-}" ] || tools+=(build-essential cmake libcli11-dev)
 install_missing "${tools[@]}"
 command -v awk >/dev/null || install_missing mawk
 
-# --- plaitwork-cli -------------------------------------------------------
+# --- plaitwork-cli and the floor -----------------------------------------
 if [ -n "${PLAITWORK_CLI:-}" ]; then
     cli=$PLAITWORK_CLI
 else
@@ -68,72 +88,146 @@ else
     cli=$build_dir/bin/plaitwork-cli
 fi
 [ -x "$cli" ] || fail "no plaitwork-cli at $cli"
+[ -z "$baseline" ] || [ -x "$baseline" ] || fail "no plaitwork-cli at $baseline (PLAITWORK_BENCH_BASELINE)"
+
+mkdir -p "$bench_dir"
+floor=$bench_dir/copy_floor
+if [ ! -x "$floor" ] || [ "$root/bench/copy_floor.cpp" -nt "$floor" ]; then
+    g++ -std=c++17 -O2 -Wall -Wextra -o "$floor" "$root/bench/copy_floor.cpp"
+fi
 
 # --- inputs --------------------------------------------------------------
-mkdir -p "$bench_dir"
 left=$bench_dir/left.txt
 right=$bench_dir/right.txt
-stamp=$bench_dir/inputs.stamp
-want_stamp="lines=$lines $(sha256sum "$root/bench/gen_input.py" | cut -d' ' -f1)"
-if [ ! -f "$left" ] || [ ! -f "$right" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$want_stamp" ]; then
-    say "bench: generating inputs in $bench_dir"
-    rm -f "$stamp"
-    python3 "$root/bench/gen_input.py" "$left" --lines "$lines" --seed 1
-    python3 "$root/bench/gen_input.py" "$right" --lines "$lines" --seed 2
-    printf '%s\n' "$want_stamp" >"$stamp"
-fi
+short_left=$bench_dir/short_left.txt
+short_right=$bench_dir/short_right.txt
+generator_sum=$(sha256sum "$root/bench/gen_input.py" | cut -d' ' -f1)
+
+# generate STAMP_NAME STAMP_TEXT FILE SEED GENERATOR_OPTIONS...
+generate() {
+    local stamp=$bench_dir/$1 want=$2 file=$3 seed=$4
+    shift 4
+    if [ ! -f "$file" ] || [ "$(cat "$stamp" 2>/dev/null)" != "$want" ]; then
+        say "bench: generating $file"
+        rm -f "$stamp"
+        python3 "$root/bench/gen_input.py" "$file" --seed "$seed" "$@"
+        printf '%s\n' "$want" >"$stamp"
+    fi
+}
+generate left.stamp "lines=$lines $generator_sum" "$left" 1 --lines "$lines"
+generate right.stamp "lines=$lines $generator_sum" "$right" 2 --lines "$lines"
+short_options=(--lines "$short_lines" --min-length 1 --max-length 1)
+generate short_left.stamp "short=$short_lines $generator_sum" "$short_left" 3 "${short_options[@]}"
+generate short_right.stamp "short=$short_lines $generator_sum" "$short_right" 4 "${short_options[@]}"
 
 out=$bench_dir/out
 mkdir -p "$out"
 q() { printf '%q' "$1"; }
 
-# The commands, each writing a file.  plaitwork-cli writes one cycle more
-# than paste or awk: both inputs end with a newline, so they are still good
-# after their last line and a last cycle of empty lines follows.
-pw_interleave="$(q "$cli") --left-file $(q "$left") --right-file $(q "$right") -o $(q "$out/pw_interleave.txt")"
-paste_interleave="paste -d '\\n' $(q "$left") $(q "$right") > $(q "$out/paste.txt")"
-cat_floor="cat $(q "$left") $(q "$right") > $(q "$out/cat.txt")"
-pw_progress="$pw_interleave --progress"
-pw_wrap="$(q "$cli") --left-file $(q "$left") --right-header '<' --right-header-newline --right-footer '>' --right-footer-newline -o $(q "$out/pw_wrap.txt")"
-awk_wrap="awk '{print \"<\"; print; print \">\"}' $(q "$left") > $(q "$out/awk.txt")"
+# Each case is: a name, then NAME=COMMAND pairs.  The first command is
+# plaitwork-cli's; "floor" and "cat" are the references for the ratios.
+# A command that writes a file writes it to $out/<case>-<name>.
+pw_args() { printf '%s' "--left-file $(q "$1") --right-file $(q "$2") ${3:-}"; }
+to() { printf '%s' "$(q "$out/$1")"; }
+wrap_args="--left-file $(q "$left") --right-header '<' --right-header-newline --right-footer '>' --right-footer-newline"
 
-# --- same bytes first ----------------------------------------------------
-say "bench: checking that each pair writes the same bytes"
-for command in "$pw_interleave" "$paste_interleave" "$cat_floor" "$pw_wrap" "$awk_wrap"; do
-    bash -c "$command" 2>"$bench_dir/check.log" ||
-        fail "failed: $command: $(cat "$bench_dir/check.log")"
+declare -A command   # "case name" -> command
+declare -A names     # case -> its command names, in order
+cases=(include1 include10 include1000 pipe bytelines wrap)
+
+add() {   # add CASE NAME COMMAND
+    command["$1 $2"]=$3
+    names[$1]="${names[$1]:-} $2"
+}
+add_plaitwork() {   # add_plaitwork CASE "ARGS" [to-pipe]: writes $out/CASE-plaitwork or to | cat
+    local case=$1 args=$2 program name
+    for name in plaitwork baseline; do
+        program=$cli
+        if [ "$name" = baseline ]; then
+            [ -n "$baseline" ] || continue
+            program=$baseline
+        fi
+        if [ "${3:-}" = to-pipe ]; then
+            add "$case" "$name" "$(q "$program") $args -o - | cat > /dev/null"
+        else
+            add "$case" "$name" "$(q "$program") $args -o $(to "$case-$name")"
+        fi
+    done
+}
+for k in 1 10 1000; do
+    args=$(pw_args "$left" "$right" "$([ "$k" = 1 ] || printf -- '--left-include %s --right-include %s' "$k" "$k")")
+    add_plaitwork "include$k" "$args"
+    add "include$k" floor "$(q "$floor") $(to "include$k-floor") $(q "$left") $(q "$right")"
+    add "include$k" cat "cat $(q "$left") $(q "$right") > $(to "include$k-cat")"
 done
-{ cat "$out/paste.txt"; printf '\n\n'; } | cmp - "$out/pw_interleave.txt" ||
-    fail "plaitwork-cli interleave differs from paste (plus its final cycle of two empty lines)"
-say "  interleave = paste + final cycle \"\\n\\n\": same bytes"
-size_pw=$(stat -c %s "$out/pw_interleave.txt")
-size_cat=$(stat -c %s "$out/cat.txt")
-[ "$size_pw" -eq $((size_cat + 2)) ] ||
-    fail "plaitwork-cli interleave is $size_pw bytes, cat wrote $size_cat (+2 expected)"
-say "  interleave and cat: same size (+2), cat is the copying floor"
-{ cat "$out/awk.txt"; printf '<\n\n>\n'; } | cmp - "$out/pw_wrap.txt" ||
-    fail "plaitwork-cli wrap differs from awk (plus its final cycle \"<\", empty, \">\")"
-say "  wrap = awk + final cycle \"<\\n\\n>\\n\": same bytes"
+add include1 paste "paste -d '\\n' $(q "$left") $(q "$right") > $(to include1-paste)"
+# The progress observer's cost: the same merge with --progress, in the same
+# hyperfine run as the one without.
+add include1 progress "$(q "$cli") $(pw_args "$left" "$right") --progress -o $(to include1-progress)"
+
+add_plaitwork pipe "$(pw_args "$left" "$right")" to-pipe
+add pipe floor "$(q "$floor") - $(q "$left") $(q "$right") | cat > /dev/null"
+add pipe cat "cat $(q "$left") $(q "$right") | cat > /dev/null"
+
+add_plaitwork bytelines "$(pw_args "$short_left" "$short_right")"
+add bytelines floor "$(q "$floor") $(to bytelines-floor) $(q "$short_left") $(q "$short_right")"
+add bytelines cat "cat $(q "$short_left") $(q "$short_right") > $(to bytelines-cat)"
+
+add_plaitwork wrap "$wrap_args"
+add wrap floor "$(q "$floor") $(to wrap-floor) $(q "$left")"
+add wrap cat "cat $(q "$left") > $(to wrap-cat)"
+add wrap awk "awk '{print \"<\"; print; print \">\"}' $(q "$left") > $(to wrap-awk)"
+
+# --- the right bytes first -----------------------------------------------
+say "bench: checking what each command writes"
+for key in "${!command[@]}"; do
+    bash -c "${command[$key]}" 2>"$bench_dir/check.log" ||
+        fail "failed: ${command[$key]}: $(cat "$bench_dir/check.log")"
+done
+same() {   # same FILE EXPECTED-COMMAND WHAT
+    bash -c "$2" | cmp - "$out/$1" >/dev/null || fail "$1 differs: $3"
+    say "  $1: $3"
+}
+# plaitwork-cli writes one cycle more than paste or awk: both inputs end
+# with a newline, so they are still good after their last line and a last
+# cycle of empty lines (or "<", an empty line, ">") follows.
+same include1-plaitwork "cat $(to include1-paste); printf '\\n\\n'" 'paste plus a final cycle "\n\n"'
+same bytelines-plaitwork "paste -d '\\n' $(q "$short_left") $(q "$short_right"); printf '\\n\\n'" \
+    'paste plus a final cycle "\n\n"'
+same wrap-plaitwork "cat $(to wrap-awk); printf '<\\n\\n>\\n'" 'awk plus a final cycle "<\n\n>\n"'
+same include1-floor "cat $(to include1-cat)" "the floor copies what cat copies"
+same include1-progress "cat $(to include1-plaitwork)" "--progress writes the same bytes"
+for k in 10 1000; do
+    # Rows of k lines from each side, alternating, then a final cycle of
+    # 2 x k empty lines: both inputs hold a multiple of k lines.
+    dashes=$(printf -- '- %.0s' $(seq "$k"))
+    # (A block is pasted with \001 between its lines, a byte the inputs never
+    # hold, and turned back into line ends after the blocks are interleaved.)
+    same "include$k-plaitwork" \
+        "paste -d '\\n' <(paste -d $'\\001' $dashes < $(q "$left")) <(paste -d $'\\001' $dashes < $(q "$right")) | tr '\\001' '\\n'; printf '\\n%.0s' \$(seq $((2 * k)))" \
+        "blocks of $k lines from each side in turn, then $((2 * k)) empty lines"
+done
+bash -c "$(q "$cli") --quiet $(pw_args "$left" "$right") -o - | cat > $(to pipe-check)"
+cmp "$out/pipe-check" "$out/include1-plaitwork" >/dev/null || fail "the pipe case writes other bytes than include 1"
+say "  pipe: the same bytes as include 1"
+rm -f "$out/pipe-check"
 
 # --- times ---------------------------------------------------------------
 json=$bench_dir/times
+rm -rf "$json"
 mkdir -p "$json"
 # Each timed run writes a new file: the previous output is removed before
 # it, untimed, so that no command pays for truncating a large file whose
 # pages the file system may still be writing back.
-fresh() { printf 'rm -f %q' "$out/$1"; }
-hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json/interleave.json" \
-    --prepare "$(fresh pw_interleave.txt)" -n plaitwork-interleave "$pw_interleave" \
-    --prepare "$(fresh paste.txt)" -n paste "$paste_interleave" \
-    --prepare "$(fresh cat.txt)" -n cat "$cat_floor"
-# The same merge with the observer that --progress installs; its line goes
-# to standard error, which hyperfine discards.
-hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json/progress.json" \
-    --prepare "$(fresh pw_interleave.txt)" -n plaitwork-interleave "$pw_interleave" \
-    --prepare "$(fresh pw_interleave.txt)" -n plaitwork-interleave-progress "$pw_progress"
-hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json/wrap.json" \
-    --prepare "$(fresh pw_wrap.txt)" -n plaitwork-wrap "$pw_wrap" \
-    --prepare "$(fresh awk.txt)" -n awk "$awk_wrap"
+for case in "${cases[@]}"; do
+    arguments=()
+    for name in ${names[$case]}; do
+        arguments+=(--prepare "rm -f $(to "$case-$name")" -n "$name" "${command["$case $name"]}")
+    done
+    say ""
+    say "bench: case $case"
+    hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json/$case.json" "${arguments[@]}"
+done
 
 # --- peak memory ---------------------------------------------------------
 peak_kib() {
@@ -141,8 +235,11 @@ peak_kib() {
     bash -c "/usr/bin/time -v $1" 2>"$log" >/dev/null
     sed -n 's/.*Maximum resident set size (kbytes): *//p' "$log"
 }
-rss_interleave=$(peak_kib "$pw_interleave")
-rss_wrap=$(peak_kib "$pw_wrap")
+rss=$json/rss.txt
+: >"$rss"
+for case in "${cases[@]}"; do
+    printf '%s %s\n' "$case" "$(peak_kib "${command["$case plaitwork"]}")" >>"$rss"
+done
 rm -rf "$out"   # the inputs stay for the next run
 
 # --- summary -------------------------------------------------------------
@@ -151,39 +248,69 @@ say ""
 say "machine: $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
     "$(awk '/^MemTotal/ {printf "%.1f GiB RAM", $2 / 1048576}' /proc/meminfo)," \
     "load average $(cut -d' ' -f1-3 /proc/loadavg)"
-python3 - "$json/interleave.json" "$json/wrap.json" "$json/progress.json" "$rss_interleave" "$rss_wrap" \
-    "$size_pw" "$(stat -c %s "$left")" "$(stat -c %s "$right")" "$awk_path" <<'EOF'
-import json, sys
+say "inputs: $(stat -c %s "$left") + $(stat -c %s "$right") bytes ($lines lines each);" \
+    "1-byte lines: $(stat -c %s "$short_left") + $(stat -c %s "$short_right") bytes; awk is $awk_path"
+python3 - "$json" "${cases[@]}" <<'EOF'
+import json, os, sys
 
-interleave, wrap, progress = (json.load(open(p))["results"] for p in sys.argv[1:4])
-rss_interleave, rss_wrap, out_size, left_size, right_size = map(int, sys.argv[4:9])
-awk_path = sys.argv[9]
-# The progress run times plaitwork-interleave again, side by side with
-# the observer; the ratio compares the two from that one run.
-paired = {r["command"]: r["median"] for r in progress}
+folder, cases = sys.argv[1], sys.argv[2:]
+titles = {
+    "include1": "include 1", "include10": "include 10", "include1000": "include 1000",
+    "pipe": "pipe (| cat)", "bytelines": "1-byte lines", "wrap": "wrap",
+}
 # Ratios use the median run: on a shared machine a few runs slowed down by
-# other work move the mean more than the median.
-median = {r["command"]: r["median"] for r in interleave + wrap}
-mean = {r["command"]: r["mean"] for r in interleave + wrap}
-stddev = {r["command"]: r["stddev"] for r in interleave + wrap}
+# other work move the mean more than the median.  CPU time is hyperfine's
+# mean user + system time of the whole command (for the pipe case, both
+# sides of the pipe).
+results = {}
+for case in cases:
+    for r in json.load(open(os.path.join(folder, case + ".json")))["results"]:
+        results[case, r["command"]] = r
+rss = dict(line.split() for line in open(os.path.join(folder, "rss.txt")))
 
 print()
-print(f"inputs: {left_size + right_size:,} bytes in two files; interleave output {out_size:,} bytes; awk is {awk_path}")
-print(f"  {'command':22s} {'median':>8s}    {'mean ± stddev':>15s}")
-for name in ("plaitwork-interleave", "paste", "cat", "plaitwork-wrap", "awk"):
-    print(f"  {name:22s} {median[name]:8.3f} s  {mean[name]:7.3f} ± {stddev[name]:.3f} s")
-for r in progress:
-    print(f"  {r['command'] + ' (paired)':22s} {r['median']:8.3f} s  {r['mean']:7.3f} ± {r['stddev']:.3f} s")
+print(f"  {'case':14s} {'command':10s} {'median':>8s}  {'mean ± stddev':>17s}  {'CPU':>7s}  "
+      f"{'÷ floor':>7s}  {'÷ cat':>6s}")
+for case in cases:
+    floor, cat = results[case, "floor"]["median"], results[case, "cat"]["median"]
+    for (c, name), r in results.items():
+        if c != case:
+            continue
+        cpu = r["user"] + r["system"]
+        print(f"  {titles[case]:14s} {name:10s} {r['median']:7.3f}s  {r['mean']:7.3f} ± {r['stddev']:.3f}s  "
+              f"{cpu:6.3f}s  {r['median'] / floor:7.2f}  {r['median'] / cat:6.2f}")
+
+def ratio(case, name, reference):
+    return results[case, name]["median"] / results[case, reference]["median"]
+
 print()
 rows = [
-    ("interleave / paste", median["plaitwork-interleave"] / median["paste"], "<=", 0.4),
-    ("interleave / cat", median["plaitwork-interleave"] / median["cat"], "<=", 1.5),
-    ("wrap / awk", median["plaitwork-wrap"] / median["awk"], "<=", 0.5),
-    ("with --progress / without", paired["plaitwork-interleave-progress"] / paired["plaitwork-interleave"], "<=", 1.02),
-    ("peak RSS interleave (MiB)", rss_interleave / 1024, "<", 16),
-    ("peak RSS wrap (MiB)", rss_wrap / 1024, "<", 16),
+    ("include 1 ÷ floor", ratio("include1", "plaitwork", "floor"), 1.5),
+    ("include 1000 ÷ floor", ratio("include1000", "plaitwork", "floor"), 1.1),
+    ("pipe ÷ cat | cat", ratio("pipe", "plaitwork", "cat"), 0.8),
+    ("1-byte lines ÷ floor", ratio("bytelines", "plaitwork", "floor"), 5.0),
+    ("wrap ÷ awk", ratio("wrap", "plaitwork", "awk"), 0.5),
+    ("include 1 ÷ paste", ratio("include1", "plaitwork", "paste"), 0.4),
+    ("include 1 --progress ÷ without", ratio("include1", "progress", "plaitwork"), 1.02),
+    ("peak RSS, largest (MiB)", max(int(v) for v in rss.values()) / 1024, 16),
 ]
-for label, value, op, target in rows:
-    ok = value <= target if op == "<=" else value < target
+for label, value, target in rows:
+    op = "<" if "RSS" in label else "<="
+    ok = value < target if op == "<" else value <= target
     print(f"  {label:26s} {value:7.3f}  target {op} {target:<4}  {'PASS' if ok else 'MISS'}")
+
+if any(name == "baseline" for _, name in results):
+    print()
+    print(f"  against the baseline build, same runs:  {'wall new/old':>12s}  {'CPU new/old':>11s}")
+    worst = 0.0
+    for case in cases:
+        new, old = results[case, "plaitwork"], results[case, "baseline"]
+        cpu = (new["user"] + new["system"]) / (old["user"] + old["system"])
+        worst = max(worst, cpu)
+        print(f"  {titles[case]:40s} {new['median'] / old['median']:12.2f}  {cpu:11.2f}")
+    print(f"  {'CPU time, worst new/old':26s} {worst:7.3f}  target <= 1.15  {'PASS' if worst <= 1.15 else 'MISS'}")
+else:
+    print("  CPU time against an older build: set PLAITWORK_BENCH_BASELINE to judge it")
+print()
+print("  peak RSS (KiB): " + ", ".join(f"{titles[c]} {rss[c]}" for c in cases))
 EOF

@@ -36,25 +36,30 @@
 #include <emmintrin.h>
 #endif
 
-// Finds newlines 64 bytes at a time: a bit per byte, set where the byte is
-// a newline.  Scanning a block once and then taking its bits one by one is
-// much cheaper than a memchr per line when lines are short.
-inline std::uint64_t NewlineMask(const char* p)
+// Finds one byte value 64 bytes at a time: a bit per byte, set where the
+// byte is `wanted`.  Scanning a block once and then taking its bits one by
+// one is much cheaper than a memchr per line when lines are short.
+inline std::uint64_t ByteMask(const char* p, char wanted)
 {
 #if defined(__SSE2__)
-    const __m128i newline = _mm_set1_epi8('\n');
+    const __m128i pattern = _mm_set1_epi8(wanted);
     auto part = [&](int offset) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset));
         return static_cast<std::uint64_t>(
-            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, newline))));
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern))));
     };
     return part(0) | part(16) << 16 | part(32) << 32 | part(48) << 48;
 #else
     std::uint64_t mask = 0;
     for (int i = 0; i < 64; ++i)
-        mask |= static_cast<std::uint64_t>(p[i] == '\n') << i;
+        mask |= static_cast<std::uint64_t>(p[i] == wanted) << i;
     return mask;
 #endif
+}
+
+inline std::uint64_t NewlineMask(const char* p)
+{
+    return ByteMask(p, '\n');
 }
 
 // Reads a file descriptor through one fixed buffer.  With a tracker, each
@@ -169,8 +174,79 @@ public:
         return true;
     }
 
+    // Many lines at once, for blocks of many lines: copies up to `count`
+    // whole lines, with their newlines, to the writer in one piece, and
+    // returns how many.  The line ends of each 64-byte block are counted
+    // from its newline mask, not one by one.  Stops, leaving the rest to
+    // CopyWholeLine and ReadLine, before a line that ends in CR LF and
+    // before a line that does not end inside the buffer (at the buffer's
+    // edge and at the end of the input).
+    template <class Writer>
+    std::int64_t CopyLines(Writer& out, std::int64_t count)
+    {
+        if (!good_ || pos_ == len_)
+            return 0;
+        const std::size_t from = pos_;
+        std::int64_t copied = 0;
+        while (copied < count) {
+            std::uint64_t take = mask_;
+            if (take) {
+                std::uint64_t crlf = 0;
+                if (NextCarriageReturn() < blockStart_ + 64) {
+                    // Newlines right after a CR, in this block or (bit 0)
+                    // just across its start.  A CR before pos_ cannot
+                    // precede an unconsumed newline: pos_ follows a newline
+                    // or starts the buffer.
+                    const char* block = buffer_.get() + blockStart_;
+                    crlf = (ByteMask(block, '\r') << 1) & take;
+                    if ((take & 1) && blockStart_ > pos_ && block[-1] == '\r')
+                        crlf |= 1;
+                }
+                if (crlf)
+                    take &= (crlf & (0 - crlf)) - 1;   // the lines before the first CR LF
+                std::int64_t n = __builtin_popcountll(take);
+                if (n > count - copied) {
+                    std::uint64_t first = 0;
+                    for (n = count - copied; n > 0; --n) {
+                        first |= take & (0 - take);
+                        take &= take - 1;
+                    }
+                    take = first;
+                    n = count - copied;
+                }
+                if (take) {
+                    copied += n;
+                    mask_ ^= take;
+                    pos_ = blockStart_ + static_cast<std::size_t>(64 - __builtin_clzll(take));
+                }
+                if (mask_)
+                    break;   // at a CR LF, or the count is reached
+            }
+            if (blockStart_ + 64 >= len_)
+                break;       // the next line goes past the buffer's edge
+            blockStart_ += 64;
+            LoadMask();
+        }
+        if (pos_ != from)
+            out.Write(buffer_.get() + from, pos_ - from);
+        return copied;
+    }
+
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // Offset of the first CR at or after pos_ in the buffer, or len_ when
+    // there is none.  Found with one memchr and kept until passed, so input
+    // without CRs costs one scan per buffer, not a CR mask per block.
+    std::size_t NextCarriageReturn()
+    {
+        if (carriageReturn_ < pos_ || carriageReturn_ > len_) {
+            const void* found = std::memchr(buffer_.get() + pos_, '\r', len_ - pos_);
+            carriageReturn_ = found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get())
+                                    : len_;
+        }
+        return carriageReturn_;
+    }
 
     // Offset of the first newline at or after pos_ in the buffer, or kNone.
     std::size_t FindNewline()
@@ -214,6 +290,7 @@ private:
                 pos_ = 0;
                 len_ = static_cast<std::size_t>(got);
                 blockStart_ = 0;
+                carriageReturn_ = kNone;
                 LoadMask();
                 return true;
             }
@@ -233,6 +310,7 @@ private:
     std::size_t len_ = 0;
     std::size_t blockStart_ = 0;   // the 64-byte block that mask_ describes
     std::uint64_t mask_ = 0;       // its newlines not yet consumed
+    std::size_t carriageReturn_ = kNone;   // see NextCarriageReturn
     bool good_ = true;
     bool atEnd_ = false;
     int readError_ = 0;
@@ -268,6 +346,8 @@ public:
 
     template <class Writer>
     bool CopyWholeLine(Writer&) { return false; }
+    template <class Writer>
+    std::int64_t CopyLines(Writer&, std::int64_t) { return 0; }
 
     template <class Emit>
     void ReadLine(Emit&& emit)

@@ -89,11 +89,11 @@ private:
             return;
         readSomething_ = true;
         auto copy = [this](const char* data, std::size_t n) { out_.Write(data, n); };
-        for (int i = 0; i < side.includeCount; ++i) {
+        for (std::int64_t i = 0; i < side.includeCount;) {
+            const std::int64_t rest = side.includeCount - i;
             if (!in.good()) {
                 // The input has ended: the rest of the block is empty lines.
                 if (!side.stripNewlines) {
-                    const std::int64_t rest = static_cast<std::int64_t>(side.includeCount) - i;
                     out_.NewLines(rest);
                     linesWritten_ += rest;
                 }
@@ -101,11 +101,17 @@ private:
             }
             if (side.stripNewlines) {
                 in.ReadLine(copy);
+                ++i;
+            } else if (const std::int64_t copied = rest >= kManyLines ? in.CopyLines(out_, rest) : 0) {
+                linesWritten_ += copied;
+                i += copied;
             } else if (in.CopyWholeLine(out_)) {
                 ++linesWritten_;
+                ++i;
             } else {
                 in.ReadLine(copy);
                 NewLine();
+                ++i;
             }
             if (out_.failed())
                 return;
@@ -135,6 +141,10 @@ private:
         out_.NewLine();
         ++linesWritten_;
     }
+
+    // From this many lines left in a block on, the reader is asked for
+    // them together, which pays once a 64-byte block holds a line end or two.
+    static constexpr std::int64_t kManyLines = 4;
 
     const MergeRequest& request_;
     Reader* left_;

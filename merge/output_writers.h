@@ -17,6 +17,8 @@
 #include <memory>
 #include <ostream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "merge/system_calls.h"
@@ -25,6 +27,11 @@
 // Writes a file descriptor through one fixed buffer.  With a tracker, each
 // write is counted, and a cancelled merge makes the writer fail there (the
 // bulk padding of NewLines goes through it as well, buffer by buffer).
+//
+// To a pipe it writes pieces no larger than the pipe holds: a larger write
+// blocks until the reader has drained the pipe several times over, so the
+// two processes take turns instead of working side by side.  It first asks
+// for a pipe that holds a whole buffer, which the system may refuse.
 class FdWriter {
 public:
     static constexpr std::size_t kBufferSize = 256 * 1024;
@@ -33,15 +40,38 @@ public:
     static constexpr std::size_t kSlack = 64;
 
     explicit FdWriter(int fd, ProgressTracker* progress = nullptr)
-        : fd_(fd), buffer_(new char[kBufferSize + kSlack]), progress_(progress) {}
+        : fd_(fd), buffer_(new char[kBufferSize + kSlack]), progress_(progress),
+          pieceSize_(PieceSizeFor(fd)) {}
+
+    // The most a single write() hands over: the capacity of a pipe, after
+    // trying to make it hold a whole buffer; the whole buffer for anything else.
+    static std::size_t PieceSizeFor(int fd)
+    {
+        struct stat info;
+        if (::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode))
+            return kBufferSize;
+        std::size_t capacity = 64 * 1024;   // Linux's default pipe size
+#if defined(F_GETPIPE_SZ) && defined(F_SETPIPE_SZ)
+        const int grown = ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kBufferSize));
+        const int size = grown > 0 ? grown : ::fcntl(fd, F_GETPIPE_SZ);
+        if (size > 0)
+            capacity = static_cast<std::size_t>(size);
+#endif
+        return capacity < kBufferSize ? capacity : kBufferSize;
+    }
 
     // Write for data that has at least 64 readable bytes from its start:
     // short pieces are copied with one fixed-size move, which is much
-    // cheaper than a memcpy of varying length.
+    // cheaper than a memcpy of varying length; the shortest with a move of
+    // 16 bytes, since a 64-byte move per line of a byte or two costs more
+    // than the branch.
     void WriteNearby(const char* data, std::size_t n)
     {
-        if (n <= kSlack && n <= kBufferSize - len_) {
-            std::memcpy(buffer_.get() + len_, data, kSlack);
+        if (n <= kSlack && n <= pieceSize_ - len_) {
+            if (n <= 16)
+                std::memcpy(buffer_.get() + len_, data, 16);
+            else
+                std::memcpy(buffer_.get() + len_, data, kSlack);
             len_ += n;
             return;
         }
@@ -50,13 +80,13 @@ public:
 
     void Write(const char* data, std::size_t n)
     {
-        if (n <= kBufferSize - len_) {
+        if (n <= pieceSize_ - len_) {
             std::memcpy(buffer_.get() + len_, data, n);
             len_ += n;
             return;
         }
         Flush();
-        if (n >= kBufferSize) {
+        if (n >= pieceSize_) {
             WriteAll(data, n);
         } else {
             std::memcpy(buffer_.get(), data, n);
@@ -66,7 +96,7 @@ public:
 
     void NewLine()
     {
-        if (len_ == kBufferSize)
+        if (len_ == pieceSize_)
             Flush();
         buffer_[len_++] = '\n';
     }
@@ -74,9 +104,9 @@ public:
     void NewLines(std::int64_t count)
     {
         while (count > 0 && !failed_) {
-            if (len_ == kBufferSize)
+            if (len_ == pieceSize_)
                 Flush();
-            const std::size_t room = kBufferSize - len_;
+            const std::size_t room = pieceSize_ - len_;
             const std::size_t n = count < static_cast<std::int64_t>(room)
                                       ? static_cast<std::size_t>(count) : room;
             std::memset(buffer_.get() + len_, '\n', n);
@@ -103,7 +133,7 @@ private:
     void WriteAll(const char* data, std::size_t n)
     {
         while (n && !failed_) {
-            const ssize_t put = SystemCalls().write(fd_, data, n);
+            const ssize_t put = SystemCalls().write(fd_, data, n < pieceSize_ ? n : pieceSize_);
             if (put < 0 && errno == EINTR)
                 continue;
             if (put <= 0) {
@@ -122,6 +152,7 @@ private:
     int fd_;
     std::unique_ptr<char[]> buffer_;
     ProgressTracker* progress_;
+    std::size_t pieceSize_;   // the buffer holds this much before it is written
     std::size_t len_ = 0;
     bool failed_ = false;
     int error_ = 0;

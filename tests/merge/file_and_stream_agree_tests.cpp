@@ -11,6 +11,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -101,6 +102,20 @@ SideRequest RandomSide(std::mt19937& rng, bool fromFile, const std::string& name
     return side;
 }
 
+// Both sides read files in dir, with these include counts.
+MergeRequest TwoFileRequest(const std::string& dir, int leftInclude, int rightInclude)
+{
+    MergeRequest request;
+    request.outputFileName = dir + "/out";
+    request.left.fromFile = true;
+    request.left.fileName = dir + "/left";
+    request.left.includeCount = leftInclude;
+    request.right.fromFile = true;
+    request.right.fileName = dir + "/right";
+    request.right.includeCount = rightInclude;
+    return request;
+}
+
 class FileAndStreamAgree : public ::testing::Test {
 protected:
     void SetUp() override
@@ -173,16 +188,100 @@ TEST_F(FileAndStreamAgree, WhenLineEndsStraddleTheReadBuffer)
 {
     for (int variant = 0; variant < 3; ++variant) {
         for (bool strip : {false, true}) {
-            MergeRequest request;
-            request.outputFileName = dir_ + "/out";
-            request.left.fromFile = true;
-            request.left.fileName = dir_ + "/left";
+            MergeRequest request = TwoFileRequest(dir_, 1, 1);
             request.left.stripNewlines = strip;
-            request.right.fromFile = true;
-            request.right.fileName = dir_ + "/right";
             ExpectSameResult(request, BoundaryInput(variant), "r1\nr2\nr3\nr4\n",
                              "variant " + std::to_string(variant) + (strip ? " stripped" : ""));
         }
+    }
+}
+
+// The reader copies blocks of many lines in one piece, counting their line
+// ends 64 bytes at a time, and falls back to one line at a time at a CR LF,
+// at the buffer's edge and at the end of the input.  These inputs put those
+// places everywhere a block can meet them.
+
+// Lines of 0 to maxLength bytes until the text holds `bytes`; with
+// `withNul`, about one line in eight holds a NUL byte.
+std::string Lines(std::mt19937& rng, std::size_t bytes, int maxLength, bool withNul)
+{
+    std::uniform_int_distribution<int> length(0, maxLength), letter('a', 'z'), eighth(0, 7);
+    std::string text;
+    while (text.size() < bytes) {
+        const int n = length(rng);
+        const bool nul = withNul && n > 0 && eighth(rng) == 0;
+        for (int i = 0; i < n; ++i)
+            text += nul && i == n / 2 ? '\0' : static_cast<char>(letter(rng));
+        text += '\n';
+    }
+    return text;
+}
+
+TEST_F(FileAndStreamAgree, BlocksOfEverySizeAcrossTheBufferEdges)
+{
+    struct Shape {
+        const char* name;
+        int maxLength;     // line lengths 0..maxLength
+        bool withNul;
+    };
+    const Shape shapes[] = {
+        {"empty and 1-byte lines", 1, false},
+        {"short lines", 20, false},
+        {"lines around 64 bytes", 130, true},
+        {"lines of a few KiB", 5000, true},
+    };
+    std::mt19937 rng(4409);
+    for (const Shape& shape : shapes) {
+        // Somewhat over two buffers, so that each edge falls in a block.
+        std::string left = Lines(rng, 2 * kReaderBuffer + 3000, shape.maxLength, shape.withNul);
+        const std::string right = Lines(rng, kReaderBuffer / 2, shape.maxLength, shape.withNul);
+        for (int include : {4, 5, 63, 64, 65, 1000, 100000}) {
+            for (bool finalNewline : {true, false}) {
+                const std::string input = finalNewline ? left : left.substr(0, left.size() - 1);
+                ExpectSameResult(TwoFileRequest(dir_, include, 3), input, right,
+                                 std::string(shape.name) + ", include " + std::to_string(include) +
+                                     (finalNewline ? "" : ", no final newline"));
+            }
+        }
+    }
+}
+
+TEST_F(FileAndStreamAgree, ACarriageReturnAtEachPlaceInABlockAndAtTheBufferEdge)
+{
+    std::mt19937 rng(1712);
+    const std::string base = Lines(rng, kReaderBuffer + 400, 12, false);
+    std::vector<std::size_t> places;
+    for (std::size_t p = 0; p < 130; ++p)
+        places.push_back(p);                      // every place in the first 64-byte blocks
+    for (std::size_t p = kReaderBuffer - 70; p < kReaderBuffer + 70; ++p)
+        places.push_back(p);                      // and around the buffer's edge
+    for (const std::size_t p : places) {
+        std::string crlf = base;                  // a CR LF line end with the CR at p
+        crlf[p] = '\r';
+        crlf[p + 1] = '\n';
+        std::string lone = base;                  // a CR at p, before whatever follows
+        lone[p] = '\r';
+        for (const std::string* input : {&crlf, &lone}) {
+            ExpectSameResult(TwoFileRequest(dir_, 40, 1), *input, "r\n",
+                             std::string(input == &crlf ? "CR LF" : "CR") + " at " + std::to_string(p));
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+TEST_F(FileAndStreamAgree, BlocksAroundLinesLongerThanTheBuffer)
+{
+    std::mt19937 rng(77);
+    std::string left = Lines(rng, 1000, 10, false);
+    left += std::string(kReaderBuffer + 100, 'L') + "\n";          // one line over a whole buffer
+    left += Lines(rng, 5000, 10, true);
+    left += std::string(2 * kReaderBuffer, 'M') + "\r\n";          // CR LF after two buffers
+    left += Lines(rng, kReaderBuffer, 30, false);
+    left += std::string(kReaderBuffer - 5, 'N');                   // ends without a newline
+    for (int include : {4, 1000, 1000000}) {
+        ExpectSameResult(TwoFileRequest(dir_, include, 2), left, "r1\nr2\nr3\n",
+                         "include " + std::to_string(include));
     }
 }
 
