@@ -2,6 +2,8 @@
 # bench/run.sh: times plaitwork-cli against paste, cat and awk on two
 # generated files of 2 million lines each, after checking that each pair of
 # commands writes the same bytes, and measures plaitwork-cli's peak memory.
+# It also times a preview of the same pair (the first 200 lines, as the
+# dialog's "Preview" window shows them) with plaitwork-preview-bench.
 #
 # Environment (all optional):
 #   PLAITWORK_BENCH_DIR    where inputs and outputs go (default $TMPDIR/plaitwork-bench);
@@ -10,6 +12,7 @@
 #   PLAITWORK_BENCH_RUNS   timed runs per command (default 10)
 #   PLAITWORK_BENCH_BUILD  build directory (default build-bench/ in the repository)
 #   PLAITWORK_CLI          an already built plaitwork-cli to use instead of building
+#   PLAITWORK_PREVIEW_BENCH  an already built plaitwork-preview-bench, likewise
 #
 # Installs hyperfine, GNU time and python3 if missing (and what the build
 # needs), with apt-get, through sudo when not root.
@@ -51,22 +54,32 @@ install_missing() {
 
 # --- tools ---------------------------------------------------------------
 tools=(hyperfine time python3 coreutils)
-[ -n "${PLAITWORK_CLI:-}" ] || tools+=(build-essential cmake libcli11-dev)
+[ -n "${PLAITWORK_CLI:-}" ] && [ -n "${PLAITWORK_PREVIEW_BENCH:-}" ] || tools+=(build-essential cmake libcli11-dev)
 install_missing "${tools[@]}"
 command -v awk >/dev/null || install_missing mawk
 
-# --- plaitwork-cli -------------------------------------------------------
-if [ -n "${PLAITWORK_CLI:-}" ]; then
-    cli=$PLAITWORK_CLI
-else
+# --- plaitwork-cli and plaitwork-preview-bench ---------------------------
+build_target() {
     if [ ! -f "$build_dir/CMakeCache.txt" ]; then
         cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
             -DPLAITWORK_BUILD_GUI=OFF -DPLAITWORK_BUILD_TESTS=OFF >/dev/null
     fi
-    cmake --build "$build_dir" -j2 --target plaitwork-cli >/dev/null
+    cmake --build "$build_dir" -j2 --target "$1" >/dev/null
+}
+if [ -n "${PLAITWORK_CLI:-}" ]; then
+    cli=$PLAITWORK_CLI
+else
+    build_target plaitwork-cli
     cli=$build_dir/bin/plaitwork-cli
 fi
 [ -x "$cli" ] || fail "no plaitwork-cli at $cli"
+if [ -n "${PLAITWORK_PREVIEW_BENCH:-}" ]; then
+    preview=$PLAITWORK_PREVIEW_BENCH
+else
+    build_target plaitwork-preview-bench
+    preview=$build_dir/bin/plaitwork-preview-bench
+fi
+[ -x "$preview" ] || fail "no plaitwork-preview-bench at $preview"
 
 # --- inputs --------------------------------------------------------------
 mkdir -p "$bench_dir"
@@ -128,6 +141,13 @@ hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json/wrap.json
     --prepare "$(fresh pw_wrap.txt)" -n plaitwork-wrap "$pw_wrap" \
     --prepare "$(fresh awk.txt)" -n awk "$awk_wrap"
 
+# A preview reads only the start of each input, so its time does not grow
+# with the files' size.
+"$preview" "$left" "$right" >"$bench_dir/preview.log" ||
+    fail "plaitwork-preview-bench failed: $(cat "$bench_dir/preview.log")"
+hyperfine --style basic --warmup 3 --runs "$((runs * 5))" -N --export-json "$json/preview.json" \
+    -n plaitwork-preview "$(q "$preview") $(q "$left") $(q "$right")"
+
 # --- peak memory ---------------------------------------------------------
 peak_kib() {
     local log=$bench_dir/time.log
@@ -145,12 +165,13 @@ say "machine: $(nproc) CPUs, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpu
     "$(awk '/^MemTotal/ {printf "%.1f GiB RAM", $2 / 1048576}' /proc/meminfo)," \
     "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 python3 - "$json/interleave.json" "$json/wrap.json" "$rss_interleave" "$rss_wrap" \
-    "$size_pw" "$(stat -c %s "$left")" "$(stat -c %s "$right")" "$awk_path" <<'EOF'
+    "$size_pw" "$(stat -c %s "$left")" "$(stat -c %s "$right")" "$awk_path" "$json/preview.json" <<'EOF'
 import json, sys
 
 interleave, wrap = (json.load(open(p))["results"] for p in sys.argv[1:3])
 rss_interleave, rss_wrap, out_size, left_size, right_size = map(int, sys.argv[3:8])
 awk_path = sys.argv[8]
+preview = json.load(open(sys.argv[9]))["results"][0]
 # Ratios use the median run: on a shared machine a few runs slowed down by
 # other work move the mean more than the median.
 median = {r["command"]: r["median"] for r in interleave + wrap}
@@ -169,6 +190,7 @@ rows = [
     ("wrap / awk", median["plaitwork-wrap"] / median["awk"], "<=", 0.5),
     ("peak RSS interleave (MiB)", rss_interleave / 1024, "<", 16),
     ("peak RSS wrap (MiB)", rss_wrap / 1024, "<", 16),
+    ("preview 200 lines (ms)", preview["median"] * 1000, "<", 50),
 ]
 for label, value, op, target in rows:
     ok = value <= target if op == "<=" else value < target
