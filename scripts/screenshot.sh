@@ -37,17 +37,24 @@ printf '%s\n' "apples" "pears" "plums" "cherries" >"$work/fruit.txt"
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-wid=""
-tries=100
-while [ -z "$wid" ] && [ "$tries" -gt 0 ]; do
-    sleep 0.1
-    wid=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Plaitwork$' 2>/dev/null | head -n 1 || true)
-    tries=$((tries - 1))
-done
-if [ -z "$wid" ]; then
-    echo "screenshot.sh: the dialog did not appear" >&2
-    exit 1
-fi
+# Waits up to ten seconds for the program's window titled $1 and prints its
+# id; fails naming it as $2.
+window_of() {
+    found=""
+    tries=100
+    while [ -z "$found" ] && [ "$tries" -gt 0 ]; do
+        sleep 0.1
+        found=$(xdotool search --all --onlyvisible --pid "$pid" --name "^$1\$" 2>/dev/null | head -n 1 || true)
+        tries=$((tries - 1))
+    done
+    if [ -z "$found" ]; then
+        echo "screenshot.sh: $2 did not appear" >&2
+        return 1
+    fi
+    echo "$found"
+}
+
+wid=$(window_of Plaitwork "the dialog")
 sleep 1
 if [ -n "$output" ]; then
     mkdir -p "$(dirname "$output")"
@@ -83,17 +90,7 @@ xdotool type --delay 20 "<li>"
 xdotool key --delay 60 Tab space Tab
 xdotool type --delay 20 "</li>"
 xdotool key --delay 60 Tab space alt+p
-pwid=""
-tries=50
-while [ -z "$pwid" ] && [ "$tries" -gt 0 ]; do
-    sleep 0.1
-    pwid=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Preview$' 2>/dev/null | head -n 1 || true)
-    tries=$((tries - 1))
-done
-if [ -z "$pwid" ]; then
-    echo "screenshot.sh: the preview did not appear" >&2
-    exit 1
-fi
+pwid=$(window_of Preview "the preview")
 sleep 1
 import -window "$pwid" "$work/preview.png"
 convert "$work/preview.png" -filter Lanczos -resize "${help_width}x>" "$root/data/help/preview.png"
