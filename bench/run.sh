@@ -195,4 +195,7 @@ rows = [
 for label, value, op, target in rows:
     ok = value <= target if op == "<=" else value < target
     print(f"  {label:26s} {value:7.3f}  target {op} {target:<4}  {'PASS' if ok else 'MISS'}")
+# On a busy machine the preview's time is mostly waiting for a CPU; the CPU
+# time it used tells what it costs.
+print(f"  preview CPU time (user + system, mean) {1000 * (preview['user'] + preview['system']):.1f} ms")
 EOF
