@@ -17,6 +17,8 @@
 #   pipe          include 1 written to a pipe: -o - | cat > /dev/null
 #   1-byte lines  include 1 on two files of 1-character lines
 #   wrap          --left-file L with a '<' header and a '>' footer, against awk
+#   preview       the first 200 lines of include 1, as the dialog's "Preview"
+#                 window shows them (plaitwork-preview-bench)
 #
 # Environment (all optional):
 #   PLAITWORK_BENCH_DIR    where inputs and outputs go (default $TMPDIR/plaitwork-bench);
@@ -26,6 +28,7 @@
 #   PLAITWORK_BENCH_RUNS   timed runs per command (default 10)
 #   PLAITWORK_BENCH_BUILD  build directory (default build-bench/ in the repository)
 #   PLAITWORK_CLI          an already built plaitwork-cli to use instead of building
+#   PLAITWORK_PREVIEW_BENCH  an already built plaitwork-preview-bench, likewise
 #   PLAITWORK_BENCH_BASELINE  another plaitwork-cli (an older build) timed in the
 #                          same runs: each case then shows new/old wall and CPU
 #                          time, and the CPU target is judged against it
@@ -72,22 +75,32 @@ install_missing() {
 
 # --- tools ---------------------------------------------------------------
 tools=(hyperfine time python3 coreutils g++)
-[ -n "${PLAITWORK_CLI:-}" ] || tools+=(build-essential cmake libcli11-dev)
+[ -n "${PLAITWORK_CLI:-}" ] && [ -n "${PLAITWORK_PREVIEW_BENCH:-}" ] || tools+=(build-essential cmake libcli11-dev)
 install_missing "${tools[@]}"
 command -v awk >/dev/null || install_missing mawk
 
 # --- plaitwork-cli and the floor -----------------------------------------
-if [ -n "${PLAITWORK_CLI:-}" ]; then
-    cli=$PLAITWORK_CLI
-else
+build_target() {
     if [ ! -f "$build_dir/CMakeCache.txt" ]; then
         cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
             -DPLAITWORK_BUILD_GUI=OFF -DPLAITWORK_BUILD_TESTS=OFF >/dev/null
     fi
-    cmake --build "$build_dir" -j2 --target plaitwork-cli >/dev/null
+    cmake --build "$build_dir" -j2 --target "$1" >/dev/null
+}
+if [ -n "${PLAITWORK_CLI:-}" ]; then
+    cli=$PLAITWORK_CLI
+else
+    build_target plaitwork-cli
     cli=$build_dir/bin/plaitwork-cli
 fi
 [ -x "$cli" ] || fail "no plaitwork-cli at $cli"
+if [ -n "${PLAITWORK_PREVIEW_BENCH:-}" ]; then
+    preview=$PLAITWORK_PREVIEW_BENCH
+else
+    build_target plaitwork-preview-bench
+    preview=$build_dir/bin/plaitwork-preview-bench
+fi
+[ -x "$preview" ] || fail "no plaitwork-preview-bench at $preview"
 [ -z "$baseline" ] || [ -x "$baseline" ] || fail "no plaitwork-cli at $baseline (PLAITWORK_BENCH_BASELINE)"
 
 mkdir -p "$bench_dir"
@@ -228,6 +241,14 @@ for case in "${cases[@]}"; do
     say "bench: case $case"
     hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json/$case.json" "${arguments[@]}"
 done
+# A preview reads only the start of each input, so its time does not grow
+# with the files' size.
+"$preview" "$left" "$right" >"$bench_dir/preview.log" ||
+    fail "plaitwork-preview-bench failed: $(cat "$bench_dir/preview.log")"
+say ""
+say "bench: preview"
+hyperfine --style basic --warmup 3 --runs "$((runs * 5))" -N --export-json "$json/preview.json" \
+    -n plaitwork-preview "$(q "$preview") $(q "$left") $(q "$right")"
 
 # --- peak memory ---------------------------------------------------------
 peak_kib() {
@@ -267,6 +288,7 @@ for case in cases:
     for r in json.load(open(os.path.join(folder, case + ".json")))["results"]:
         results[case, r["command"]] = r
 rss = dict(line.split() for line in open(os.path.join(folder, "rss.txt")))
+preview = json.load(open(os.path.join(folder, "preview.json")))["results"][0]
 
 print()
 print(f"  {'case':14s} {'command':10s} {'median':>8s}  {'mean ± stddev':>17s}  {'CPU':>7s}  "
@@ -293,9 +315,10 @@ rows = [
     ("include 1 ÷ paste", ratio("include1", "plaitwork", "paste"), 0.4),
     ("include 1 --progress ÷ without", ratio("include1", "progress", "plaitwork"), 1.02),
     ("peak RSS, largest (MiB)", max(int(v) for v in rss.values()) / 1024, 16),
+    ("preview 200 lines (ms)", preview["median"] * 1000, 50),
 ]
 for label, value, target in rows:
-    op = "<" if "RSS" in label else "<="
+    op = "<" if "RSS" in label or "preview" in label else "<="
     ok = value < target if op == "<" else value <= target
     print(f"  {label:26s} {value:7.3f}  target {op} {target:<4}  {'PASS' if ok else 'MISS'}")
 
@@ -313,4 +336,7 @@ else:
     print("  CPU time against an older build: set PLAITWORK_BENCH_BASELINE to judge it")
 print()
 print("  peak RSS (KiB): " + ", ".join(f"{titles[c]} {rss[c]}" for c in cases))
+# On a busy machine the preview's time is mostly waiting for a CPU; the CPU
+# time it used tells what it costs.
+print(f"  preview CPU time (user + system, mean) {1000 * (preview['user'] + preview['system']):.1f} ms")
 EOF

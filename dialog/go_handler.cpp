@@ -66,7 +66,7 @@ void ReadSide(const SideControls& controls, SideRequest& side)
 
 } // namespace
 
-bool Plaitwork::BuildMergeRequest(MergeRequest& request)
+RequestCheck Plaitwork::ReadMergeRequest(MergeRequest& request, const CheckOptions& options) const
 {
     request = MergeRequest();
     request.left.fromFile = m_left.fileRadio->GetValue();
@@ -74,8 +74,12 @@ bool Plaitwork::BuildMergeRequest(MergeRequest& request)
     request.outputFileName = FileNameBytes(m_outputFileText);
     ReadSide(m_left, request.left);
     ReadSide(m_right, request.right);
+    return CheckMergeRequest(request, options);
+}
 
-    const RequestCheck check = CheckMergeRequest(request);
+bool Plaitwork::BuildMergeRequest(MergeRequest& request)
+{
+    const RequestCheck check = ReadMergeRequest(request, CheckOptions());
     if (check != RequestCheck::Passed)
     {
         wxMessageBox(wxString::FromUTF8(CheckMessage(check)));

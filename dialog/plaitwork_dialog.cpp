@@ -176,6 +176,12 @@ wxBEGIN_EVENT_TABLE(Plaitwork, wxDialog)
     EVT_BUTTON(ID_OUTPUT_BROWSE_BUTTON, Plaitwork::OnOutputBrowseClick)
     EVT_BUTTON(ID_GO_BUTTON, Plaitwork::OnGoClick)
     EVT_BUTTON(ID_HELP_BUTTON, Plaitwork::OnHelpClick)
+    EVT_BUTTON(ID_PREVIEW_BUTTON, Plaitwork::OnPreviewClick)
+    // After the handlers above, which skip their events: any change of the
+    // form brings an open preview up to date.
+    EVT_TEXT(wxID_ANY, Plaitwork::OnFormChanged)
+    EVT_CHECKBOX(wxID_ANY, Plaitwork::OnFormChanged)
+    EVT_RADIOBUTTON(wxID_ANY, Plaitwork::OnFormChanged)
 wxEND_EVENT_TABLE()
 
 Plaitwork::Plaitwork()
@@ -248,5 +254,6 @@ void Plaitwork::CreateControls()
     bottomRow->Add(m_outputFileText, 1, wxGROW | wxALL, 5);
     m_outputBrowseButton = AddRowButton(this, bottomRow, ID_OUTPUT_BROWSE_BUTTON, _("Browse"));
     m_goButton = AddRowButton(this, bottomRow, ID_GO_BUTTON, _("Go!"));
+    m_previewButton = AddRowButton(this, bottomRow, ID_PREVIEW_BUTTON, _("&Preview"));
     m_helpButton = AddRowButton(this, bottomRow, ID_HELP_BUTTON, _("Help"));
 }

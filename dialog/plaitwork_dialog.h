@@ -8,12 +8,16 @@
 //   dialog/side_modes.cpp        mode switching, file choosers, closing
 //   dialog/go_handler.cpp        BuildMergeRequest, OnGoClick
 //   dialog/merge_progress.cpp    busy cursor, progress window and Cancel
+//   dialog/preview_handler.cpp   the "Preview" button and keeping its window current
+//   dialog/preview_window.*      the "Preview" window itself
 //   help/                        SetUpHelp, OnHelpClick
 #ifndef PLAITWORK_DIALOG_H
 #define PLAITWORK_DIALOG_H
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
+#include "dialog/preview_window.h"
 #include "dialog/side_controls.h"
 
 class wxButton;
@@ -21,6 +25,7 @@ class wxHtmlHelpController;
 class wxTextCtrl;
 
 class MergeProgressView;
+struct CheckOptions;
 struct MergeRequest;
 
 class Plaitwork : public wxDialog
@@ -60,7 +65,8 @@ public:
         ID_RIGHT_HEADER_SKIP_TEXT = 10025,
         ID_LEFT_STRIP_NEWLINES_CHECK = 10026,
         ID_RIGHT_STRIP_NEWLINES_CHECK = 10027,
-        ID_HELP_BUTTON = 10028
+        ID_HELP_BUTTON = 10028,
+        ID_PREVIEW_BUTTON = 10029
     };
 
     // Two-step creation: the default constructor creates no window.
@@ -105,8 +111,15 @@ public:
     void OnOutputBrowseClick(wxCommandEvent& event);
     void OnGoClick(wxCommandEvent& event);
     void OnHelpClick(wxCommandEvent& event);
+    void OnPreviewClick(wxCommandEvent& event);
+    // Any text, check box or radio button of the form changed.
+    void OnFormChanged(wxCommandEvent& event);
 
 private:
+    // Fills request from the controls of each side's mode and runs the
+    // checks; returns the first that fails.  Shows nothing.
+    RequestCheck ReadMergeRequest(MergeRequest& request, const CheckOptions& options) const;
+
     // What a radio handler does: puts side into the selected mode, then
     // skips the event.
     void SwitchSide(const SideControls& side, bool headerFooter, wxCommandEvent& event);
@@ -127,6 +140,10 @@ private:
     wxButton* m_outputBrowseButton = nullptr;
     wxButton* m_goButton = nullptr;
     wxButton* m_helpButton = nullptr;
+    wxButton* m_previewButton = nullptr;
+
+    // The open "Preview" window, a child of the dialog; null when closed.
+    wxWeakRef<PreviewWindow> m_preview;
 
     // The progress of the merge "Go!" is running, null between merges; a
     // close request while it runs cancels it and closes the dialog after.

@@ -51,7 +51,7 @@ bool NameLongEnough(const std::string& name, const CheckOptions& options)
 
 RequestCheck CheckMergeRequest(const MergeRequest& request, const CheckOptions& options)
 {
-    if (!NameLongEnough(request.outputFileName, options))
+    if (!options.outputNameUnused && !NameLongEnough(request.outputFileName, options))
         return RequestCheck::OutputNameTooShort;
     if (!request.left.fromFile && !request.right.fromFile)
         return RequestCheck::NoSideReadsFile;

@@ -27,6 +27,8 @@ struct CheckOptions {
     // plaitwork-cli lets "-" stand for standard input or output; the
     // two-character rule then does not apply to it.
     bool dashIsStandardStream = false;
+    // A preview writes nothing, so it skips the output name's check.
+    bool outputNameUnused = false;
 };
 
 RequestCheck CheckMergeRequest(const MergeRequest& request,

@@ -10,6 +10,10 @@
 //
 // A byte-order mark that begins an input file is not part of its first
 // line; the output begins with one mark when any input file did.
+//
+// Before each piece it writes, the merge tells the writer where the piece
+// comes from (SetOrigin).  The file and stream writers ignore it in an
+// empty inline function; the preview's writer keeps it with the bytes.
 #ifndef PLAITWORK_MERGE_CORE_H
 #define PLAITWORK_MERGE_CORE_H
 
@@ -23,6 +27,7 @@
 #include <string>
 
 #include "merge/merge_engine.h"
+#include "merge/merge_preview.h"
 
 template <class Reader, class Writer>
 class MergeCore {
@@ -37,8 +42,10 @@ public:
         const bool rightFile = request_.right.fromFile && right_;
         const bool leftMark = leftFile && left_->SkipByteOrderMark();
         const bool rightMark = rightFile && right_->SkipByteOrderMark();
-        if (leftMark || rightMark)
+        if (leftMark || rightMark) {
+            out_.SetOrigin(leftMark ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
             out_.Write("\xEF\xBB\xBF", 3);
+        }
         if (leftFile && rightFile)
             RunTwoFiles();
         else if (leftFile)
@@ -74,9 +81,11 @@ private:
         Skip(in, file.headerSkipCount);
         while (in.good() && !out_.failed()) {
             readSomething_ = false;
+            out_.SetOrigin(OutputOrigin::Header);
             WriteText(frame.headerText, frame.headerNewline);
             CopyBlock(file, in);
             Skip(in, file.skipCount);
+            out_.SetOrigin(OutputOrigin::Footer);
             WriteText(frame.footerText, frame.footerNewline);
             if (!readSomething_)
                 break;
@@ -85,15 +94,18 @@ private:
 
     void CopyBlock(const SideRequest& side, Reader& in)
     {
-        if (side.includeCount < 1)
+        // A full preview stops here, before reading any further.
+        if (side.includeCount < 1 || out_.failed())
             return;
         readSomething_ = true;
+        out_.SetOrigin(&side == &request_.left ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
         auto copy = [this](const char* data, std::size_t n) { out_.Write(data, n); };
         for (std::int64_t i = 0; i < side.includeCount;) {
             const std::int64_t rest = side.includeCount - i;
             if (!in.good()) {
                 // The input has ended: the rest of the block is empty lines.
                 if (!side.stripNewlines) {
+                    out_.SetOrigin(OutputOrigin::Padding);
                     out_.NewLines(rest);
                     linesWritten_ += rest;
                 }
@@ -109,7 +121,12 @@ private:
                 ++linesWritten_;
                 ++i;
             } else {
-                in.ReadLine(copy);
+                // The read that meets the end of the input yields an empty
+                // line: padding, like the rest of the block after it.
+                bool text = false;
+                in.ReadLine([&](const char* data, std::size_t n) { text = true; copy(data, n); });
+                if (!text && !in.good())
+                    out_.SetOrigin(OutputOrigin::Padding);
                 NewLine();
                 ++i;
             }
@@ -120,7 +137,7 @@ private:
 
     void Skip(Reader& in, int count)
     {
-        if (count < 1)
+        if (count < 1 || out_.failed())
             return;
         readSomething_ = true;
         auto drop = [](const char*, std::size_t) {};

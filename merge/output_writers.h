@@ -1,6 +1,8 @@
 // Output sinks for the merge.  Line ends are "\n"; nothing is flushed per
 // line.  A sink that has failed ignores further writes and says so through
-// failed(), so the merge can stop and report it.
+// failed(), so the merge can stop and report it.  Where a piece comes from
+// (SetOrigin) matters only to the preview (preview_writer.h): these sinks
+// ignore it, and the empty inline call costs nothing.
 #ifndef PLAITWORK_OUTPUT_WRITERS_H
 #define PLAITWORK_OUTPUT_WRITERS_H
 
@@ -21,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "merge/merge_preview.h"
 #include "merge/system_calls.h"
 #include "merge/progress_tracker.h"
 
@@ -59,6 +62,8 @@ public:
 #endif
         return capacity < kBufferSize ? capacity : kBufferSize;
     }
+
+    void SetOrigin(OutputOrigin) {}
 
     // Write for data that has at least 64 readable bytes from its start:
     // short pieces are copied with one fixed-size move, which is much
@@ -162,6 +167,8 @@ private:
 class StreamWriter {
 public:
     explicit StreamWriter(std::ostream& out) : out_(out) {}
+
+    void SetOrigin(OutputOrigin) {}
 
     void Write(const char* data, std::size_t n) { out_.write(data, static_cast<std::streamsize>(n)); }
     void NewLine() { out_.put('\n'); }

@@ -182,6 +182,7 @@ std::vector<ChildRow> AllChildRows()
         {Kind::Text, P::ID_OUTPUT_FILE_TEXT, "", false, true, -1},
         {Kind::Button, P::ID_OUTPUT_BROWSE_BUTTON, "Browse", false, true, -1},
         {Kind::Button, P::ID_GO_BUTTON, "Go!", false, true, -1},
+        {Kind::Button, P::ID_PREVIEW_BUTTON, "&Preview", false, true, -1},
         {Kind::Button, P::ID_HELP_BUTTON, "Help", false, true, -1},
     };
     rows.insert(rows.end(), bottom.begin(), bottom.end());
@@ -331,7 +332,8 @@ SizerNode ExpectedTree()
                 // direction: wxWidgets 3 rejects that combination.
                 Row(wxGROW | wxALL, 5,
                     {Lbl("Output File"), Ctl(P::ID_OUTPUT_FILE_TEXT, wxGROW | wxALL, 5, 1),
-                     Ctl(P::ID_OUTPUT_BROWSE_BUTTON), Ctl(P::ID_GO_BUTTON), Ctl(P::ID_HELP_BUTTON)}),
+                     Ctl(P::ID_OUTPUT_BROWSE_BUTTON), Ctl(P::ID_GO_BUTTON), Ctl(P::ID_PREVIEW_BUTTON),
+                     Ctl(P::ID_HELP_BUTTON)}),
             }};
 }
 
@@ -451,12 +453,14 @@ TEST_F(MainDialogTest, LaysOutTwoGroupsSideBySideAndAFullWidthBottomRow)
     const wxRect output = RectOf(m_dialog, P::ID_OUTPUT_FILE_TEXT);
     const wxRect browse = RectOf(m_dialog, P::ID_OUTPUT_BROWSE_BUTTON);
     const wxRect go = RectOf(m_dialog, P::ID_GO_BUTTON);
+    const wxRect preview = RectOf(m_dialog, P::ID_PREVIEW_BUTTON);
     const wxRect help = RectOf(m_dialog, P::ID_HELP_BUTTON);
     EXPECT_GT(output.y, left.GetBottom());
     EXPECT_GE(output.width, 200);
     EXPECT_LT(output.GetRight(), browse.x);
     EXPECT_LT(browse.GetRight(), go.x);
-    EXPECT_LT(go.GetRight(), help.x);
+    EXPECT_LT(go.GetRight(), preview.x);
+    EXPECT_LT(preview.GetRight(), help.x);
     // Row border 5 plus item border 5 to the dialog's right edge.
     EXPECT_EQ(help.GetRight(), client.x - 1 - 10);
     EXPECT_LE(right.GetRight(), client.x - 1 - 5);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/control.h>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
@@ -35,6 +36,7 @@
 #include "tests/gui/gui_test_support.h"
 #include "merge/merge_checks.h"
 #include "merge/merge_messages.h"
+#include "merge/merge_preview.h"
 
 using namespace plaitwork_test;
 using P = Plaitwork;
@@ -51,6 +53,7 @@ const std::vector<std::pair<std::string, std::string>> kGuidePages = {
     {"Welcome to Plaitwork", "index.html"},
     {"Quick start", "quickstart.html"},
     {"The dialog", "dialog.html"},
+    {"The preview", "preview.html"},
     {"Shapes and examples", "shapes.html"},
     {"The report and its count", "report.html"},
     {"Messages", "messages.html"},
@@ -408,6 +411,18 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
 
     messages.push_back(kMissingBookMessage);
 
+    // The preview's own, with a reason where the system gives one.
+    for (PreviewStatus status :
+         {PreviewStatus::LeftOpenFailed, PreviewStatus::RightOpenFailed,
+          PreviewStatus::LeftReadFailed, PreviewStatus::RightReadFailed,
+          PreviewStatus::LeftNotRegularFile, PreviewStatus::RightNotRegularFile}) {
+        PreviewResult preview;
+        preview.status = status;
+        const std::string message = DescribePreviewProblem(request, preview).message;
+        const std::size_t reason = message.find(": ");
+        messages.push_back(reason == std::string::npos ? message : message.substr(0, reason + 1));
+    }
+
     for (const std::string& message : messages) {
         ASSERT_FALSE(message.empty());
         EXPECT_NE(text.find(CollapseBlanks(message)), std::string::npos)
@@ -428,7 +443,8 @@ TEST_F(HelpTest, DialogPageNamesEveryLabelOfTheDialog)
             && !dynamic_cast<wxCheckBox*>(child) && !dynamic_cast<wxButton*>(child)
             && !dynamic_cast<wxStaticBox*>(child))
             continue;
-        const std::string label = child->GetLabel().utf8_string();
+        // As the user reads it: without the "&" that marks a mnemonic.
+        const std::string label = wxControl::RemoveMnemonics(child->GetLabel()).utf8_string();
         ASSERT_FALSE(label.empty());
         ++labels;
         EXPECT_NE(text.find(label), std::string::npos) << "dialog.html does not name " << label;

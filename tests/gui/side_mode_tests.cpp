@@ -215,7 +215,7 @@ TEST_F(SideModeTest, RadioButtonsAndTheBottomRowAreNeverDisabled)
     const int alwaysEnabled[] = {P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_LEFT_FILE_RADIO,
                                  P::ID_RIGHT_HEADER_FOOTER_RADIO, P::ID_RIGHT_FILE_RADIO,
                                  P::ID_OUTPUT_FILE_TEXT, P::ID_OUTPUT_BROWSE_BUTTON,
-                                 P::ID_GO_BUTTON, P::ID_HELP_BUTTON};
+                                 P::ID_GO_BUTTON, P::ID_PREVIEW_BUTTON, P::ID_HELP_BUTTON};
     const int selections[] = {kLeft.fileRadio, kRight.fileRadio, kLeft.headerFooterRadio,
                               kRight.headerFooterRadio};
     for (int radio : selections) {

@@ -87,6 +87,14 @@ CheckOptions Dash()
     return options;
 }
 
+// A preview writes no output, so its name goes unchecked.
+CheckOptions Preview()
+{
+    CheckOptions options;
+    options.outputNameUnused = true;
+    return options;
+}
+
 SideRequest NamedFile(std::string name, int include = 1)
 {
     return FileSide(include, 0, 0, false, std::move(name));
@@ -124,6 +132,13 @@ std::vector<CheckCase> CheckCases()
          Request(NamedFile("in.txt"), PlainSide(), "o"), Dash(), RequestCheck::OutputNameTooShort},
         {"EmptyOutputRejectedWithOption",
          Request(NamedFile("in.txt"), PlainSide(), ""), Dash(), RequestCheck::OutputNameTooShort},
+
+        {"PreviewSkipsTheOutputName",
+         Request(NamedFile("in.txt"), PlainSide(), ""), Preview(), RequestCheck::Passed},
+        {"PreviewRunsTheOtherChecks",
+         Request(NamedFile("in.txt", 0), PlainSide(), "o"), Preview(), RequestCheck::LeftIncludeIsZero},
+        {"PreviewNeedsAFileSide",
+         Request(PlainSide(), PlainSide(), ""), Preview(), RequestCheck::NoSideReadsFile},
 
         // check 2: a file side
         {"NoSideReadsFile",
@@ -208,7 +223,7 @@ TEST_P(CheckMergeRequestTable, FirstFailingCheckWins)
     EXPECT_EQ(CheckMergeRequest(c.request, c.options), c.expected);
     // Without options, "-" is a name like any other: the rows with plain
     // options hold for the default argument too.
-    if (!c.options.dashIsStandardStream) {
+    if (!c.options.dashIsStandardStream && !c.options.outputNameUnused) {
         EXPECT_EQ(CheckMergeRequest(c.request), c.expected) << "with the default options";
     }
 }

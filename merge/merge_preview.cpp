@@ -1,0 +1,155 @@
+#include "merge/merge_preview.h"
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "merge/line_readers.h"
+#include "merge/merge_core.h"
+#include "merge/preview_writer.h"
+
+namespace {
+
+// An input opened for the preview: read-only, and only when it is a regular
+// file.  A FIFO or a device could keep the preview waiting for data (or
+// take data meant for "Go!"), so it is neither read nor, when the name
+// already tells, opened.
+class PreviewInput {
+public:
+    PreviewInput() = default;
+    PreviewInput(const PreviewInput&) = delete;
+    PreviewInput& operator=(const PreviewInput&) = delete;
+    ~PreviewInput()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+
+    enum class Opened { Yes, Failed, NotRegular };
+
+    Opened Open(const std::string& name)
+    {
+        struct stat info;
+        if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+            return Opened::NotRegular;
+        // Non-blocking, so that a name that turned into a FIFO since the
+        // look above does not block the open; regular files ignore the flag.
+        do {
+            fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
+            error_ = errno;
+            return Opened::Failed;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            error_ = EISDIR;
+            return Opened::Failed;
+        }
+        if (!S_ISREG(info.st_mode))
+            return Opened::NotRegular;
+        reader_.emplace(fd_);
+        if (!reader_->Prime()) {
+            error_ = reader_->readError();
+            return Opened::Failed;
+        }
+        return Opened::Yes;
+    }
+
+    int error() const { return error_; }
+    FdLineReader* reader() { return reader_ ? &*reader_ : nullptr; }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+    std::optional<FdLineReader> reader_;
+};
+
+// Opens one side's input when it reads a file; false (with result's status
+// set) when the preview cannot read it.
+bool OpenSide(const SideRequest& side, PreviewInput& input, PreviewStatus openFailed,
+              PreviewStatus notRegular, PreviewResult& result)
+{
+    if (!side.fromFile)
+        return true;
+    switch (input.Open(side.fileName)) {
+    case PreviewInput::Opened::Yes:
+        return true;
+    case PreviewInput::Opened::Failed:
+        result.status = openFailed;
+        result.systemError = input.error();
+        return false;
+    case PreviewInput::Opened::NotRegular:
+        result.status = notRegular;
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string PreviewResult::Bytes() const
+{
+    std::string bytes;
+    for (const PreviewPiece& piece : pieces)
+        bytes += piece.bytes;
+    return bytes;
+}
+
+PreviewResult PreviewMerge(const MergeRequest& request, std::size_t maxLineEnds, std::size_t maxBytes)
+{
+    PreviewResult result;
+    PreviewInput left, right;
+    if (!OpenSide(request.left, left, PreviewStatus::LeftOpenFailed,
+                  PreviewStatus::LeftNotRegularFile, result) ||
+        !OpenSide(request.right, right, PreviewStatus::RightOpenFailed,
+                  PreviewStatus::RightNotRegularFile, result))
+        return result;
+
+    PreviewWriter out(maxLineEnds, maxBytes);
+    MergeCore<FdLineReader, PreviewWriter> merge(request, left.reader(), right.reader(), out);
+    merge.Run();
+    result.pieces = std::move(out.pieces());
+    result.moreFollows = out.moreFollows();
+    result.lineEnds = out.lineEnds();
+
+    // A read error part way: what came before it stays in the pieces.
+    const auto readFailed = [&result](FdLineReader* reader, PreviewStatus status) {
+        if (!reader || !reader->readFailed() || result.status != PreviewStatus::Shown)
+            return;
+        result.status = status;
+        result.systemError = reader->readError();
+    };
+    readFailed(left.reader(), PreviewStatus::LeftReadFailed);
+    readFailed(right.reader(), PreviewStatus::RightReadFailed);
+    return result;
+}
+
+PreviewProblem DescribePreviewProblem(const MergeRequest& request, const PreviewResult& result)
+{
+    const std::string reason = result.systemError ? std::strerror(result.systemError) : "";
+    switch (result.status) {
+    case PreviewStatus::Shown:
+        break;
+    case PreviewStatus::LeftOpenFailed:
+        return {"Couldn't open the left file: " + reason, request.left.fileName};
+    case PreviewStatus::RightOpenFailed:
+        return {"Couldn't open the right file: " + reason, request.right.fileName};
+    case PreviewStatus::LeftNotRegularFile:
+        return {"The left file is not a regular file.  The preview does not read it, so that it never "
+                "waits for data.",
+                request.left.fileName};
+    case PreviewStatus::RightNotRegularFile:
+        return {"The right file is not a regular file.  The preview does not read it, so that it never "
+                "waits for data.",
+                request.right.fileName};
+    case PreviewStatus::LeftReadFailed:
+        return {"Couldn't read all of the left file: " + reason, request.left.fileName};
+    case PreviewStatus::RightReadFailed:
+        return {"Couldn't read all of the right file: " + reason, request.right.fileName};
+    }
+    return {std::string(), std::string()};
+}

@@ -1,0 +1,72 @@
+// A preview of a merge: the first lines of exactly what RunMerge would
+// write, each piece with where it came from, without touching the output.
+// The same merge runs as for a file (merge_core.h), into a writer that
+// keeps the first lines and stops the merge at the first write past them,
+// so the inputs are read only as far as those lines need.
+#ifndef PLAITWORK_MERGE_PREVIEW_H
+#define PLAITWORK_MERGE_PREVIEW_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "merge/merge_engine.h"
+
+// Where a piece of the output comes from.
+enum class OutputOrigin {
+    LeftFile,    // lines of the left file, with their line ends
+    RightFile,
+    Header,      // the header or footer text of the side that supplies them
+    Footer,
+    Padding,     // the empty lines that fill a block after its input has ended
+};
+
+struct PreviewPiece {
+    OutputOrigin origin;
+    std::string bytes;
+};
+
+enum class PreviewStatus {
+    Shown,
+    LeftOpenFailed,         // systemError says why
+    RightOpenFailed,
+    LeftNotRegularFile,     // a FIFO, a device...: not read, it could keep the preview waiting
+    RightNotRegularFile,
+    LeftReadFailed,         // the pieces hold what came before the failure
+    RightReadFailed,
+};
+
+struct PreviewResult {
+    PreviewStatus status = PreviewStatus::Shown;
+    int systemError = 0;
+    // The output's first bytes, in order; neighbouring bytes of one origin
+    // are one piece.
+    std::vector<PreviewPiece> pieces;
+    // True when the merge would write more than the pieces hold.
+    bool moreFollows = false;
+    std::size_t lineEnds = 0;   // newlines in the pieces
+
+    std::string Bytes() const;
+};
+
+// Lines beyond this length are cut in the preview: a file without newlines
+// (or lines joined by "Strip Newlines") must not be held whole.
+constexpr std::size_t kPreviewMaxBytes = 256 * 1024;
+
+// Merges as RunMerge does but keeps only the output up to and including its
+// maxLineEnds-th newline, and at most maxBytes bytes of it.  Opens the
+// inputs read-only and never opens the output; the request's output name
+// is not used.  Only regular files are read.
+PreviewResult PreviewMerge(const MergeRequest& request, std::size_t maxLineEnds,
+                           std::size_t maxBytes = kPreviewMaxBytes);
+
+// The text for a preview that could not be shown whole ("Couldn't open the
+// left file: No such file or directory"), with the file concerned as its
+// caption; an empty message for Shown.
+struct PreviewProblem {
+    std::string message;
+    std::string fileName;
+};
+PreviewProblem DescribePreviewProblem(const MergeRequest& request, const PreviewResult& result);
+
+#endif

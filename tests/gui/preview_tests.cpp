@@ -1,0 +1,340 @@
+// The "Preview" button and window: what it shows for each shape, how it
+// follows the form, the checks' messages in place of the lines, the
+// clipboard, and its life beside the dialog.
+#include <functional>
+#include <string>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
+
+#include "dialog/preview_window.h"
+#include "tests/gui/gui_test_support.h"
+#include "tests/named_case.h"
+
+using namespace plaitwork_test;
+using P = Plaitwork;
+
+namespace
+{
+
+const wxString kMark = wxString::FromUTF8("\xE2\x86\xB5");
+
+// The text the preview shows for lines given with "|" for each line end.
+wxString Shown(const char* lines)
+{
+    wxString text = wxString::FromUTF8(lines);
+    text.Replace("|", kMark + "\n");
+    return text;
+}
+
+class PreviewWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { m_dialog = CreateMainDialog(); }
+    void TearDown() override
+    {
+        if (m_dialog) {
+            EXPECT_TRUE(DestroyAndWait(m_dialog));
+        }
+    }
+
+    // Types into a field: SetValue sends the text event that typing sends.
+    void Type(int id, const wxString& text)
+    {
+        wxTextCtrl* control = FindControl<wxTextCtrl>(m_dialog, id);
+        ASSERT_NE(control, nullptr) << id;
+        control->SetValue(text);
+    }
+
+    // Clicks a check box: its new value and the event a click sends.
+    void Click(int id, bool value)
+    {
+        wxCheckBox* control = FindControl<wxCheckBox>(m_dialog, id);
+        ASSERT_NE(control, nullptr) << id;
+        control->SetValue(value);
+        wxCommandEvent event(wxEVT_CHECKBOX, id);
+        event.SetEventObject(control);
+        event.SetInt(value ? 1 : 0);
+        control->HandleWindowEvent(event);
+    }
+
+    void UseFile(bool left, const wxString& path)
+    {
+        ASSERT_TRUE(SelectRadio(m_dialog, left ? P::ID_LEFT_FILE_RADIO : P::ID_RIGHT_FILE_RADIO));
+        Type(left ? P::ID_LEFT_FILENAME_TEXT : P::ID_RIGHT_FILENAME_TEXT, path);
+    }
+
+    // The preview windows the dialog owns.
+    std::vector<PreviewWindow*> Previews() const
+    {
+        std::vector<PreviewWindow*> found;
+        for (wxWindow* child : m_dialog->GetChildren()) {
+            if (PreviewWindow* preview = dynamic_cast<PreviewWindow*>(child))
+                found.push_back(preview);
+        }
+        return found;
+    }
+
+    PreviewWindow* OpenPreview()
+    {
+        EXPECT_TRUE(ClickButton(m_dialog, P::ID_PREVIEW_BUTTON));
+        PumpEvents();
+        const std::vector<PreviewWindow*> previews = Previews();
+        EXPECT_EQ(previews.size(), 1u);
+        return previews.empty() ? nullptr : previews[0];
+    }
+
+    static wxString Text(PreviewWindow* preview)
+    {
+        return FindControl<wxTextCtrl>(preview, PreviewWindow::ID_PREVIEW_TEXT)->GetValue();
+    }
+
+    static wxString Status(PreviewWindow* preview)
+    {
+        return FindControl<wxStaticText>(preview, PreviewWindow::ID_PREVIEW_STATUS)->GetLabel();
+    }
+
+    // Runs the event loop until the preview shows text, for at most five
+    // seconds; the preview waits a moment after a change before it merges.
+    // (wxYield runs GTK's main loop, whose timers PumpEvents leaves alone.)
+    static ::testing::AssertionResult WaitForText(PreviewWindow* preview, const wxString& text)
+    {
+        for (int waited = 0; waited < 5000; waited += 10) {
+            wxYield();
+            PumpEvents();
+            if (Text(preview) == text)
+                return ::testing::AssertionSuccess();
+            wxMilliSleep(10);
+        }
+        return ::testing::AssertionFailure() << "shows " << Text(preview).utf8_string() << "\nexpected "
+                                             << text.utf8_string();
+    }
+
+    // Presses "Go!" with the output in the temporary folder; what it wrote.
+    std::string WhatGoWrites()
+    {
+        const wxString output = m_dir.File("go-output.txt");
+        Type(P::ID_OUTPUT_FILE_TEXT, output);
+        ModalDialogRecorder dialogs;
+        EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+        EXPECT_EQ(dialogs.Shown().size(), 1u);
+        return ReadFile(output);
+    }
+
+    TempDir m_dir;
+    Plaitwork* m_dialog = nullptr;
+};
+
+// --- what it shows ---------------------------------------------------------
+
+struct ShapeCase : NamedCase<ShapeCase>
+{
+    bool leftFile, rightFile;
+    const char* expected;   // "|" for a marked line end
+    const char* status;
+};
+
+class PreviewShapeTest : public PreviewWindowTest, public ::testing::WithParamInterface<ShapeCase>
+{
+};
+
+TEST_P(PreviewShapeTest, ShowsNumberedLinesOfWhatGoWouldWrite)
+{
+    const ShapeCase& c = GetParam();
+    if (c.leftFile)
+        UseFile(true, m_dir.WriteFile("left.txt", "a\nb\n"));
+    else
+        Type(P::ID_LEFT_HEADER_TEXT, "<");
+    if (c.rightFile)
+        UseFile(false, m_dir.WriteFile("right.txt", "1\n2\n"));
+    else
+        Type(P::ID_RIGHT_HEADER_TEXT, "[");
+    Click(c.leftFile ? P::ID_RIGHT_FOOTER_NEWLINE_CHECK : P::ID_LEFT_FOOTER_NEWLINE_CHECK, true);
+
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetTitle(), "Preview");
+    EXPECT_TRUE(preview->IsShown());
+    EXPECT_EQ(Text(preview), Shown(c.expected));
+    EXPECT_EQ(Status(preview), wxString::FromUTF8(c.status));
+    // Exactly the bytes "Go!" writes, which are whole here.
+    EXPECT_EQ(preview->PreviewedBytes(), WhatGoWrites());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PreviewShapeTest,
+    ::testing::Values(
+        ShapeCase{"TwoFiles", true, true, "1 a|2 1|3 b|4 2|5 |6 |",
+                  "6 line ends shown.  The output ends here."},
+        ShapeCase{"LeftFileInTheRightSidesText", true, false, "1 [a|2 |3 [b|4 |5 [|6 |",
+                  "6 line ends shown.  The output ends here."},
+        ShapeCase{"RightFileInTheLeftSidesText", false, true, "1 <1|2 |3 <2|4 |5 <|6 |",
+                  "6 line ends shown.  The output ends here."}),
+    CaseName<ShapeCase>);
+
+TEST_F(PreviewWindowTest, ShowsTwoHundredLinesAndSaysMoreFollows)
+{
+    std::string lines;
+    for (int i = 1; i <= 500; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    UseFile(true, m_dir.WriteFile("left.txt", lines));
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->PreviewedBytes(), lines.substr(0, lines.find("line 201")));
+    EXPECT_TRUE(Text(preview).EndsWith(Shown("200 line 200|")));
+    EXPECT_TRUE(Text(preview).StartsWith(Shown("  1 line 1|")));
+    EXPECT_EQ(Status(preview), wxString::FromUTF8("200 line ends shown.  \xE2\x80\xA6 more follows."));
+}
+
+// --- it follows the form ---------------------------------------------------
+
+TEST_F(PreviewWindowTest, FollowsEveryChangeOfTheForm)
+{
+    UseFile(true, m_dir.WriteFile("left.txt", "a\nb\nc\n"));
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(Text(preview), Shown("1 a|2 b|3 c|4 |"));
+
+    Type(P::ID_LEFT_INCLUDE_TEXT, "2");   // typing in a field
+    Type(P::ID_LEFT_SKIP_TEXT, "1");
+    EXPECT_TRUE(WaitForText(preview, Shown("1 a|2 b|3 |4 |")));
+    Click(P::ID_LEFT_STRIP_NEWLINES_CHECK, true);   // checking a box
+    EXPECT_TRUE(WaitForText(preview, "1 ab"));
+    Type(P::ID_RIGHT_HEADER_TEXT, "<");
+    Click(P::ID_RIGHT_HEADER_NEWLINE_CHECK, true);
+    EXPECT_TRUE(WaitForText(preview, Shown("1 <|2 ab<|")));
+    // Switching a mode: both sides read files.
+    UseFile(false, m_dir.WriteFile("right.txt", "1\n"));
+    EXPECT_TRUE(WaitForText(preview, Shown("1 ab1|2 |")));
+    EXPECT_EQ(Previews().size(), 1u);
+}
+
+// --- messages instead of lines ---------------------------------------------
+
+TEST_F(PreviewWindowTest, AFailingCheckShowsItsMessageWithoutABoxAndWritesNothing)
+{
+    const wxString output = m_dir.File("never.txt");
+    Type(P::ID_OUTPUT_FILE_TEXT, output);
+    ModalDialogRecorder dialogs;
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(Text(preview),
+              "At least one side must read from a file.  Please select a file to use for left or right.");
+    EXPECT_EQ(preview->PreviewedBytes(), "");
+    EXPECT_FALSE(FindControl<wxButton>(preview, PreviewWindow::ID_PREVIEW_COPY_BUTTON)->IsEnabled());
+
+    ASSERT_TRUE(SelectRadio(m_dialog, P::ID_LEFT_FILE_RADIO));
+    EXPECT_TRUE(WaitForText(preview, "Enter a valid file name to merge from left."));
+    Type(P::ID_LEFT_FILENAME_TEXT, m_dir.WriteFile("left.txt", "a\n"));
+    Type(P::ID_LEFT_INCLUDE_TEXT, "0");
+    EXPECT_TRUE(WaitForText(preview, "Enter a nonzero number for number of include lines from left."));
+
+    EXPECT_TRUE(dialogs.Shown().empty()) << "no message box";
+    struct stat info;
+    EXPECT_NE(::stat(output.fn_str(), &info), 0) << "the output file was created";
+}
+
+TEST_F(PreviewWindowTest, NeedsNoOutputName)
+{
+    UseFile(true, m_dir.WriteFile("left.txt", "a\n"));
+    Type(P::ID_OUTPUT_FILE_TEXT, "");
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(Text(preview), Shown("1 a|2 |"));
+}
+
+TEST_F(PreviewWindowTest, NamesAnInputItCannotReadAndWhy)
+{
+    const wxString missing = m_dir.File("missing.txt");
+    UseFile(true, missing);
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(Text(preview), "Couldn't open the left file: No such file or directory\nFile: " + missing);
+
+    const wxString fifo = m_dir.File("fifo");
+    ASSERT_EQ(mkfifo(fifo.fn_str(), 0600), 0);
+    Type(P::ID_LEFT_FILENAME_TEXT, fifo);
+    EXPECT_TRUE(WaitForText(preview, "The left file is not a regular file.  The preview does not read it, "
+                                     "so that it never waits for data.\nFile: " + fifo));
+}
+
+// --- copying ---------------------------------------------------------------
+
+TEST_F(PreviewWindowTest, CopyPutsExactlyThePreviewedBytesOnTheClipboard)
+{
+    UseFile(true, m_dir.WriteFile("left.txt", "caf\xC3\xA9\nb\n"));
+    Type(P::ID_RIGHT_HEADER_TEXT, "<");
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(ClickButton(preview, PreviewWindow::ID_PREVIEW_COPY_BUTTON));
+
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject data;
+    const bool got = wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(data.GetText().utf8_string(), "<caf\xC3\xA9\n<b\n<\n");
+    EXPECT_EQ(preview->PreviewedBytes(), "<caf\xC3\xA9\n<b\n<\n");
+}
+
+// --- the window's life -----------------------------------------------------
+
+TEST_F(PreviewWindowTest, PressingAgainRaisesTheOpenWindow)
+{
+    PreviewWindow* first = OpenPreview();
+    ASSERT_NE(first, nullptr);
+    first->Hide();
+    PreviewWindow* second = OpenPreview();
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(first->IsShown());
+}
+
+TEST_F(PreviewWindowTest, StandsBesideTheDialog)
+{
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->GetParent(), m_dialog);
+    const wxRect at = preview->GetRect();
+    const wxRect dialog = m_dialog->GetRect();
+    EXPECT_FALSE(at.Intersects(dialog)) << "preview " << at.x << "," << at.y << " " << at.width << "x"
+                                        << at.height << ", dialog " << dialog.x << "," << dialog.y << " "
+                                        << dialog.width << "x" << dialog.height;
+    EXPECT_EQ(FindControl<wxButton>(m_dialog, P::ID_PREVIEW_BUTTON)->GetLabel(), "&Preview");
+}
+
+TEST_F(PreviewWindowTest, EscapeClosesIt)
+{
+    wxWeakRef<PreviewWindow> preview(OpenPreview());
+    ASSERT_TRUE(preview);
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(preview.get());
+    preview->HandleWindowEvent(escape);
+    PumpEvents();
+    EXPECT_FALSE(preview);
+    EXPECT_TRUE(m_dialog->IsShown()) << "only the preview closes";
+}
+
+TEST_F(PreviewWindowTest, ClosesWithTheDialog)
+{
+    wxWeakRef<PreviewWindow> preview(OpenPreview());
+    ASSERT_TRUE(preview);
+    PreviewWindow* const address = preview.get();
+    EXPECT_TRUE(m_dialog->Close());
+    PumpEvents();
+    m_dialog = nullptr;
+    EXPECT_FALSE(preview);
+    EXPECT_FALSE(IsTopLevelWindow(address));
+}
+
+} // namespace
