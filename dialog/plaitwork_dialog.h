@@ -7,6 +7,8 @@
 //   dialog/side_controls.h       the controls of one side, described once
 //   dialog/side_modes.cpp        mode switching, file choosers, closing
 //   dialog/go_handler.cpp        BuildMergeRequest, OnGoClick
+//   dialog/dropped_files.cpp     files dropped onto a side or the output
+//   dialog/file_drop_target.h    the drop target that finds the file
 //   help/                        SetUpHelp, OnHelpClick
 #ifndef PLAITWORK_DIALOG_H
 #define PLAITWORK_DIALOG_H
@@ -103,6 +105,9 @@ public:
     void OnOutputBrowseClick(wxCommandEvent& event);
     void OnGoClick(wxCommandEvent& event);
     void OnHelpClick(wxCommandEvent& event);
+    // F1 anywhere in the dialog opens the help as "Help" does; every other
+    // key goes on to its control.
+    void OnHelpKey(wxKeyEvent& event);
 
 private:
     // What a radio handler does: puts side into the selected mode, then
@@ -113,6 +118,14 @@ private:
     // user picks a file, puts its full path into target.  Returns true when
     // a file was chosen.
     bool ChooseFileInto(wxTextCtrl* target, const wxString& message, long style);
+
+    // Sets the drop targets: each side's group and the output field take
+    // files dropped from a file manager (dialog/dropped_files.cpp).
+    void AcceptDroppedFiles();
+
+    // A file dropped onto a side: its path goes into the side's file name
+    // and the side switches to "Get Lines From File".
+    void TakeDroppedFile(const SideControls& side, const wxString& path);
 
     // Loads plaitwork.ico as the window icon, when it can be found.
     void LoadWindowIcon();

@@ -6,6 +6,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/control.h>
 #include <wx/display.h>
 #include <wx/icon.h>
 #include <wx/image.h>
@@ -223,20 +224,20 @@ TEST_F(MainDialogTest, ChildrenMatchTheControlTableInCreationOrder)
         switch (row.kind) {
         case Kind::Box:
             ASSERT_NE(dynamic_cast<wxStaticBox*>(child), nullptr);
-            EXPECT_EQ(child->GetLabel(), row.label);
+            EXPECT_EQ(wxControl::GetLabelText(child->GetLabel()), row.label);
             break;
         case Kind::Label:
             ASSERT_NE(dynamic_cast<wxStaticText*>(child), nullptr);
-            EXPECT_EQ(child->GetLabel(), row.label);
+            EXPECT_EQ(wxControl::GetLabelText(child->GetLabel()), row.label);
             break;
         case Kind::Button:
             ASSERT_NE(dynamic_cast<wxButton*>(child), nullptr);
-            EXPECT_EQ(child->GetLabel(), row.label);
+            EXPECT_EQ(wxControl::GetLabelText(child->GetLabel()), row.label);
             break;
         case Kind::Radio: {
             wxRadioButton* radio = dynamic_cast<wxRadioButton*>(child);
             ASSERT_NE(radio, nullptr);
-            EXPECT_EQ(radio->GetLabel(), row.label);
+            EXPECT_EQ(wxControl::GetLabelText(radio->GetLabel()), row.label);
             EXPECT_EQ(radio->GetValue(), row.value);
             EXPECT_EQ(radio->HasFlag(wxRB_GROUP), row.value)
                 << "the \"Header And Footer\" button starts each side's group";
@@ -245,7 +246,7 @@ TEST_F(MainDialogTest, ChildrenMatchTheControlTableInCreationOrder)
         case Kind::Check: {
             wxCheckBox* check = dynamic_cast<wxCheckBox*>(child);
             ASSERT_NE(check, nullptr);
-            EXPECT_EQ(check->GetLabel(), row.label);
+            EXPECT_EQ(wxControl::GetLabelText(check->GetLabel()), row.label);
             EXPECT_EQ(check->GetValue(), row.value);
             break;
         }
@@ -361,7 +362,7 @@ void ExpectSizerMatches(wxSizer* sizer, const SizerNode& expected, const std::st
             wxStaticBoxSizer* column = dynamic_cast<wxStaticBoxSizer*>(item->GetSizer());
             ASSERT_NE(column, nullptr);
             EXPECT_EQ(column->GetOrientation(), wxVERTICAL);
-            EXPECT_EQ(column->GetStaticBox()->GetLabel(), node.label);
+            EXPECT_EQ(wxControl::GetLabelText(column->GetStaticBox()->GetLabel()), node.label);
             ExpectSizerMatches(column, node, here);
             break;
         }
@@ -372,7 +373,7 @@ void ExpectSizerMatches(wxSizer* sizer, const SizerNode& expected, const std::st
         case SizerNode::Label:
             ASSERT_TRUE(item->IsWindow());
             ASSERT_NE(dynamic_cast<wxStaticText*>(item->GetWindow()), nullptr);
-            EXPECT_EQ(item->GetWindow()->GetLabel(), node.label);
+            EXPECT_EQ(wxControl::GetLabelText(item->GetWindow()->GetLabel()), node.label);
             break;
         case SizerNode::Spacer:
             ASSERT_TRUE(item->IsSpacer());

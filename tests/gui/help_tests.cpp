@@ -12,6 +12,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/control.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
@@ -428,7 +429,7 @@ TEST_F(HelpTest, DialogPageNamesEveryLabelOfTheDialog)
             && !dynamic_cast<wxCheckBox*>(child) && !dynamic_cast<wxButton*>(child)
             && !dynamic_cast<wxStaticBox*>(child))
             continue;
-        const std::string label = child->GetLabel().utf8_string();
+        const std::string label = wxControl::GetLabelText(child->GetLabel()).utf8_string();
         ASSERT_FALSE(label.empty());
         ++labels;
         EXPECT_NE(text.find(label), std::string::npos) << "dialog.html does not name " << label;
