@@ -25,6 +25,23 @@ const wxString kIconFileName = "plaitwork.ico";
 const wxSize kSideTextSize(124, -1);
 const wxSize kOutputTextSize(200, -1);
 
+// Room an entry needs around its line of text: GTK's frame and padding,
+// as an entry at the normal text size has them (27 pixels for a 17-pixel
+// line).
+const int kEntryFrameHeight = 10;
+
+// Makes a single-line field at least as tall as its font needs.  The
+// height wxWidgets 3.2 reads from GTK for an entry does not follow
+// GDK_DPI_SCALE (it even shrinks: 23 pixels for a 24-pixel line at 1.5, 19
+// for 32 at 2), so a field kept at that height cuts its text off.
+void FitHeightToFont(wxTextCtrl* text)
+{
+    const int needed = text->GetCharHeight() + kEntryFrameHeight;
+    const wxSize best = text->GetBestSize();
+    if (best.y < needed)
+        text->SetMinSize(wxSize(text->GetMinSize().x > 0 ? text->GetMinSize().x : best.x, needed));
+}
+
 // Adds a static text label to a row, centred vertically.
 void AddRowLabel(wxWindow* parent, wxSizer* row, const wxString& label)
 {
@@ -47,6 +64,7 @@ wxTextCtrl* AddRowText(wxWindow* parent, wxSizer* row, int id, const wxString& i
                        const wxSize& size)
 {
     wxTextCtrl* text = new wxTextCtrl(parent, id, initial, wxDefaultPosition, size, 0);
+    FitHeightToFont(text);
     row->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     return text;
 }
@@ -277,6 +295,7 @@ void Plaitwork::CreateControls()
     AddRowLabel(this, bottomRow, _("&Output File"));
     m_outputFileText = new wxTextCtrl(this, ID_OUTPUT_FILE_TEXT, wxEmptyString,
                                       wxDefaultPosition, kOutputTextSize, 0);
+    FitHeightToFont(m_outputFileText);
     bottomRow->Add(m_outputFileText, 1, wxGROW | wxALL, 5);
     m_outputBrowseButton = AddRowButton(this, bottomRow, ID_OUTPUT_BROWSE_BUTTON, _("&Browse"));
     m_goButton = AddRowButton(this, bottomRow, ID_GO_BUTTON, _("&Go!"));

@@ -29,10 +29,10 @@ TEST(LargeTextTest, EveryTextFieldIsTallEnoughForItsFont)
         ++fields;
         SCOPED_TRACE(::testing::Message() << "text field " << text->GetId());
         const int height = text->GetSize().y;
-        // The font's line height, and what GTK asks for the entry with its
-        // frame and padding around that line.
-        EXPECT_GE(height, text->GetCharHeight());
-        EXPECT_GE(height, text->GetBestSize().y);
+        // The font's line height, and a frame around it.  (What GTK asks
+        // for the entry is read too early by the framework, at creation,
+        // and then is smaller than the line at these scales.)
+        EXPECT_GE(height, text->GetCharHeight() + 4);
     }
     EXPECT_EQ(fields, 13);
     EXPECT_TRUE(DestroyAndWait(dialog));
