@@ -5,6 +5,7 @@
 #include <wx/checkbox.h>
 #include <wx/filefn.h>
 #include <wx/icon.h>
+#include <wx/iconbndl.h>
 #include <wx/intl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -272,9 +273,20 @@ void Plaitwork::LoadWindowIcon()
             path = installed;
     }
 
-    wxIcon icon;
-    if (icon.LoadFile(path, wxBITMAP_TYPE_ICO, -1, -1))
-        SetIcon(icon);
+    if (!wxFileExists(path)) {
+        // The plain load reports the missing file through the framework's
+        // log; the bundle's loader only asserts on a file it cannot open.
+        wxIcon icon;
+        if (icon.LoadFile(path, wxBITMAP_TYPE_ICO, -1, -1))
+            SetIcon(icon);
+        return;
+    }
+
+    // Every frame of the file, so that the window offers each size and the
+    // window manager need not scale one large picture down.
+    const wxIconBundle icons(path, wxBITMAP_TYPE_ICO);
+    if (!icons.IsEmpty())
+        SetIcons(icons);
 }
 
 void Plaitwork::CreateControls()

@@ -127,7 +127,8 @@ private:
     // and the side switches to "Get Lines From File".
     void TakeDroppedFile(const SideControls& side, const wxString& path);
 
-    // Loads plaitwork.ico as the window icon, when it can be found.
+    // Loads every frame of plaitwork.ico as the window's icons, when the
+    // file can be found.
     void LoadWindowIcon();
 
     // The controls, owned by the window hierarchy; the dialog only points

@@ -9,6 +9,7 @@
 #include <wx/control.h>
 #include <wx/display.h>
 #include <wx/icon.h>
+#include <wx/iconbndl.h>
 #include <wx/image.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -476,15 +477,18 @@ TEST_F(DialogIconTest, ComesFromTheDataDirectoryWhenTheWorkingDirectoryHasNone)
     LogRecorder log;
     Plaitwork* dialog = CreateMainDialog();
 
-    wxIcon expected;
-    ASSERT_TRUE(expected.LoadFile(wxStandardPaths::Get().GetDataDir() + "/plaitwork.ico",
-                                  wxBITMAP_TYPE_ICO));
-    // One icon, as loaded from the file (the bundle's own GetIcon() would
-    // look for the system's icon size).
-    ASSERT_EQ(dialog->GetIcons().GetIconCount(), 1u);
-    const wxIcon icon = dialog->GetIcons().GetIconByIndex(0);
-    ASSERT_TRUE(icon.IsOk());
-    EXPECT_EQ(icon.GetSize(), expected.GetSize());
+    // Every frame of the installed file, each at its own size.
+    const wxString file = wxStandardPaths::Get().GetDataDir() + "/plaitwork.ico";
+    const int frames = wxImage::GetImageCount(file, wxBITMAP_TYPE_ICO);
+    ASSERT_GT(frames, 1);
+    const wxIconBundle icons = dialog->GetIcons();
+    ASSERT_EQ(icons.GetIconCount(), static_cast<size_t>(frames));
+    for (int index = 0; index < frames; ++index) {
+        wxImage frame;
+        ASSERT_TRUE(frame.LoadFile(file, wxBITMAP_TYPE_ICO, index));
+        const wxIcon icon = icons.GetIcon(frame.GetSize(), wxIconBundle::FALLBACK_NONE);
+        EXPECT_TRUE(icon.IsOk()) << frame.GetWidth() << " px";
+    }
     EXPECT_FALSE(log.HasErrorContaining("plaitwork.ico"));
     EXPECT_TRUE(DestroyAndWait(dialog));
 }

@@ -57,6 +57,7 @@ const std::vector<std::pair<std::string, std::string>> kGuidePages = {
     {"Messages", "messages.html"},
     {"Input and output files", "files.html"},
     {"Surprises and tips", "tips.html"},
+    {"Keyboard and dropped files", "keyboard.html"},
 };
 
 wxString BuiltBookPath()
