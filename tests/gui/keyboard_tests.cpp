@@ -1,10 +1,9 @@
-// The dialog from the keyboard.  Alt+letter is handed to GTK's own
-// mnemonic dispatch of the dialog's window (what GTK does with the key
-// press), Enter to the focused field and F1 to the dialog as wxWidgets
-// delivers them.  (Key presses faked through XTest do not reach a GTK window
-// of the test process under a bare Xvfb, so the events are sent here one
-// step later.)  Each test checks where the focus went or what the key
-// pressed.
+// The dialog from the keyboard, inside the test process.  Alt+letter is
+// handed to GTK's own mnemonic dispatch of the dialog's window (what GTK
+// does with the key press) and F1 to the dialog as wxWidgets delivers it.
+// Real key presses, Enter and the button mnemonics included, are tested on
+// the real program by keyboard_process_test.sh.  Each test checks where
+// the focus went or what the key opened.
 #include <cctype>
 #include <dlfcn.h>
 #include <map>
