@@ -5,6 +5,7 @@
 #include <wx/checkbox.h>
 #include <wx/filefn.h>
 #include <wx/icon.h>
+#include <wx/iconbndl.h>
 #include <wx/intl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -24,6 +25,23 @@ const wxString kIconFileName = "plaitwork.ico";
 // is left to the platform.
 const wxSize kSideTextSize(124, -1);
 const wxSize kOutputTextSize(200, -1);
+
+// Room an entry needs around its line of text: GTK's frame and padding,
+// as an entry at the normal text size has them (27 pixels for a 17-pixel
+// line).
+const int kEntryFrameHeight = 10;
+
+// Makes a single-line field at least as tall as its font needs.  The
+// height wxWidgets 3.2 reads from GTK for an entry does not follow
+// GDK_DPI_SCALE (it even shrinks: 23 pixels for a 24-pixel line at 1.5, 19
+// for 32 at 2), so a field kept at that height cuts its text off.
+void FitHeightToFont(wxTextCtrl* text)
+{
+    const int needed = text->GetCharHeight() + kEntryFrameHeight;
+    const wxSize best = text->GetBestSize();
+    if (best.y < needed)
+        text->SetMinSize(wxSize(text->GetMinSize().x > 0 ? text->GetMinSize().x : best.x, needed));
+}
 
 // Adds a static text label to a row, centred vertically.
 void AddRowLabel(wxWindow* parent, wxSizer* row, const wxString& label)
@@ -47,6 +65,7 @@ wxTextCtrl* AddRowText(wxWindow* parent, wxSizer* row, int id, const wxString& i
                        const wxSize& size)
 {
     wxTextCtrl* text = new wxTextCtrl(parent, id, initial, wxDefaultPosition, size, 0);
+    FitHeightToFont(text);
     row->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     return text;
 }
@@ -80,13 +99,30 @@ wxRadioButton* AddModeRadio(wxWindow* parent, wxSizer* group, int id, const wxSt
     return radio;
 }
 
-// What tells the two sides apart: the window ids of their controls.
-// Everything else about a side is the same for both.
+// What tells the two sides apart: the window ids of their controls and the
+// mnemonics ("&" before the letter that Alt+letter reaches) of their labels.
+// Both sides show the same words, so each needs letters of its own: no two
+// mnemonics in the dialog share a letter, or GTK would only cycle between
+// them.  The bottom row takes O, B, G and H; P is kept for a future
+// "Preview" button.  There are too few distinct letters in the labels for
+// every control: the check boxes and the header-skip and skip counts have
+// none and are reached with Tab.
 struct SideIds
 {
     int headerFooterRadio, headerText, headerNewlineCheck, footerText, footerNewlineCheck;
     int fileRadio, filenameText, browseButton, headerSkipText, includeText, stripNewlinesCheck,
         skipText;
+};
+
+struct SideLabels
+{
+    const char* headerFooterRadio;
+    const char* header;
+    const char* footer;
+    const char* fileRadio;
+    const char* filename;
+    const char* browse;
+    const char* include;
 };
 
 // A table, one row a side: kept as written.
@@ -102,12 +138,21 @@ const SideIds kRightIds = {
     P::ID_RIGHT_FOOTER_TEXT, P::ID_RIGHT_FOOTER_NEWLINE_CHECK, P::ID_RIGHT_FILE_RADIO,
     P::ID_RIGHT_FILENAME_TEXT, P::ID_RIGHT_BROWSE_BUTTON, P::ID_RIGHT_HEADER_SKIP_TEXT,
     P::ID_RIGHT_INCLUDE_TEXT, P::ID_RIGHT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_SKIP_TEXT};
+// Left: A E F L I W C.  Right: N D T R M S U.
+const SideLabels kLeftLabels = {
+    wxTRANSLATE("Header &And Footer"), wxTRANSLATE("H&eader"), wxTRANSLATE("&Footer"),
+    wxTRANSLATE("Get &Lines From File"), wxTRANSLATE("F&ilename"), wxTRANSLATE("Bro&wse"),
+    wxTRANSLATE("# of Lines to In&clude")};
+const SideLabels kRightLabels = {
+    wxTRANSLATE("Header A&nd Footer"), wxTRANSLATE("Hea&der"), wxTRANSLATE("Foo&ter"),
+    wxTRANSLATE("Get Lines F&rom File"), wxTRANSLATE("Filena&me"), wxTRANSLATE("Brow&se"),
+    wxTRANSLATE("# of Lines to Incl&ude")};
 // clang-format on
 
 // Builds one side's group, a static box framing the side's controls, and
 // adds it to sidesRow.  Controls are created in keyboard traversal order.
 SideControls CreateSide(wxWindow* parent, wxSizer* sidesRow, const wxString& label,
-                        const SideIds& ids)
+                        const SideIds& ids, const SideLabels& labels)
 {
     wxStaticBox* box = new wxStaticBox(parent, wxID_ANY, label, wxDefaultPosition,
                                        wxDefaultSize, 0);
@@ -115,38 +160,42 @@ SideControls CreateSide(wxWindow* parent, wxSizer* sidesRow, const wxString& lab
     sidesRow->Add(group, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     SideControls side;
+    side.groupBox = box;
     // "Header And Footer" starts the side's radio group, so each side's
     // pair is independent of the other side's.
     side.headerFooterRadio = AddModeRadio(parent, group, ids.headerFooterRadio,
-                                          _("Header And Footer"), wxRB_GROUP, true);
+                                          wxGetTranslation(labels.headerFooterRadio), wxRB_GROUP,
+                                          true);
 
     wxBoxSizer* headerRow = AddRightAlignedRow(group);
-    AddRowLabel(parent, headerRow, _("Header"));
+    AddRowLabel(parent, headerRow, wxGetTranslation(labels.header));
     side.headerText = AddRowText(parent, headerRow, ids.headerText, wxEmptyString, kSideTextSize);
     side.headerNewlineCheck = AddNewlineAfterCheck(parent, headerRow, ids.headerNewlineCheck);
 
     wxBoxSizer* footerRow = AddRightAlignedRow(group);
-    AddRowLabel(parent, footerRow, _("Footer"));
+    AddRowLabel(parent, footerRow, wxGetTranslation(labels.footer));
     side.footerText = AddRowText(parent, footerRow, ids.footerText, wxEmptyString, kSideTextSize);
     side.footerNewlineCheck = AddNewlineAfterCheck(parent, footerRow, ids.footerNewlineCheck);
 
-    side.fileRadio = AddModeRadio(parent, group, ids.fileRadio, _("Get Lines From File"), 0, false);
+    side.fileRadio = AddModeRadio(parent, group, ids.fileRadio, wxGetTranslation(labels.fileRadio),
+                                  0, false);
 
     // The file name row is centred and starts with a 16-pixel spacer.
     wxBoxSizer* filenameRow = new wxBoxSizer(wxHORIZONTAL);
     group->Add(filenameRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 1);
     filenameRow->Add(16, 0, 0, 0, 0);
-    AddRowLabel(parent, filenameRow, _("Filename"));
+    AddRowLabel(parent, filenameRow, wxGetTranslation(labels.filename));
     side.filenameText = AddRowText(parent, filenameRow, ids.filenameText, wxEmptyString,
                                    kSideTextSize);
-    side.browseButton = AddRowButton(parent, filenameRow, ids.browseButton, _("Browse"));
+    side.browseButton = AddRowButton(parent, filenameRow, ids.browseButton,
+                                     wxGetTranslation(labels.browse));
 
     wxBoxSizer* headerSkipRow = AddRightAlignedRow(group);
     AddRowLabel(parent, headerSkipRow, _("# of Header Lines to Skip"));
     side.headerSkipText = AddRowText(parent, headerSkipRow, ids.headerSkipText, "0", wxDefaultSize);
 
     wxBoxSizer* includeRow = AddRightAlignedRow(group);
-    AddRowLabel(parent, includeRow, _("# of Lines to Include"));
+    AddRowLabel(parent, includeRow, wxGetTranslation(labels.include));
     side.includeText = AddRowText(parent, includeRow, ids.includeText, "1", wxDefaultSize);
 
     // "Strip Newlines" sits between the rows, with a wider border than they have.
@@ -176,6 +225,7 @@ wxBEGIN_EVENT_TABLE(Plaitwork, wxDialog)
     EVT_BUTTON(ID_OUTPUT_BROWSE_BUTTON, Plaitwork::OnOutputBrowseClick)
     EVT_BUTTON(ID_GO_BUTTON, Plaitwork::OnGoClick)
     EVT_BUTTON(ID_HELP_BUTTON, Plaitwork::OnHelpClick)
+    EVT_CHAR_HOOK(Plaitwork::OnHelpKey)
     EVT_BUTTON(ID_PREVIEW_BUTTON, Plaitwork::OnPreviewClick)
     // After the handlers above, which skip their events: any change of the
     // form brings an open preview up to date.
@@ -202,6 +252,7 @@ bool Plaitwork::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     wxDialog::Create(parent, id, caption, pos, size, style);
 
     CreateControls();
+    AcceptDroppedFiles();
     SetUpHelp();
     LoadWindowIcon();
 
@@ -228,9 +279,20 @@ void Plaitwork::LoadWindowIcon()
             path = installed;
     }
 
-    wxIcon icon;
-    if (icon.LoadFile(path, wxBITMAP_TYPE_ICO, -1, -1))
-        SetIcon(icon);
+    if (!wxFileExists(path)) {
+        // The plain load reports the missing file through the framework's
+        // log; the bundle's loader only asserts on a file it cannot open.
+        wxIcon icon;
+        if (icon.LoadFile(path, wxBITMAP_TYPE_ICO, -1, -1))
+            SetIcon(icon);
+        return;
+    }
+
+    // Every frame of the file, so that the window offers each size and the
+    // window manager need not scale one large picture down.
+    const wxIconBundle icons(path, wxBITMAP_TYPE_ICO);
+    if (!icons.IsEmpty())
+        SetIcons(icons);
 }
 
 void Plaitwork::CreateControls()
@@ -240,20 +302,24 @@ void Plaitwork::CreateControls()
 
     wxBoxSizer* sidesRow = new wxBoxSizer(wxHORIZONTAL);
     topSizer->Add(sidesRow, 0, 0, 0);
-    m_left = CreateSide(this, sidesRow, _("Left"), kLeftIds);
-    m_right = CreateSide(this, sidesRow, _("Right"), kRightIds);
+    m_left = CreateSide(this, sidesRow, _("Left"), kLeftIds, kLeftLabels);
+    m_right = CreateSide(this, sidesRow, _("Right"), kRightIds, kRightLabels);
 
     // The bottom row spans the whole dialog and only the output file name
     // takes the spare width.  Its growth makes a centring flag pointless,
     // and wxWidgets 3 rejects the combination, so none is given.
     wxBoxSizer* bottomRow = new wxBoxSizer(wxHORIZONTAL);
     topSizer->Add(bottomRow, 0, wxGROW | wxALL, 5);
-    AddRowLabel(this, bottomRow, _("Output File"));
+    AddRowLabel(this, bottomRow, _("&Output File"));
     m_outputFileText = new wxTextCtrl(this, ID_OUTPUT_FILE_TEXT, wxEmptyString,
                                       wxDefaultPosition, kOutputTextSize, 0);
+    FitHeightToFont(m_outputFileText);
     bottomRow->Add(m_outputFileText, 1, wxGROW | wxALL, 5);
-    m_outputBrowseButton = AddRowButton(this, bottomRow, ID_OUTPUT_BROWSE_BUTTON, _("Browse"));
-    m_goButton = AddRowButton(this, bottomRow, ID_GO_BUTTON, _("Go!"));
+    m_outputBrowseButton = AddRowButton(this, bottomRow, ID_OUTPUT_BROWSE_BUTTON, _("&Browse"));
+    m_goButton = AddRowButton(this, bottomRow, ID_GO_BUTTON, _("&Go!"));
     m_previewButton = AddRowButton(this, bottomRow, ID_PREVIEW_BUTTON, _("&Preview"));
-    m_helpButton = AddRowButton(this, bottomRow, ID_HELP_BUTTON, _("Help"));
+    m_helpButton = AddRowButton(this, bottomRow, ID_HELP_BUTTON, _("&Help"));
+
+    // Enter in any single-line field presses Go!.
+    m_goButton->SetDefault();
 }

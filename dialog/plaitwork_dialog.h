@@ -10,6 +10,8 @@
 //   dialog/merge_progress.cpp    busy cursor, progress window and Cancel
 //   dialog/preview_handler.cpp   the "Preview" button and keeping its window current
 //   dialog/preview_window.*      the "Preview" window itself
+//   dialog/dropped_files.cpp     files dropped onto a side or the output
+//   dialog/file_drop_target.h    the drop target that finds the file
 //   help/                        SetUpHelp, OnHelpClick
 #ifndef PLAITWORK_DIALOG_H
 #define PLAITWORK_DIALOG_H
@@ -114,6 +116,9 @@ public:
     void OnPreviewClick(wxCommandEvent& event);
     // Any text, check box or radio button of the form changed.
     void OnFormChanged(wxCommandEvent& event);
+    // F1 anywhere in the dialog opens the help as "Help" does; every other
+    // key goes on to its control.
+    void OnHelpKey(wxKeyEvent& event);
 
 private:
     // Fills request from the controls of each side's mode and runs the
@@ -129,7 +134,16 @@ private:
     // a file was chosen.
     bool ChooseFileInto(wxTextCtrl* target, const wxString& message, long style);
 
-    // Loads plaitwork.ico as the window icon, when it can be found.
+    // Sets the drop targets: each side's group and the output field take
+    // files dropped from a file manager (dialog/dropped_files.cpp).
+    void AcceptDroppedFiles();
+
+    // A file dropped onto a side: its path goes into the side's file name
+    // and the side switches to "Get Lines From File".
+    void TakeDroppedFile(const SideControls& side, const wxString& path);
+
+    // Loads every frame of plaitwork.ico as the window's icons, when the
+    // file can be found.
     void LoadWindowIcon();
 
     // The controls, owned by the window hierarchy; the dialog only points

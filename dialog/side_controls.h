@@ -10,11 +10,15 @@
 class wxButton;
 class wxCheckBox;
 class wxRadioButton;
+class wxStaticBox;
 class wxTextCtrl;
 class wxWindow;
 
 struct SideControls
 {
+    // The group's frame, "Left" or "Right"; created before the controls.
+    wxStaticBox* groupBox = nullptr;
+
     // "Header And Footer" mode.
     wxRadioButton* headerFooterRadio = nullptr;
     wxTextCtrl* headerText = nullptr;

@@ -53,3 +53,12 @@ void Plaitwork::OnHelpClick(wxCommandEvent& event)
     m_helpController->DisplayContents();
     event.Skip();
 }
+
+void Plaitwork::OnHelpKey(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_F1 && event.GetModifiers() == wxMOD_NONE) {
+        m_helpController->DisplayContents();
+        return;
+    }
+    event.Skip();
+}

@@ -6,8 +6,10 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/control.h>
 #include <wx/display.h>
 #include <wx/icon.h>
+#include <wx/iconbndl.h>
 #include <wx/image.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -224,20 +226,20 @@ TEST_F(MainDialogTest, ChildrenMatchTheControlTableInCreationOrder)
         switch (row.kind) {
         case Kind::Box:
             ASSERT_NE(dynamic_cast<wxStaticBox*>(child), nullptr);
-            EXPECT_EQ(child->GetLabel(), row.label);
+            EXPECT_EQ(wxControl::GetLabelText(child->GetLabel()), row.label);
             break;
         case Kind::Label:
             ASSERT_NE(dynamic_cast<wxStaticText*>(child), nullptr);
-            EXPECT_EQ(child->GetLabel(), row.label);
+            EXPECT_EQ(wxControl::GetLabelText(child->GetLabel()), row.label);
             break;
         case Kind::Button:
             ASSERT_NE(dynamic_cast<wxButton*>(child), nullptr);
-            EXPECT_EQ(child->GetLabel(), row.label);
+            EXPECT_EQ(wxControl::GetLabelText(child->GetLabel()), row.label);
             break;
         case Kind::Radio: {
             wxRadioButton* radio = dynamic_cast<wxRadioButton*>(child);
             ASSERT_NE(radio, nullptr);
-            EXPECT_EQ(radio->GetLabel(), row.label);
+            EXPECT_EQ(wxControl::GetLabelText(radio->GetLabel()), row.label);
             EXPECT_EQ(radio->GetValue(), row.value);
             EXPECT_EQ(radio->HasFlag(wxRB_GROUP), row.value)
                 << "the \"Header And Footer\" button starts each side's group";
@@ -246,7 +248,7 @@ TEST_F(MainDialogTest, ChildrenMatchTheControlTableInCreationOrder)
         case Kind::Check: {
             wxCheckBox* check = dynamic_cast<wxCheckBox*>(child);
             ASSERT_NE(check, nullptr);
-            EXPECT_EQ(check->GetLabel(), row.label);
+            EXPECT_EQ(wxControl::GetLabelText(check->GetLabel()), row.label);
             EXPECT_EQ(check->GetValue(), row.value);
             break;
         }
@@ -363,7 +365,7 @@ void ExpectSizerMatches(wxSizer* sizer, const SizerNode& expected, const std::st
             wxStaticBoxSizer* column = dynamic_cast<wxStaticBoxSizer*>(item->GetSizer());
             ASSERT_NE(column, nullptr);
             EXPECT_EQ(column->GetOrientation(), wxVERTICAL);
-            EXPECT_EQ(column->GetStaticBox()->GetLabel(), node.label);
+            EXPECT_EQ(wxControl::GetLabelText(column->GetStaticBox()->GetLabel()), node.label);
             ExpectSizerMatches(column, node, here);
             break;
         }
@@ -374,7 +376,7 @@ void ExpectSizerMatches(wxSizer* sizer, const SizerNode& expected, const std::st
         case SizerNode::Label:
             ASSERT_TRUE(item->IsWindow());
             ASSERT_NE(dynamic_cast<wxStaticText*>(item->GetWindow()), nullptr);
-            EXPECT_EQ(item->GetWindow()->GetLabel(), node.label);
+            EXPECT_EQ(wxControl::GetLabelText(item->GetWindow()->GetLabel()), node.label);
             break;
         case SizerNode::Spacer:
             ASSERT_TRUE(item->IsSpacer());
@@ -479,15 +481,18 @@ TEST_F(DialogIconTest, ComesFromTheDataDirectoryWhenTheWorkingDirectoryHasNone)
     LogRecorder log;
     Plaitwork* dialog = CreateMainDialog();
 
-    wxIcon expected;
-    ASSERT_TRUE(expected.LoadFile(wxStandardPaths::Get().GetDataDir() + "/plaitwork.ico",
-                                  wxBITMAP_TYPE_ICO));
-    // One icon, as loaded from the file (the bundle's own GetIcon() would
-    // look for the system's icon size).
-    ASSERT_EQ(dialog->GetIcons().GetIconCount(), 1u);
-    const wxIcon icon = dialog->GetIcons().GetIconByIndex(0);
-    ASSERT_TRUE(icon.IsOk());
-    EXPECT_EQ(icon.GetSize(), expected.GetSize());
+    // Every frame of the installed file, each at its own size.
+    const wxString file = wxStandardPaths::Get().GetDataDir() + "/plaitwork.ico";
+    const int frames = wxImage::GetImageCount(file, wxBITMAP_TYPE_ICO);
+    ASSERT_GT(frames, 1);
+    const wxIconBundle icons = dialog->GetIcons();
+    ASSERT_EQ(icons.GetIconCount(), static_cast<size_t>(frames));
+    for (int index = 0; index < frames; ++index) {
+        wxImage frame;
+        ASSERT_TRUE(frame.LoadFile(file, wxBITMAP_TYPE_ICO, index));
+        const wxIcon icon = icons.GetIcon(frame.GetSize(), wxIconBundle::FALLBACK_NONE);
+        EXPECT_TRUE(icon.IsOk()) << frame.GetWidth() << " px";
+    }
     EXPECT_FALSE(log.HasErrorContaining("plaitwork.ico"));
     EXPECT_TRUE(DestroyAndWait(dialog));
 }

@@ -13,6 +13,7 @@
 #include <wx/button.h>
 #include <wx/control.h>
 #include <wx/checkbox.h>
+#include <wx/control.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
@@ -59,6 +60,7 @@ const std::vector<std::pair<std::string, std::string>> kGuidePages = {
     {"Messages", "messages.html"},
     {"Input and output files", "files.html"},
     {"Surprises and tips", "tips.html"},
+    {"Keyboard and dropped files", "keyboard.html"},
 };
 
 wxString BuiltBookPath()
@@ -443,8 +445,7 @@ TEST_F(HelpTest, DialogPageNamesEveryLabelOfTheDialog)
             && !dynamic_cast<wxCheckBox*>(child) && !dynamic_cast<wxButton*>(child)
             && !dynamic_cast<wxStaticBox*>(child))
             continue;
-        // As the user reads it: without the "&" that marks a mnemonic.
-        const std::string label = wxControl::RemoveMnemonics(child->GetLabel()).utf8_string();
+        const std::string label = wxControl::GetLabelText(child->GetLabel()).utf8_string();
         ASSERT_FALSE(label.empty());
         ++labels;
         EXPECT_NE(text.find(label), std::string::npos) << "dialog.html does not name " << label;

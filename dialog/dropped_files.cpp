@@ -1,0 +1,39 @@
+// Files dropped onto the dialog: onto a side's group, the side reads that
+// file; onto the output field, it becomes the output file.
+#include "dialog/plaitwork_dialog.h"
+
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+
+#include "dialog/file_drop_target.h"
+
+void Plaitwork::AcceptDroppedFiles()
+{
+    for (SideControls* side : {&m_left, &m_right}) {
+        // The group's box and every window inside it, in creation order:
+        // the box comes first and the skip count last.
+        bool inGroup = false;
+        for (wxWindow* child : GetChildren()) {
+            inGroup = inGroup || child == side->groupBox;
+            if (!inGroup)
+                continue;
+            child->SetDropTarget(new FileDropTarget(
+                child, [this, side](const wxString& path) { TakeDroppedFile(*side, path); }));
+            if (child == side->skipText)
+                break;
+        }
+    }
+    m_outputFileText->SetDropTarget(new FileDropTarget(
+        m_outputFileText, [this](const wxString& path) { m_outputFileText->SetValue(path); }));
+}
+
+void Plaitwork::TakeDroppedFile(const SideControls& side, const wxString& path)
+{
+    // As if the user had selected "Get Lines From File" and chosen the file
+    // with "Browse".  A radio value set from code sends no event, so the
+    // mode operation is called here.
+    side.filenameText->SetValue(path);
+    side.fileRadio->SetValue(true);
+    side.SetHeaderFooterMode(false);
+}
