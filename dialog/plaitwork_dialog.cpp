@@ -103,8 +103,7 @@ wxRadioButton* AddModeRadio(wxWindow* parent, wxSizer* group, int id, const wxSt
 // mnemonics ("&" before the letter that Alt+letter reaches) of their labels.
 // Both sides show the same words, so each needs letters of its own: no two
 // mnemonics in the dialog share a letter, or GTK would only cycle between
-// them.  The bottom row takes O, B, G and H; P is kept for a future
-// "Preview" button.  There are too few distinct letters in the labels for
+// them.  The bottom row takes O, B, G, P and H.  There are too few distinct letters in the labels for
 // every control: the check boxes and the header-skip and skip counts have
 // none and are reached with Tab.
 struct SideIds

@@ -184,7 +184,7 @@ std::vector<ChildRow> AllChildRows()
         {Kind::Text, P::ID_OUTPUT_FILE_TEXT, "", false, true, -1},
         {Kind::Button, P::ID_OUTPUT_BROWSE_BUTTON, "Browse", false, true, -1},
         {Kind::Button, P::ID_GO_BUTTON, "Go!", false, true, -1},
-        {Kind::Button, P::ID_PREVIEW_BUTTON, "&Preview", false, true, -1},
+        {Kind::Button, P::ID_PREVIEW_BUTTON, "Preview", false, true, -1},
         {Kind::Button, P::ID_HELP_BUTTON, "Help", false, true, -1},
     };
     rows.insert(rows.end(), bottom.begin(), bottom.end());

@@ -163,9 +163,9 @@ protected:
 };
 
 // Every label that the dialog shows, with its mnemonic: no letter twice,
-// P kept free for a "Preview" button, and the letters users expect first
-// (Go!, Help, the output's Browse and Output File) where they expect them.
-TEST(MnemonicTest, EveryMnemonicIsUniqueAndPIsFree)
+// and the letters users expect first (Go!, Preview, Help, the output's
+// Browse and Output File) where they expect them.
+TEST(MnemonicTest, EveryMnemonicIsUniqueAndWhereUsersExpectIt)
 {
     Plaitwork* dialog = CreateMainDialog(false);
     std::map<char, std::string> owners;
@@ -179,17 +179,17 @@ TEST(MnemonicTest, EveryMnemonicIsUniqueAndPIsFree)
         EXPECT_FALSE(owners.count(letter))
             << "Alt+" << letter << " on both " << owners[letter] << " and " << label;
         owners[letter] = label;
-        EXPECT_NE(letter, 'p') << label << ": P is kept for Preview";
         // The shown text is unchanged apart from the underline.
         std::string shown = label;
         shown.erase(shown.find('&'), 1);
         EXPECT_EQ(wxControl::GetLabelText(child->GetLabel()).utf8_string(), shown);
     }
     EXPECT_EQ(owners['g'], "&Go!");
+    EXPECT_EQ(owners['p'], "&Preview");
     EXPECT_EQ(owners['h'], "&Help");
     EXPECT_EQ(owners['b'], "&Browse");
     EXPECT_EQ(owners['o'], "&Output File");
-    EXPECT_GE(owners.size(), 18u);
+    EXPECT_GE(owners.size(), 19u);
     EXPECT_TRUE(DestroyAndWait(dialog));
 }
 
