@@ -8,8 +8,7 @@
 
 class Plaitwork;
 
-class PlaitworkApp : public wxApp
-{
+class PlaitworkApp : public wxApp {
     wxDECLARE_CLASS(PlaitworkApp);
     wxDECLARE_EVENT_TABLE();
 

@@ -1,8 +1,8 @@
 #include "cli/cli_options.h"
 
 #include <memory>
-#include <vector>
 #include <ostream>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -80,7 +80,8 @@ void AddSideOptions(CLI::App& app, const std::string& side, const std::string& o
     };
     o.include = count("include", o.includeText,
                       "With " + prefix + "file: lines copied per block (default 1; not 0)");
-    o.skip = count("skip", o.skipText, "With " + prefix + "file: lines skipped after each block (default 0)");
+    o.skip = count("skip", o.skipText,
+                   "With " + prefix + "file: lines skipped after each block (default 0)");
     o.headerSkip = count("header-skip", o.headerSkipText,
                          "With " + prefix + "file: leading lines skipped once (default 0)");
     app.add_flag(prefix + "strip-newlines", o.stripNewlines,
@@ -91,10 +92,10 @@ void AddSideOptions(CLI::App& app, const std::string& side, const std::string& o
     // The header/footer pair: text around each block of the other side's
     // file, each with its own line end.
     const auto textAround = [&](const std::string& name, std::string& value, bool& newline,
-                          const std::string& where) {
+                                const std::string& where) {
         app.add_option(prefix + name, value,
-                       "Without " + prefix + "file: text " + where + " each block of the " + other +
-                           " file")
+                       "Without " + prefix + "file: text " + where + " each block of the " + other
+                           + " file")
             ->type_name("TEXT")
             ->excludes(o.file)
             ->group(group);
@@ -218,8 +219,7 @@ bool IsWholeNumber(const std::string& text)
     return true;
 }
 
-CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                            std::ostream& err)
+CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
     CLI::App app(kDescription, kProgram);
     app.footer(kFooter);
@@ -233,9 +233,9 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
     bool progress = false;
     AddSideOptions(app, "left", "right", "Left side", left);
     AddSideOptions(app, "right", "left", "Right side", right);
-    CLI::Option* output =
-        app.add_option("-o,--output", outputFileName, "Write the merged text to PATH (- for standard output)")
-            ->type_name("PATH");
+    CLI::Option* output = app.add_option("-o,--output", outputFileName,
+                                         "Write the merged text to PATH (- for standard output)")
+                              ->type_name("PATH");
     app.add_flag("-q,--quiet", quiet, "Do not report the number of lines written");
     app.add_flag("--progress", progress,
                  "Show percent done, bytes read, rate and time left on standard error");
@@ -267,7 +267,9 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
     command.quiet = quiet;
     command.progress = progress;
 
-    const auto isDash = [](const SideRequest& side) { return side.fromFile && side.fileName == "-"; };
+    const auto isDash = [](const SideRequest& side) {
+        return side.fromFile && side.fileName == "-";
+    };
     command.streams.leftIsStdin = isDash(command.request.left);
     command.streams.rightIsStdin = isDash(command.request.right);
     command.streams.outputIsStdout = command.request.outputFileName == "-";

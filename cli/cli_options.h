@@ -11,9 +11,9 @@
 
 // Exit statuses of plaitwork-cli.
 enum CliExitStatus : int {
-    kExitMerged = 0,       // the output was written
-    kExitFileFailed = 1,   // a file could not be opened, read or written
-    kExitUsage = 2,        // a usage error or a failed check
+    kExitMerged = 0,      // the output was written
+    kExitFileFailed = 1,  // a file could not be opened, read or written
+    kExitUsage = 2,       // a usage error or a failed check
 };
 
 struct CliCommand {
@@ -25,9 +25,9 @@ struct CliCommand {
     // that a failure to write it can be reported; null when nothing did.
     const char* printed = nullptr;
     MergeRequest request;
-    StandardStreams streams;   // which of the names are "-"
+    StandardStreams streams;  // which of the names are "-"
     bool quiet = false;
-    bool progress = false;     // --progress: a progress line on standard error
+    bool progress = false;  // --progress: a progress line on standard error
 };
 
 // Parses the arguments.  Help and version text go to out; usage errors go

@@ -10,13 +10,13 @@
 #include <unistd.h>
 
 #include "cli/cli_options.h"
-#include "merge/merge_checks.h"
-#include "merge/merge_engine.h"
-#include "merge/merge_messages.h"
+#include "cli/progress_line.h"
 #include "cli/same_stream.h"
 #include "cli/signal_cleanup.h"
 #include "cli/standard_descriptors.h"
-#include "cli/progress_line.h"
+#include "merge/merge_checks.h"
+#include "merge/merge_engine.h"
+#include "merge/merge_messages.h"
 
 namespace {
 
@@ -72,8 +72,9 @@ int main(int argc, char** argv)
     command.streams.stdinClosed = closed.input;
     command.streams.stdoutClosed = closed.output;
     if (SidesReadTheSameStream(command.request, command.streams)) {
-        ReportUsageError(std::cerr, "--left-file " + command.request.left.fileName + " and --right-file " +
-                                        command.request.right.fileName + " are the same stream");
+        ReportUsageError(std::cerr, "--left-file " + command.request.left.fileName
+                                        + " and --right-file " + command.request.right.fileName
+                                        + " are the same stream");
         return kExitUsage;
     }
 

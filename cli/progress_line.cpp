@@ -54,7 +54,8 @@ std::string FormatProgress(const MergeProgress& progress, double seconds)
         const double rate = static_cast<double>(progress.bytesRead) / seconds;
         text += "  " + Bytes(rate) + "/s";
         if (sizeKnown && rate > 0 && progress.bytesRead <= progress.totalBytes) {
-            const double left = static_cast<double>(progress.totalBytes - progress.bytesRead) / rate;
+            const double left =
+                static_cast<double>(progress.totalBytes - progress.bytesRead) / rate;
             text += "  " + Duration(left) + " left";
         }
     }
@@ -63,8 +64,7 @@ std::string FormatProgress(const MergeProgress& progress, double seconds)
 
 ProgressLine::ProgressLine(std::ostream& err)
     : err_(err), start_(std::chrono::steady_clock::now()), lastDraw_(start_)
-{
-}
+{}
 
 std::chrono::milliseconds ProgressLine::ProgressInterval() const
 {

@@ -27,7 +27,7 @@ private:
     std::ostream& err_;
     const std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDraw_;
-    std::size_t width_ = 0;   // characters of the line now on screen
+    std::size_t width_ = 0;  // characters of the line now on screen
 };
 
 // The line's text: "37%  1.2 GiB read  412.5 MiB/s  0:07 left", without

@@ -19,7 +19,8 @@ std::optional<StreamIdentity> IdentityOf(const SideRequest& side, bool isStdin, 
     if (!side.fromFile || (isStdin && stdinClosed))
         return std::nullopt;
     struct stat info;
-    const int result = isStdin ? ::fstat(STDIN_FILENO, &info) : ::stat(side.fileName.c_str(), &info);
+    const int result =
+        isStdin ? ::fstat(STDIN_FILENO, &info) : ::stat(side.fileName.c_str(), &info);
     if (result != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
         return std::nullopt;
     return StreamIdentity{info.st_dev, info.st_ino};

@@ -1,12 +1,11 @@
 // Files dropped onto the dialog: onto a side's group, the side reads that
 // file; onto the output field, it becomes the output file.
-#include "dialog/plaitwork_dialog.h"
-
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
 #include "dialog/file_drop_target.h"
+#include "dialog/plaitwork_dialog.h"
 
 void Plaitwork::AcceptDroppedFiles()
 {

@@ -7,8 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
-namespace
-{
+namespace {
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix)
 {
@@ -74,7 +73,7 @@ bool PercentDecode(const std::string& encoded, std::string& decoded)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::string LocalPathFromDroppedText(const std::string& text)
 {
@@ -90,7 +89,8 @@ std::string LocalPathFromDroppedText(const std::string& text)
             return std::string();
         const std::string host = rest.substr(2, pathStart - 2);
         const std::string localhost = "localhost";
-        if (!host.empty() && !(host.size() == localhost.size() && StartsWithNoCase(host, localhost)))
+        if (!host.empty()
+            && !(host.size() == localhost.size() && StartsWithNoCase(host, localhost)))
             return std::string();
         rest = rest.substr(pathStart);
     }
@@ -104,7 +104,9 @@ std::string LocalPathFromDroppedText(const std::string& text)
 }
 
 FileDropTarget::FileDropTarget(wxWindow* window, Receiver receiver)
-    : m_window(window), m_receiver(std::move(receiver)), m_files(new wxFileDataObject),
+    : m_window(window),
+      m_receiver(std::move(receiver)),
+      m_files(new wxFileDataObject),
       m_text(new wxTextDataObject)
 {
     // A URI list is preferred: GTK then delivers the files without putting

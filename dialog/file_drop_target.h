@@ -26,8 +26,7 @@ class wxWindow;
 // another host, a malformed escape, an escaped NUL, or no absolute path.
 std::string LocalPathFromDroppedText(const std::string& text);
 
-class FileDropTarget : public wxDropTarget
-{
+class FileDropTarget : public wxDropTarget {
 public:
     using Receiver = std::function<void(const wxString& path)>;
 

@@ -1,9 +1,6 @@
 // "Go!": gathers the form into a MergeRequest, runs the checks, merges and
 // reports.  The parsing, the checks and the merge itself live in the merge
 // library (merge/); this file only reads the controls and shows the messages.
-#include "dialog/plaitwork_dialog.h"
-#include "dialog/merge_progress.h"
-
 #include <string>
 
 #include <wx/checkbox.h>
@@ -11,12 +8,13 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include "dialog/merge_progress.h"
+#include "dialog/plaitwork_dialog.h"
 #include "merge/merge_checks.h"
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
 
-namespace
-{
+namespace {
 
 // File names go to the file system in its own encoding.
 // (The wxString is kept in a local: the converted buffer may point into it.)
@@ -46,16 +44,13 @@ wxString FileNameCaption(const std::string& name)
 // Reads only the controls of the mode the side is in.
 void ReadSide(const SideControls& controls, SideRequest& side)
 {
-    if (side.fromFile)
-    {
+    if (side.fromFile) {
         side.fileName = FileNameBytes(controls.filenameText);
         side.includeCount = CountFrom(controls.includeText);
         side.skipCount = CountFrom(controls.skipText);
         side.headerSkipCount = CountFrom(controls.headerSkipText);
         side.stripNewlines = controls.stripNewlinesCheck->GetValue();
-    }
-    else
-    {
+    } else {
         side.headerText = Utf8Text(controls.headerText);
         side.headerNewline = controls.headerNewlineCheck->GetValue();
         side.footerText = Utf8Text(controls.footerText);
@@ -64,7 +59,7 @@ void ReadSide(const SideControls& controls, SideRequest& side)
     }
 }
 
-} // namespace
+}  // namespace
 
 RequestCheck Plaitwork::ReadMergeRequest(MergeRequest& request, const CheckOptions& options) const
 {
@@ -80,8 +75,7 @@ RequestCheck Plaitwork::ReadMergeRequest(MergeRequest& request, const CheckOptio
 bool Plaitwork::BuildMergeRequest(MergeRequest& request)
 {
     const RequestCheck check = ReadMergeRequest(request, CheckOptions());
-    if (check != RequestCheck::Passed)
-    {
+    if (check != RequestCheck::Passed) {
         wxMessageBox(wxString::FromUTF8(CheckMessage(check)));
         return false;
     }
@@ -101,8 +95,7 @@ void Plaitwork::OnGoClick(wxCommandEvent& event)
         outcome = RunMerge(request, StandardStreams(), &progress);
         m_runningMerge = nullptr;
     }
-    if (m_closeAfterMerge)
-    {
+    if (m_closeAfterMerge) {
         Close(true);
         return;
     }

@@ -6,8 +6,7 @@
 #include <wx/progdlg.h>
 #include <wx/window.h>
 
-namespace
-{
+namespace {
 
 // Steps of the progress bar.
 constexpr int kRange = 1000;
@@ -21,13 +20,13 @@ wxString Figures(const MergeProgress& progress)
 {
     if (progress.totalBytes < 0)
         return wxString::Format(_("%s read."), Size(progress.bytesRead));
-    return wxString::Format(_("%s of %s read."), Size(progress.bytesRead), Size(progress.totalBytes));
+    return wxString::Format(_("%s of %s read."), Size(progress.bytesRead),
+                            Size(progress.totalBytes));
 }
 
-} // namespace
+}  // namespace
 
-MergeProgressView::MergeProgressView(wxWindow* parent)
-    : m_parent(parent)
+MergeProgressView::MergeProgressView(wxWindow* parent) : m_parent(parent)
 {
     m_busy.emplace();
 }
@@ -48,14 +47,11 @@ bool MergeProgressView::OnMergeProgress(const MergeProgress& progress)
     // Both updates let the event loop run: the dialog repaints, and a click
     // on Cancel is seen here.
     bool going;
-    if (progress.totalBytes > 0)
-    {
+    if (progress.totalBytes > 0) {
         // The bar stops short of its end, which would turn Cancel into Close.
         const std::int64_t step = progress.bytesRead * kRange / progress.totalBytes;
         going = m_window->Update(static_cast<int>(step < kRange ? step : kRange - 1), message);
-    }
-    else
-    {
+    } else {
         going = m_window->Pulse(message);
     }
     m_cancelled = m_cancelled || !going;
@@ -66,10 +62,9 @@ void MergeProgressView::ShowWindow(const wxString& message)
 {
     // The window says that the program is busy; the cursor need not.
     m_busy.reset();
-    m_window.reset(new wxProgressDialog(
-        _("Plaitwork"), message, kRange, m_parent,
-        wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME | wxPD_ESTIMATED_TIME
-            | wxPD_REMAINING_TIME));
+    m_window.reset(new wxProgressDialog(_("Plaitwork"), message, kRange, m_parent,
+                                        wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME
+                                            | wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME));
 }
 
 void MergeProgressView::DiscardPendingInput()
@@ -78,8 +73,7 @@ void MergeProgressView::DiscardPendingInput()
     // own reads the pending events.
     std::unique_ptr<wxEventLoop> ownLoop;
     std::unique_ptr<wxEventLoopActivator> activate;
-    if (!wxEventLoopBase::GetActive())
-    {
+    if (!wxEventLoopBase::GetActive()) {
         ownLoop.reset(new wxEventLoop);
         activate.reset(new wxEventLoopActivator(ownLoop.get()));
     }

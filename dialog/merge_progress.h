@@ -17,8 +17,7 @@
 class wxProgressDialog;
 class wxWindow;
 
-class MergeProgressView : public MergeObserver
-{
+class MergeProgressView : public MergeObserver {
 public:
     // How long a merge runs before the progress window appears.
     static constexpr long kShowAfterMs = 500;

@@ -14,8 +14,7 @@
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
-namespace
-{
+namespace {
 
 // Name of the window icon file, looked for in the working directory.
 const wxString kIconFileName = "plaitwork.ico";
@@ -46,8 +45,8 @@ void FitHeightToFont(wxTextCtrl* text)
 // Adds a static text label to a row, centred vertically.
 void AddRowLabel(wxWindow* parent, wxSizer* row, const wxString& label)
 {
-    wxStaticText* text = new wxStaticText(parent, wxID_STATIC, label,
-                                          wxDefaultPosition, wxDefaultSize, 0);
+    wxStaticText* text =
+        new wxStaticText(parent, wxID_STATIC, label, wxDefaultPosition, wxDefaultSize, 0);
     row->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 }
 
@@ -73,8 +72,8 @@ wxTextCtrl* AddRowText(wxWindow* parent, wxSizer* row, int id, const wxString& i
 // Adds an unchecked "Newline After" box to a header or footer row.
 wxCheckBox* AddNewlineAfterCheck(wxWindow* parent, wxSizer* row, int id)
 {
-    wxCheckBox* check = new wxCheckBox(parent, id, _("Newline After"),
-                                       wxDefaultPosition, wxDefaultSize, 0);
+    wxCheckBox* check =
+        new wxCheckBox(parent, id, _("Newline After"), wxDefaultPosition, wxDefaultSize, 0);
     check->SetValue(false);
     row->Add(check, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     return check;
@@ -92,8 +91,8 @@ wxButton* AddRowButton(wxWindow* parent, wxSizer* row, int id, const wxString& l
 wxRadioButton* AddModeRadio(wxWindow* parent, wxSizer* group, int id, const wxString& label,
                             long style, bool selected)
 {
-    wxRadioButton* radio = new wxRadioButton(parent, id, label, wxDefaultPosition,
-                                             wxDefaultSize, style);
+    wxRadioButton* radio =
+        new wxRadioButton(parent, id, label, wxDefaultPosition, wxDefaultSize, style);
     radio->SetValue(selected);
     group->Add(radio, 0, wxALL, 5);
     return radio;
@@ -103,18 +102,16 @@ wxRadioButton* AddModeRadio(wxWindow* parent, wxSizer* group, int id, const wxSt
 // mnemonics ("&" before the letter that Alt+letter reaches) of their labels.
 // Both sides show the same words, so each needs letters of its own: no two
 // mnemonics in the dialog share a letter, or GTK would only cycle between
-// them.  The bottom row takes O, B, G, P and H.  There are too few distinct letters in the labels for
-// every control: the check boxes and the header-skip and skip counts have
-// none and are reached with Tab.
-struct SideIds
-{
+// them.  The bottom row takes O, B, G, P and H.  There are too few distinct letters in the labels
+// for every control: the check boxes and the header-skip and skip counts have none and are reached
+// with Tab.
+struct SideIds {
     int headerFooterRadio, headerText, headerNewlineCheck, footerText, footerNewlineCheck;
     int fileRadio, filenameText, browseButton, headerSkipText, includeText, stripNewlinesCheck,
         skipText;
 };
 
-struct SideLabels
-{
+struct SideLabels {
     const char* headerFooterRadio;
     const char* header;
     const char* footer;
@@ -153,8 +150,8 @@ const SideLabels kRightLabels = {
 SideControls CreateSide(wxWindow* parent, wxSizer* sidesRow, const wxString& label,
                         const SideIds& ids, const SideLabels& labels)
 {
-    wxStaticBox* box = new wxStaticBox(parent, wxID_ANY, label, wxDefaultPosition,
-                                       wxDefaultSize, 0);
+    wxStaticBox* box =
+        new wxStaticBox(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0);
     wxStaticBoxSizer* group = new wxStaticBoxSizer(box, wxVERTICAL);
     sidesRow->Add(group, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
@@ -162,9 +159,9 @@ SideControls CreateSide(wxWindow* parent, wxSizer* sidesRow, const wxString& lab
     side.groupBox = box;
     // "Header And Footer" starts the side's radio group, so each side's
     // pair is independent of the other side's.
-    side.headerFooterRadio = AddModeRadio(parent, group, ids.headerFooterRadio,
-                                          wxGetTranslation(labels.headerFooterRadio), wxRB_GROUP,
-                                          true);
+    side.headerFooterRadio =
+        AddModeRadio(parent, group, ids.headerFooterRadio,
+                     wxGetTranslation(labels.headerFooterRadio), wxRB_GROUP, true);
 
     wxBoxSizer* headerRow = AddRightAlignedRow(group);
     AddRowLabel(parent, headerRow, wxGetTranslation(labels.header));
@@ -176,18 +173,18 @@ SideControls CreateSide(wxWindow* parent, wxSizer* sidesRow, const wxString& lab
     side.footerText = AddRowText(parent, footerRow, ids.footerText, wxEmptyString, kSideTextSize);
     side.footerNewlineCheck = AddNewlineAfterCheck(parent, footerRow, ids.footerNewlineCheck);
 
-    side.fileRadio = AddModeRadio(parent, group, ids.fileRadio, wxGetTranslation(labels.fileRadio),
-                                  0, false);
+    side.fileRadio =
+        AddModeRadio(parent, group, ids.fileRadio, wxGetTranslation(labels.fileRadio), 0, false);
 
     // The file name row is centred and starts with a 16-pixel spacer.
     wxBoxSizer* filenameRow = new wxBoxSizer(wxHORIZONTAL);
     group->Add(filenameRow, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 1);
     filenameRow->Add(16, 0, 0, 0, 0);
     AddRowLabel(parent, filenameRow, wxGetTranslation(labels.filename));
-    side.filenameText = AddRowText(parent, filenameRow, ids.filenameText, wxEmptyString,
-                                   kSideTextSize);
-    side.browseButton = AddRowButton(parent, filenameRow, ids.browseButton,
-                                     wxGetTranslation(labels.browse));
+    side.filenameText =
+        AddRowText(parent, filenameRow, ids.filenameText, wxEmptyString, kSideTextSize);
+    side.browseButton =
+        AddRowButton(parent, filenameRow, ids.browseButton, wxGetTranslation(labels.browse));
 
     wxBoxSizer* headerSkipRow = AddRightAlignedRow(group);
     AddRowLabel(parent, headerSkipRow, _("# of Header Lines to Skip"));
@@ -209,42 +206,39 @@ SideControls CreateSide(wxWindow* parent, wxSizer* sidesRow, const wxString& lab
     return side;
 }
 
-} // namespace
+}  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(Plaitwork, wxDialog);
 
-wxBEGIN_EVENT_TABLE(Plaitwork, wxDialog)
-    EVT_CLOSE(Plaitwork::OnCloseWindow)
+wxBEGIN_EVENT_TABLE(Plaitwork, wxDialog) EVT_CLOSE(Plaitwork::OnCloseWindow)
     EVT_RADIOBUTTON(ID_LEFT_HEADER_FOOTER_RADIO, Plaitwork::OnLeftHeaderFooterSelected)
-    EVT_RADIOBUTTON(ID_LEFT_FILE_RADIO, Plaitwork::OnLeftFileSelected)
-    EVT_BUTTON(ID_LEFT_BROWSE_BUTTON, Plaitwork::OnLeftBrowseClick)
-    EVT_RADIOBUTTON(ID_RIGHT_HEADER_FOOTER_RADIO, Plaitwork::OnRightHeaderFooterSelected)
-    EVT_RADIOBUTTON(ID_RIGHT_FILE_RADIO, Plaitwork::OnRightFileSelected)
-    EVT_BUTTON(ID_RIGHT_BROWSE_BUTTON, Plaitwork::OnRightBrowseClick)
-    EVT_BUTTON(ID_OUTPUT_BROWSE_BUTTON, Plaitwork::OnOutputBrowseClick)
-    EVT_BUTTON(ID_GO_BUTTON, Plaitwork::OnGoClick)
-    EVT_BUTTON(ID_HELP_BUTTON, Plaitwork::OnHelpClick)
-    EVT_CHAR_HOOK(Plaitwork::OnHelpKey)
-    EVT_BUTTON(ID_PREVIEW_BUTTON, Plaitwork::OnPreviewClick)
+        EVT_RADIOBUTTON(ID_LEFT_FILE_RADIO, Plaitwork::OnLeftFileSelected)
+            EVT_BUTTON(ID_LEFT_BROWSE_BUTTON, Plaitwork::OnLeftBrowseClick)
+                EVT_RADIOBUTTON(ID_RIGHT_HEADER_FOOTER_RADIO,
+                                Plaitwork::OnRightHeaderFooterSelected)
+                    EVT_RADIOBUTTON(ID_RIGHT_FILE_RADIO, Plaitwork::OnRightFileSelected)
+                        EVT_BUTTON(ID_RIGHT_BROWSE_BUTTON, Plaitwork::OnRightBrowseClick)
+                            EVT_BUTTON(ID_OUTPUT_BROWSE_BUTTON, Plaitwork::OnOutputBrowseClick)
+                                EVT_BUTTON(ID_GO_BUTTON, Plaitwork::OnGoClick)
+                                    EVT_BUTTON(ID_HELP_BUTTON, Plaitwork::OnHelpClick)
+                                        EVT_CHAR_HOOK(Plaitwork::OnHelpKey)
+                                            EVT_BUTTON(ID_PREVIEW_BUTTON, Plaitwork::OnPreviewClick)
     // After the handlers above, which skip their events: any change of the
     // form brings an open preview up to date.
-    EVT_TEXT(wxID_ANY, Plaitwork::OnFormChanged)
-    EVT_CHECKBOX(wxID_ANY, Plaitwork::OnFormChanged)
-    EVT_RADIOBUTTON(wxID_ANY, Plaitwork::OnFormChanged)
-wxEND_EVENT_TABLE()
+    EVT_TEXT(wxID_ANY, Plaitwork::OnFormChanged) EVT_CHECKBOX(wxID_ANY, Plaitwork::OnFormChanged)
+        EVT_RADIOBUTTON(wxID_ANY, Plaitwork::OnFormChanged) wxEND_EVENT_TABLE()
 
-Plaitwork::Plaitwork()
-{
-}
+            Plaitwork::Plaitwork()
+{}
 
-Plaitwork::Plaitwork(wxWindow* parent, wxWindowID id, const wxString& caption,
-                     const wxPoint& pos, const wxSize& size, long style)
+Plaitwork::Plaitwork(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                     const wxSize& size, long style)
 {
     Create(parent, id, caption, pos, size, style);
 }
 
-bool Plaitwork::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
-                       const wxPoint& pos, const wxSize& size, long style)
+bool Plaitwork::Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                       const wxSize& size, long style)
 {
     // Keep the controls' command events inside the dialog.
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
@@ -272,8 +266,8 @@ void Plaitwork::LoadWindowIcon()
     // missing file.
     wxString path = kIconFileName;
     if (!wxFileExists(path)) {
-        const wxString installed = wxStandardPaths::Get().GetDataDir()
-                                   + wxFILE_SEP_PATH + kIconFileName;
+        const wxString installed =
+            wxStandardPaths::Get().GetDataDir() + wxFILE_SEP_PATH + kIconFileName;
         if (wxFileExists(installed))
             path = installed;
     }
@@ -310,8 +304,8 @@ void Plaitwork::CreateControls()
     wxBoxSizer* bottomRow = new wxBoxSizer(wxHORIZONTAL);
     topSizer->Add(bottomRow, 0, wxGROW | wxALL, 5);
     AddRowLabel(this, bottomRow, _("&Output File"));
-    m_outputFileText = new wxTextCtrl(this, ID_OUTPUT_FILE_TEXT, wxEmptyString,
-                                      wxDefaultPosition, kOutputTextSize, 0);
+    m_outputFileText = new wxTextCtrl(this, ID_OUTPUT_FILE_TEXT, wxEmptyString, wxDefaultPosition,
+                                      kOutputTextSize, 0);
     FitHeightToFont(m_outputFileText);
     bottomRow->Add(m_outputFileText, 1, wxGROW | wxALL, 5);
     m_outputBrowseButton = AddRowButton(this, bottomRow, ID_OUTPUT_BROWSE_BUTTON, _("&Browse"));

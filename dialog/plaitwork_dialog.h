@@ -30,15 +30,13 @@ class MergeProgressView;
 struct CheckOptions;
 struct MergeRequest;
 
-class Plaitwork : public wxDialog
-{
+class Plaitwork : public wxDialog {
     wxDECLARE_DYNAMIC_CLASS(Plaitwork);
     wxDECLARE_EVENT_TABLE();
 
 public:
     // Window ids of the dialog and its controls.
-    enum
-    {
+    enum {
         ID_MAIN_DIALOG = 10000,
         ID_OUTPUT_FILE_TEXT = 10001,
         ID_GO_BUTTON = 10002,
@@ -73,14 +71,14 @@ public:
 
     // Two-step creation: the default constructor creates no window.
     Plaitwork();
-    Plaitwork(wxWindow* parent, wxWindowID id, const wxString& caption,
-              const wxPoint& pos, const wxSize& size, long style);
+    Plaitwork(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+              const wxSize& size, long style);
 
     // Builds the window, its controls, the help set-up and the icon, puts
     // both sides into "Header And Footer" mode, fits and centres the dialog.
     // Always returns true.
-    bool Create(wxWindow* parent, wxWindowID id, const wxString& caption,
-                const wxPoint& pos, const wxSize& size, long style);
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
+                const wxSize& size, long style);
 
     // Creates every control and sizer; called once by Create.
     void CreateControls();

@@ -2,7 +2,6 @@
 // (dialog/preview_window.h) reads the form as "Go!" does, with the output
 // name's check skipped, since a preview writes nothing.
 #include "dialog/plaitwork_dialog.h"
-
 #include "merge/merge_checks.h"
 
 void Plaitwork::OnPreviewClick(wxCommandEvent& event)

@@ -16,12 +16,10 @@
 
 #include "merge/merge_preview.h"
 
-namespace
-{
+namespace {
 
 // Each origin's background, light enough for black text, with its legend.
-struct OriginLook
-{
+struct OriginLook {
     OutputOrigin origin;
     wxColour background;
     const char* label;
@@ -54,7 +52,8 @@ const wxString kLineEndMark = wxString::FromUTF8("\xE2\x86\xB5");
 wxString TextOf(const std::string& bytes)
 {
     const wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    return text.empty() && !bytes.empty() ? wxString::From8BitData(bytes.data(), bytes.size()) : text;
+    return text.empty() && !bytes.empty() ? wxString::From8BitData(bytes.data(), bytes.size())
+                                          : text;
 }
 
 // What the text view cannot show as it is: a NUL would end the text and a
@@ -68,8 +67,7 @@ wxString Displayable(const std::string& bytes)
 }
 
 // One run of text in the view with its look.
-struct Run
-{
+struct Run {
     long from, to;
     wxTextAttr look;
 };
@@ -81,30 +79,30 @@ wxString LineEndsShown(std::size_t count)
     return wxString::Format(wxPLURAL("%u line end shown.", "%u line ends shown.", plural), plural);
 }
 
-} // namespace
+}  // namespace
 
-wxBEGIN_EVENT_TABLE(PreviewWindow, wxFrame)
-    EVT_TIMER(wxID_ANY, PreviewWindow::OnTimer)
+wxBEGIN_EVENT_TABLE(PreviewWindow, wxFrame) EVT_TIMER(wxID_ANY, PreviewWindow::OnTimer)
     EVT_BUTTON(PreviewWindow::ID_PREVIEW_COPY_BUTTON, PreviewWindow::OnCopyClick)
-    EVT_CHAR_HOOK(PreviewWindow::OnCharHook)
-wxEND_EVENT_TABLE()
+        EVT_CHAR_HOOK(PreviewWindow::OnCharHook) wxEND_EVENT_TABLE()
 
-PreviewWindow::PreviewWindow(wxWindow* owner, RequestReader readRequest)
+            PreviewWindow::PreviewWindow(wxWindow* owner, RequestReader readRequest)
     : wxFrame(owner, wxID_ANY, "Preview"), m_readRequest(std::move(readRequest)), m_timer(this)
 {
     wxPanel* panel = new wxPanel(this);
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     panel->SetSizer(column);
 
-    m_text = new wxTextCtrl(panel, ID_PREVIEW_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                            wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWRAP | wxHSCROLL);
+    m_text =
+        new wxTextCtrl(panel, ID_PREVIEW_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                       wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWRAP | wxHSCROLL);
     m_text->SetFont(wxFontInfo(m_text->GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
     column->Add(m_text, 1, wxEXPAND | wxALL, 5);
 
     // The legend: a swatch of each origin's colour with its name.
     wxBoxSizer* legend = new wxBoxSizer(wxHORIZONTAL);
     for (const OriginLook& look : kOriginLooks) {
-        wxStaticText* label = new wxStaticText(panel, wxID_STATIC, " " + wxGetTranslation(look.label) + " ");
+        wxStaticText* label =
+            new wxStaticText(panel, wxID_STATIC, " " + wxGetTranslation(look.label) + " ");
         label->SetBackgroundColour(look.background);
         label->SetForegroundColour(*wxBLACK);
         legend->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
@@ -174,8 +172,8 @@ void PreviewWindow::UpdatePreview()
     const PreviewResult result = PreviewMerge(request, kLineLimit);
     if (result.status != PreviewStatus::Shown) {
         const PreviewProblem problem = DescribePreviewProblem(request, result);
-        ShowMessage(wxString::FromUTF8(problem.message) + "\n" + _("File:") + " " +
-                    wxString(problem.fileName.c_str(), *wxConvFileName));
+        ShowMessage(wxString::FromUTF8(problem.message) + "\n" + _("File:") + " "
+                    + wxString(problem.fileName.c_str(), *wxConvFileName));
         return;
     }
     ShowLines(result);

@@ -21,8 +21,7 @@ class wxStaticText;
 class wxTextCtrl;
 struct PreviewResult;
 
-class PreviewWindow : public wxFrame
-{
+class PreviewWindow : public wxFrame {
     wxDECLARE_EVENT_TABLE();
 
 public:
@@ -30,12 +29,7 @@ public:
     // (Passed when none does).  Shows nothing itself.
     using RequestReader = std::function<RequestCheck(MergeRequest& request)>;
 
-    enum
-    {
-        ID_PREVIEW_TEXT = 10100,
-        ID_PREVIEW_STATUS,
-        ID_PREVIEW_COPY_BUTTON
-    };
+    enum { ID_PREVIEW_TEXT = 10100, ID_PREVIEW_STATUS, ID_PREVIEW_COPY_BUTTON };
 
     // Line ends shown at most.
     static constexpr std::size_t kLineLimit = 200;

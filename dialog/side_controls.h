@@ -14,8 +14,7 @@ class wxStaticBox;
 class wxTextCtrl;
 class wxWindow;
 
-struct SideControls
-{
+struct SideControls {
     // The group's frame, "Left" or "Right"; created before the controls.
     wxStaticBox* groupBox = nullptr;
 

@@ -1,8 +1,5 @@
 // Switching each side between its two modes, the three file choosers and
 // closing the dialog.
-#include "dialog/plaitwork_dialog.h"
-#include "dialog/merge_progress.h"
-
 #include <array>
 
 #include <wx/button.h>
@@ -12,14 +9,16 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-namespace
-{
+#include "dialog/merge_progress.h"
+#include "dialog/plaitwork_dialog.h"
+
+namespace {
 
 // One filter that lists every file.  GTK matches patterns literally, so
 // "*.*" would hide names without a dot; "*" keeps the intent.
 const wxString kAllFilesWildcard = "All Files (*.*) |*";
 
-} // namespace
+}  // namespace
 
 std::array<wxWindow*, 4> SideControls::HeaderFooterGroup() const
 {
@@ -84,8 +83,7 @@ bool Plaitwork::ChooseFileInto(wxTextCtrl* target, const wxString& message, long
     // A fresh chooser every time, in the working directory and with no
     // file name: no earlier choice is remembered.  No parent, no overwrite
     // question and no existence check; the names are only tried by "Go!".
-    wxFileDialog chooser(nullptr, message, ".", wxEmptyString,
-                         kAllFilesWildcard, style);
+    wxFileDialog chooser(nullptr, message, ".", wxEmptyString, kAllFilesWildcard, style);
     if (chooser.ShowModal() != wxID_OK)
         return false;
     target->SetValue(chooser.GetPath());
@@ -114,8 +112,7 @@ void Plaitwork::OnCloseWindow(wxCloseEvent& event)
 {
     // While "Go!" merges, its handler is still running: stop the merge and
     // let the handler close the dialog when it returns.
-    if (m_runningMerge)
-    {
+    if (m_runningMerge) {
         m_runningMerge->Cancel();
         m_closeAfterMerge = true;
         event.Veto();

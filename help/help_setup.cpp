@@ -1,7 +1,5 @@
 // The help book: the zip file system handler, the help controller with the
 // book plaitwork.htb from the data directory, and the "Help" button.
-#include "dialog/plaitwork_dialog.h"
-
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_zip.h>
@@ -10,14 +8,15 @@
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
-namespace
-{
+#include "dialog/plaitwork_dialog.h"
+
+namespace {
 
 // A location that only a zip archive handler can open.  The book itself is
 // opened the same way ("<book>#zip:<project>").
 const wxString kZipProbeLocation = "plaitwork.htb#zip:plaitwork.hhp";
 
-} // namespace
+}  // namespace
 
 void Plaitwork::SetUpHelp()
 {
@@ -37,8 +36,7 @@ void Plaitwork::SetUpHelp()
     // version lets the run end under an open help frame unless told so.
     m_helpController->SetShouldPreventAppExit(true);
 
-    const wxString path = wxStandardPaths::Get().GetDataDir() + wxFILE_SEP_PATH
-                          + "plaitwork.htb";
+    const wxString path = wxStandardPaths::Get().GetDataDir() + wxFILE_SEP_PATH + "plaitwork.htb";
     const wxFileName fileName(path, wxPATH_NATIVE);
 
     if (!m_helpController->AddBook(fileName, false)) {

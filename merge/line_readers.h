@@ -29,8 +29,8 @@
 
 #include <unistd.h>
 
-#include "merge/system_calls.h"
 #include "merge/progress_tracker.h"
+#include "merge/system_calls.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -71,7 +71,8 @@ public:
     static constexpr std::size_t kSlack = 64;
 
     explicit FdLineReader(int fd, ProgressTracker* progress = nullptr)
-        : fd_(fd), buffer_(new char[kBufferSize + kSlack]), progress_(progress) {}
+        : fd_(fd), buffer_(new char[kBufferSize + kSlack]), progress_(progress)
+    {}
 
     bool good() const { return good_; }
     // True when a read failed (as opposed to reaching the end).
@@ -118,7 +119,7 @@ public:
         if (!good_)
             return;
         static const char cr = '\r';
-        bool pendingCr = false;   // a CR at the end of the buffer, not yet known to precede '\n'
+        bool pendingCr = false;  // a CR at the end of the buffer, not yet known to precede '\n'
         for (;;) {
             if (pos_ == len_ && !Fill()) {
                 if (pendingCr)
@@ -132,7 +133,7 @@ public:
                 std::size_t n = newline - pos_;
                 TakeNewline(newline);
                 if (n == 0)
-                    return;                 // a pending CR preceded the newline: dropped
+                    return;  // a pending CR preceded the newline: dropped
                 if (pendingCr)
                     emit(&cr, 1);
                 if (start[n - 1] == '\r')
@@ -203,7 +204,7 @@ public:
                         crlf |= 1;
                 }
                 if (crlf)
-                    take &= (crlf & (0 - crlf)) - 1;   // the lines before the first CR LF
+                    take &= (crlf & (0 - crlf)) - 1;  // the lines before the first CR LF
                 std::int64_t n = __builtin_popcountll(take);
                 if (n > count - copied) {
                     std::uint64_t first = 0;
@@ -220,10 +221,10 @@ public:
                     pos_ = blockStart_ + static_cast<std::size_t>(64 - __builtin_clzll(take));
                 }
                 if (mask_)
-                    break;   // at a CR LF, or the count is reached
+                    break;  // at a CR LF, or the count is reached
             }
             if (blockStart_ + 64 >= len_)
-                break;       // the next line goes past the buffer's edge
+                break;  // the next line goes past the buffer's edge
             blockStart_ += 64;
             LoadMask();
         }
@@ -242,8 +243,9 @@ private:
     {
         if (carriageReturn_ < pos_ || carriageReturn_ > len_) {
             const void* found = std::memchr(buffer_.get() + pos_, '\r', len_ - pos_);
-            carriageReturn_ = found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get())
-                                    : len_;
+            carriageReturn_ =
+                found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get())
+                      : len_;
         }
         return carriageReturn_;
     }
@@ -308,9 +310,9 @@ private:
     ProgressTracker* progress_;
     std::size_t pos_ = 0;
     std::size_t len_ = 0;
-    std::size_t blockStart_ = 0;   // the 64-byte block that mask_ describes
-    std::uint64_t mask_ = 0;       // its newlines not yet consumed
-    std::size_t carriageReturn_ = kNone;   // see NextCarriageReturn
+    std::size_t blockStart_ = 0;          // the 64-byte block that mask_ describes
+    std::uint64_t mask_ = 0;              // its newlines not yet consumed
+    std::size_t carriageReturn_ = kNone;  // see NextCarriageReturn
     bool good_ = true;
     bool atEnd_ = false;
     int readError_ = 0;
@@ -335,7 +337,8 @@ public:
             return false;
         for (int i = 0; i < 3; ++i) {
             const auto c = buffer->sgetc();
-            if (c == std::char_traits<char>::eof() || std::char_traits<char>::to_char_type(c) != mark[i])
+            if (c == std::char_traits<char>::eof()
+                || std::char_traits<char>::to_char_type(c) != mark[i])
                 return false;
             startBytes_ += mark[i];
             buffer->sbumpc();
@@ -345,9 +348,15 @@ public:
     }
 
     template <class Writer>
-    bool CopyWholeLine(Writer&) { return false; }
+    bool CopyWholeLine(Writer&)
+    {
+        return false;
+    }
     template <class Writer>
-    std::int64_t CopyLines(Writer&, std::int64_t) { return 0; }
+    std::int64_t CopyLines(Writer&, std::int64_t)
+    {
+        return 0;
+    }
 
     template <class Emit>
     void ReadLine(Emit&& emit)
@@ -370,7 +379,7 @@ public:
 private:
     std::istream& in_;
     std::string line_;
-    std::string startBytes_;   // taken while looking for a mark, not one
+    std::string startBytes_;  // taken while looking for a mark, not one
 };
 
 #endif

@@ -32,7 +32,7 @@ std::size_t CountCharacters(const std::string& utf8)
 {
     std::size_t count = 0;
     for (const char c : utf8) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)   // not a continuation byte
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)  // not a continuation byte
             ++count;
     }
     return count;
@@ -78,7 +78,8 @@ std::string CheckMessage(RequestCheck check)
     case RequestCheck::OutputNameTooShort:
         return "Enter a valid output file name to write to.";
     case RequestCheck::NoSideReadsFile:
-        return "At least one side must read from a file.  Please select a file to use for left or right.";
+        return "At least one side must read from a file.  Please select a file to use for left or "
+               "right.";
     case RequestCheck::LeftFileNameTooShort:
         return "Enter a valid file name to merge from left.";
     case RequestCheck::LeftIncludeIsZero:

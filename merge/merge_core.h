@@ -33,7 +33,8 @@ template <class Reader, class Writer>
 class MergeCore {
 public:
     MergeCore(const MergeRequest& request, Reader* left, Reader* right, Writer& out)
-        : request_(request), left_(left), right_(right), out_(out) {}
+        : request_(request), left_(left), right_(right), out_(out)
+    {}
 
     // Returns the number of line ends written.
     std::int64_t Run()
@@ -114,7 +115,8 @@ private:
             if (side.stripNewlines) {
                 in.ReadLine(copy);
                 ++i;
-            } else if (const std::int64_t copied = rest >= kManyLines ? in.CopyLines(out_, rest) : 0) {
+            } else if (const std::int64_t copied =
+                           rest >= kManyLines ? in.CopyLines(out_, rest) : 0) {
                 linesWritten_ += copied;
                 i += copied;
             } else if (in.CopyWholeLine(out_)) {
@@ -124,7 +126,10 @@ private:
                 // The read that meets the end of the input yields an empty
                 // line: padding, like the rest of the block after it.
                 bool text = false;
-                in.ReadLine([&](const char* data, std::size_t n) { text = true; copy(data, n); });
+                in.ReadLine([&](const char* data, std::size_t n) {
+                    text = true;
+                    copy(data, n);
+                });
                 if (!text && !in.good())
                     out_.SetOrigin(OutputOrigin::Padding);
                 NewLine();

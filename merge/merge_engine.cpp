@@ -45,7 +45,8 @@ std::optional<FileIdentity> StoredFileIdentity(const std::string& name, bool sta
 
 bool OutputIsAnInput(const MergeRequest& request, const StandardStreams& streams)
 {
-    const auto output = StoredFileIdentity(request.outputFileName, streams.outputIsStdout, STDOUT_FILENO);
+    const auto output =
+        StoredFileIdentity(request.outputFileName, streams.outputIsStdout, STDOUT_FILENO);
     if (!output)
         return false;
     const auto sameAs = [&](const SideRequest& side, bool isStdin) {
@@ -137,8 +138,8 @@ std::int64_t TotalSize(const InputFile& left, const InputFile& right)
     return total;
 }
 
-MergeOutcome Failure(MergeStatus status, int systemError, OutputEffect output = OutputEffect::Unchanged,
-                     std::int64_t lines = 0)
+MergeOutcome Failure(MergeStatus status, int systemError,
+                     OutputEffect output = OutputEffect::Unchanged, std::int64_t lines = 0)
 {
     MergeOutcome outcome;
     outcome.status = status;
@@ -170,13 +171,13 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
     InputFile leftFile, rightFile;
     std::optional<FdLineReader> left, right;
     if (request.left.fromFile) {
-        if (const int error = OpenInput(request.left, streams.leftIsStdin, streams.stdinClosed, progress,
-                                        leftFile, left))
+        if (const int error = OpenInput(request.left, streams.leftIsStdin, streams.stdinClosed,
+                                        progress, leftFile, left))
             return Failure(MergeStatus::LeftOpenFailed, error);
     }
     if (request.right.fromFile) {
-        if (const int error = OpenInput(request.right, streams.rightIsStdin, streams.stdinClosed, progress,
-                                        rightFile, right))
+        if (const int error = OpenInput(request.right, streams.rightIsStdin, streams.stdinClosed,
+                                        progress, rightFile, right))
             return Failure(MergeStatus::RightOpenFailed, error);
     }
     if (progress)
@@ -198,7 +199,7 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
 
     // What a failure leaves of the output: a new file is dropped, so the
     // output is as before; one written in place holds what came first.
-    const OutputEffect failed = target.inPlace() ? OutputEffect::Incomplete
+    const OutputEffect failed = target.inPlace()   ? OutputEffect::Incomplete
                                 : target.existed() ? OutputEffect::Unchanged
                                                    : OutputEffect::NotCreated;
     // The observer may still cancel here, before the output takes its place;
@@ -229,8 +230,8 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
     return outcome;
 }
 
-std::int64_t MergeStreams(const MergeRequest& request, std::istream* left,
-                          std::istream* right, std::ostream& out)
+std::int64_t MergeStreams(const MergeRequest& request, std::istream* left, std::istream* right,
+                          std::ostream& out)
 {
     std::optional<StreamLineReader> leftReader, rightReader;
     if (request.left.fromFile && left)

@@ -14,16 +14,16 @@
 // system's encoding, header and footer text in UTF-8.  The defaults are the
 // dialog's initial values.
 struct SideRequest {
-    bool fromFile = false;          // read lines from fileName, else header/footer
+    bool fromFile = false;  // read lines from fileName, else header/footer
     std::string fileName;
-    int includeCount = 1;           // lines copied per block
-    int skipCount = 0;              // lines dropped after each block
-    int headerSkipCount = 0;        // leading lines dropped once
-    bool stripNewlines = false;     // copy lines without their line ends
+    int includeCount = 1;        // lines copied per block
+    int skipCount = 0;           // lines dropped after each block
+    int headerSkipCount = 0;     // leading lines dropped once
+    bool stripNewlines = false;  // copy lines without their line ends
     std::string headerText;
-    bool headerNewline = false;     // line end after the header
+    bool headerNewline = false;  // line end after the header
     std::string footerText;
-    bool footerNewline = false;     // line end after the footer
+    bool footerNewline = false;  // line end after the footer
 };
 
 struct MergeRequest {
@@ -34,22 +34,22 @@ struct MergeRequest {
 
 enum class MergeStatus {
     Merged,
-    LeftOpenFailed,      // missing, a directory, or not readable at all
+    LeftOpenFailed,  // missing, a directory, or not readable at all
     RightOpenFailed,
     OutputOpenFailed,
-    LeftReadFailed,      // a read error part way
+    LeftReadFailed,  // a read error part way
     RightReadFailed,
-    OutputIsInput,       // the output names one of the input files
-    OutputWriteFailed,   // a write, the close or the final rename of the output failed
-    Cancelled,           // the observer stopped the merge; the output is dropped as on a failure
+    OutputIsInput,      // the output names one of the input files
+    OutputWriteFailed,  // a write, the close or the final rename of the output failed
+    Cancelled,          // the observer stopped the merge; the output is dropped as on a failure
 };
 
 // What a merge did to the output file.
 enum class OutputEffect {
-    NotCreated,   // no output file existed, and none was created
-    Unchanged,    // an existing output file is exactly as it was
-    Incomplete,   // written in place and then failed: it holds part of the merge
-    Written,      // the whole merge
+    NotCreated,  // no output file existed, and none was created
+    Unchanged,   // an existing output file is exactly as it was
+    Incomplete,  // written in place and then failed: it holds part of the merge
+    Written,     // the whole merge
 };
 
 struct MergeOutcome {
@@ -57,7 +57,7 @@ struct MergeOutcome {
     std::int64_t linesWritten = 0;  // line ends written; meaningful when Merged
     // Meaningful for Merged and the read and write failures.
     OutputEffect output = OutputEffect::Unchanged;
-    int systemError = 0;            // the errno of a file failure, 0 when none
+    int systemError = 0;  // the errno of a file failure, 0 when none
 };
 
 // Where a side reads from, or the output goes to, one of the process's
@@ -86,8 +86,8 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
 
 // Merges already-open streams; left or right is null where that side reads
 // no file.  Returns the number of line ends written.
-std::int64_t MergeStreams(const MergeRequest& request, std::istream* left,
-                          std::istream* right, std::ostream& out);
+std::int64_t MergeStreams(const MergeRequest& request, std::istream* left, std::istream* right,
+                          std::ostream& out);
 
 // Removes the new file of a merge under way, if there is one.  Only
 // async-signal-safe calls, so a signal handler may call it before the

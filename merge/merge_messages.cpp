@@ -60,8 +60,8 @@ OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& 
                                SystemReason reason)
 {
     if (outcome.status == MergeStatus::Merged) {
-        return {"Files merged successsfully.  " + std::to_string(outcome.linesWritten) +
-                    " total lines written.",
+        return {"Files merged successsfully.  " + std::to_string(outcome.linesWritten)
+                    + " total lines written.",
                 std::string()};
     }
     const FailureText failure = DescribeFailure(request, outcome);

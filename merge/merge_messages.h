@@ -8,14 +8,14 @@
 
 struct OutcomeMessage {
     std::string message;
-    std::string caption;   // empty: the default caption "Message"
+    std::string caption;  // empty: the default caption "Message"
 };
 
 // How a failure's text is given.
 enum class SystemReason {
-    Left,       // fixed texts only, as the dialog shows them
-    Appended,   // the system's reason follows the first sentence, as the
-                // standard tools give it: "Couldn't open the left file: No such file or directory"
+    Left,      // fixed texts only, as the dialog shows them
+    Appended,  // the system's reason follows the first sentence, as the
+               // standard tools give it: "Couldn't open the left file: No such file or directory"
 };
 
 // "Files merged successsfully.  N total lines written." for Merged, the

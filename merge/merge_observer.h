@@ -8,10 +8,10 @@
 
 // What a merge has done so far.  Every figure only grows.
 struct MergeProgress {
-    std::int64_t bytesRead = 0;      // from the input files, both sides together
-    std::int64_t totalBytes = -1;    // what the inputs hold; -1 when unknown (a pipe, a terminal)
-    std::int64_t bytesWritten = 0;   // handed to the output file
-    std::int64_t linesWritten = 0;   // line ends written
+    std::int64_t bytesRead = 0;     // from the input files, both sides together
+    std::int64_t totalBytes = -1;   // what the inputs hold; -1 when unknown (a pipe, a terminal)
+    std::int64_t bytesWritten = 0;  // handed to the output file
+    std::int64_t linesWritten = 0;  // line ends written
 };
 
 class MergeObserver {

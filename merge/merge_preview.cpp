@@ -99,14 +99,15 @@ std::string PreviewResult::Bytes() const
     return bytes;
 }
 
-PreviewResult PreviewMerge(const MergeRequest& request, std::size_t maxLineEnds, std::size_t maxBytes)
+PreviewResult PreviewMerge(const MergeRequest& request, std::size_t maxLineEnds,
+                           std::size_t maxBytes)
 {
     PreviewResult result;
     PreviewInput left, right;
     if (!OpenSide(request.left, left, PreviewStatus::LeftOpenFailed,
-                  PreviewStatus::LeftNotRegularFile, result) ||
-        !OpenSide(request.right, right, PreviewStatus::RightOpenFailed,
-                  PreviewStatus::RightNotRegularFile, result))
+                  PreviewStatus::LeftNotRegularFile, result)
+        || !OpenSide(request.right, right, PreviewStatus::RightOpenFailed,
+                     PreviewStatus::RightNotRegularFile, result))
         return result;
 
     PreviewWriter out(maxLineEnds, maxBytes);
@@ -139,13 +140,15 @@ PreviewProblem DescribePreviewProblem(const MergeRequest& request, const Preview
     case PreviewStatus::RightOpenFailed:
         return {"Couldn't open the right file: " + reason, request.right.fileName};
     case PreviewStatus::LeftNotRegularFile:
-        return {"The left file is not a regular file.  The preview does not read it, so that it never "
-                "waits for data.",
-                request.left.fileName};
+        return {
+            "The left file is not a regular file.  The preview does not read it, so that it never "
+            "waits for data.",
+            request.left.fileName};
     case PreviewStatus::RightNotRegularFile:
-        return {"The right file is not a regular file.  The preview does not read it, so that it never "
-                "waits for data.",
-                request.right.fileName};
+        return {
+            "The right file is not a regular file.  The preview does not read it, so that it never "
+            "waits for data.",
+            request.right.fileName};
     case PreviewStatus::LeftReadFailed:
         return {"Couldn't read all of the left file: " + reason, request.left.fileName};
     case PreviewStatus::RightReadFailed:

@@ -14,11 +14,11 @@
 
 // Where a piece of the output comes from.
 enum class OutputOrigin {
-    LeftFile,    // lines of the left file, with their line ends
+    LeftFile,  // lines of the left file, with their line ends
     RightFile,
-    Header,      // the header or footer text of the side that supplies them
+    Header,  // the header or footer text of the side that supplies them
     Footer,
-    Padding,     // the empty lines that fill a block after its input has ended
+    Padding,  // the empty lines that fill a block after its input has ended
 };
 
 struct PreviewPiece {
@@ -28,11 +28,11 @@ struct PreviewPiece {
 
 enum class PreviewStatus {
     Shown,
-    LeftOpenFailed,         // systemError says why
+    LeftOpenFailed,  // systemError says why
     RightOpenFailed,
-    LeftNotRegularFile,     // a FIFO, a device...: not read, it could keep the preview waiting
+    LeftNotRegularFile,  // a FIFO, a device...: not read, it could keep the preview waiting
     RightNotRegularFile,
-    LeftReadFailed,         // the pieces hold what came before the failure
+    LeftReadFailed,  // the pieces hold what came before the failure
     RightReadFailed,
 };
 
@@ -44,7 +44,7 @@ struct PreviewResult {
     std::vector<PreviewPiece> pieces;
     // True when the merge would write more than the pieces hold.
     bool moreFollows = false;
-    std::size_t lineEnds = 0;   // newlines in the pieces
+    std::size_t lineEnds = 0;  // newlines in the pieces
 
     std::string Bytes() const;
 };

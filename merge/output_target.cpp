@@ -26,7 +26,7 @@ volatile std::sig_atomic_t g_unfinishedSet = 0;
 void PublishUnfinished(const std::string& path)
 {
     if (path.size() >= sizeof g_unfinishedPath)
-        return;   // too long to hold; such a name is rare and unlink would refuse it anyway
+        return;  // too long to hold; such a name is rare and unlink would refuse it anyway
     g_unfinishedSet = 0;
     std::memcpy(g_unfinishedPath, path.c_str(), path.size() + 1);
     std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -88,7 +88,7 @@ int ResolveLinks(std::string name, std::string& target)
         if (n < 0)
             return errno;
         if (static_cast<std::size_t>(n) >= link.size())
-            continue;   // the link changed while it was read: look again
+            continue;  // the link changed while it was read: look again
         link.resize(static_cast<std::size_t>(n));
         name = (!link.empty() && link[0] == '/') ? link : FolderOf(name) + link;
     }
@@ -100,9 +100,9 @@ int ResolveLinks(std::string name, std::string& target)
 std::string NewFileName(const std::string& target)
 {
     static std::mt19937_64 random(
-        std::random_device{}() ^
-        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        static_cast<std::uint64_t>(::getpid()));
+        std::random_device{}()
+        ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())
+        ^ static_cast<std::uint64_t>(::getpid()));
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string name = FolderOf(target) + ".plaitwork-";
     std::uint64_t bits = random();
@@ -153,8 +153,8 @@ int OutputTarget::Open(const std::string& name)
             ::close(probe);
             // Keep the owner too where allowed (as root); failing that,
             // the file belongs to whoever merged, as a new file would.
-            if ((info.st_uid != ::geteuid() || info.st_gid != ::getegid()) &&
-                ::fchown(fd_, info.st_uid, info.st_gid) != 0) {
+            if ((info.st_uid != ::geteuid() || info.st_gid != ::getegid())
+                && ::fchown(fd_, info.st_uid, info.st_gid) != 0) {
             }
             if (::fchmod(fd_, info.st_mode & 07777) != 0) {
                 const int chmodError = errno;

@@ -60,8 +60,8 @@ private:
     bool ownsFd_ = false;
     bool inPlace_ = false;
     bool existed_ = false;
-    std::string newFile_;   // the file being written, when not in place
-    std::string target_;    // the file it replaces
+    std::string newFile_;  // the file being written, when not in place
+    std::string target_;   // the file it replaces
 };
 
 #endif

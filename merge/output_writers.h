@@ -24,8 +24,8 @@
 #include <unistd.h>
 
 #include "merge/merge_preview.h"
-#include "merge/system_calls.h"
 #include "merge/progress_tracker.h"
+#include "merge/system_calls.h"
 
 // Writes a file descriptor through one fixed buffer.  With a tracker, each
 // write is counted, and a cancelled merge makes the writer fail there (the
@@ -43,8 +43,11 @@ public:
     static constexpr std::size_t kSlack = 64;
 
     explicit FdWriter(int fd, ProgressTracker* progress = nullptr)
-        : fd_(fd), buffer_(new char[kBufferSize + kSlack]), progress_(progress),
-          pieceSize_(PieceSizeFor(fd)) {}
+        : fd_(fd),
+          buffer_(new char[kBufferSize + kSlack]),
+          progress_(progress),
+          pieceSize_(PieceSizeFor(fd))
+    {}
 
     // The most a single write() hands over: the capacity of a pipe, after
     // trying to make it hold a whole buffer; the whole buffer for anything else.
@@ -53,7 +56,7 @@ public:
         struct stat info;
         if (::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode))
             return kBufferSize;
-        std::size_t capacity = 64 * 1024;   // Linux's default pipe size
+        std::size_t capacity = 64 * 1024;  // Linux's default pipe size
 #if defined(F_GETPIPE_SZ) && defined(F_SETPIPE_SZ)
         const int grown = ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(kBufferSize));
         const int size = grown > 0 ? grown : ::fcntl(fd, F_GETPIPE_SZ);
@@ -112,8 +115,8 @@ public:
             if (len_ == pieceSize_)
                 Flush();
             const std::size_t room = pieceSize_ - len_;
-            const std::size_t n = count < static_cast<std::int64_t>(room)
-                                      ? static_cast<std::size_t>(count) : room;
+            const std::size_t n =
+                count < static_cast<std::int64_t>(room) ? static_cast<std::size_t>(count) : room;
             std::memset(buffer_.get() + len_, '\n', n);
             len_ += n;
             count -= static_cast<std::int64_t>(n);
@@ -130,9 +133,15 @@ public:
         return !failed_;
     }
 
-    bool failed() const { return failed_; }
+    bool failed() const
+    {
+        return failed_;
+    }
     // The errno of the failed write, once failed.
-    int error() const { return error_; }
+    int error() const
+    {
+        return error_;
+    }
 
 private:
     void WriteAll(const char* data, std::size_t n)
@@ -157,7 +166,7 @@ private:
     int fd_;
     std::unique_ptr<char[]> buffer_;
     ProgressTracker* progress_;
-    std::size_t pieceSize_;   // the buffer holds this much before it is written
+    std::size_t pieceSize_;  // the buffer holds this much before it is written
     std::size_t len_ = 0;
     bool failed_ = false;
     int error_ = 0;
@@ -170,7 +179,10 @@ public:
 
     void SetOrigin(OutputOrigin) {}
 
-    void Write(const char* data, std::size_t n) { out_.write(data, static_cast<std::streamsize>(n)); }
+    void Write(const char* data, std::size_t n)
+    {
+        out_.write(data, static_cast<std::streamsize>(n));
+    }
     void NewLine() { out_.put('\n'); }
     void NewLines(std::int64_t count)
     {

@@ -20,7 +20,8 @@
 class PreviewWriter {
 public:
     PreviewWriter(std::size_t maxLineEnds, std::size_t maxBytes)
-        : maxLineEnds_(maxLineEnds), maxBytes_(maxBytes) {}
+        : maxLineEnds_(maxLineEnds), maxBytes_(maxBytes)
+    {}
 
     void SetOrigin(OutputOrigin origin) { origin_ = origin; }
 

@@ -18,9 +18,8 @@
 class ProgressTracker {
 public:
     explicit ProgressTracker(MergeObserver& observer)
-        : observer_(observer),
-          interval_(observer.ProgressInterval()),
-          lastReport_(Clock::now()) {}
+        : observer_(observer), interval_(observer.ProgressInterval()), lastReport_(Clock::now())
+    {}
 
     // Reports begin once the inputs are open and their size is known; the
     // first buffers, read while opening, are counted before that.

@@ -53,12 +53,16 @@ public:
 
     bool Ready() const { return !bytes_ || Clock::now() >= next_; }
     // How much to move now.
-    std::size_t Limit(std::size_t wanted) const { return bytes_ && bytes_ < wanted ? bytes_ : wanted; }
+    std::size_t Limit(std::size_t wanted) const
+    {
+        return bytes_ && bytes_ < wanted ? bytes_ : wanted;
+    }
     void Moved() { next_ = Clock::now() + pause_; }
     // Milliseconds until the next turn, for poll.
     int Wait() const
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next_ - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(next_ - Clock::now());
         return left.count() > 0 ? static_cast<int>(left.count()) + 1 : 0;
     }
 
@@ -131,7 +135,8 @@ void Pump(Pipe& in, const std::string& input, Pipe* out, Pipe& err, const ChildR
             }
             const bool paced = sinks[i] == &result.out;
             char buffer[65536];
-            const ssize_t got = ::read(fds[i].fd, buffer, paced ? outPace.Limit(sizeof buffer) : sizeof buffer);
+            const ssize_t got =
+                ::read(fds[i].fd, buffer, paced ? outPace.Limit(sizeof buffer) : sizeof buffer);
             if (got > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(got));
                 if (paced)
@@ -169,14 +174,16 @@ ChildResult RunChild(const ChildRun& run)
     else if (run.stdinPath.empty())
         posix_spawn_file_actions_adddup2(&actions, in.read(), STDIN_FILENO);
     else
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, run.stdinPath.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, run.stdinPath.c_str(), O_RDONLY,
+                                         0);
     if (run.closeStdout)
         posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
     else if (run.stdoutPath.empty())
         posix_spawn_file_actions_adddup2(&actions, out.write(), STDOUT_FILENO);
     else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, run.stdoutPath.c_str(),
-                                         O_WRONLY | O_CREAT | (run.stdoutAppends ? O_APPEND : O_TRUNC), 0644);
+        posix_spawn_file_actions_addopen(
+            &actions, STDOUT_FILENO, run.stdoutPath.c_str(),
+            O_WRONLY | O_CREAT | (run.stdoutAppends ? O_APPEND : O_TRUNC), 0644);
     posix_spawn_file_actions_adddup2(&actions, err.write(), STDERR_FILENO);
 
     // The child gets the default SIGPIPE action back, as from a shell.
@@ -197,8 +204,8 @@ ChildResult RunChild(const ChildRun& run)
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, run.program.c_str(), &actions, &attributes,
-                                    argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, run.program.c_str(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {

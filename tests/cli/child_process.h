@@ -11,14 +11,14 @@ namespace plaitwork_test {
 
 struct ChildRun {
     std::string program;
-    std::vector<std::string> args;   // without the program name
-    std::string workDir;             // empty: the test's own directory
-    std::string stdinText;           // fed through a pipe, unless stdinPath is set
-    std::string stdinPath;           // a file opened as standard input
-    std::string stdoutPath;          // a file opened as standard output, else a pipe
-    bool stdoutAppends = false;      // stdoutPath is opened for appending, as by >>
-    bool closeStdin = false;         // the child starts without standard input (<&-)
-    bool closeStdout = false;        // ... or without standard output (>&-)
+    std::vector<std::string> args;  // without the program name
+    std::string workDir;            // empty: the test's own directory
+    std::string stdinText;          // fed through a pipe, unless stdinPath is set
+    std::string stdinPath;          // a file opened as standard input
+    std::string stdoutPath;         // a file opened as standard output, else a pipe
+    bool stdoutAppends = false;     // stdoutPath is opened for appending, as by >>
+    bool closeStdin = false;        // the child starts without standard input (<&-)
+    bool closeStdout = false;       // ... or without standard output (>&-)
     // A slow pipe: when paceBytes is set, stdin is fed and stdout drained
     // at most paceBytes at a time, paceMillis apart.
     std::size_t paceBytes = 0;
@@ -26,10 +26,10 @@ struct ChildRun {
 };
 
 struct ChildResult {
-    int exitStatus = -1;   // the exit status; -1 when the child did not exit normally
-    int signal = 0;        // the signal that ended the child, if any
-    std::string out;       // standard output (empty when stdoutPath was set)
-    std::string err;       // standard error
+    int exitStatus = -1;  // the exit status; -1 when the child did not exit normally
+    int signal = 0;       // the signal that ended the child, if any
+    std::string out;      // standard output (empty when stdoutPath was set)
+    std::string err;      // standard error
 };
 
 // Starts the child with posix_spawn, feeds and drains its pipes and waits for

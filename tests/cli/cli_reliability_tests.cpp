@@ -1,13 +1,6 @@
 // Process-level tests of plaitwork-cli: what it does with signals, closed
 // standard streams, empty "--name=" values, two names for one stream, and
 // outputs that are links, FIFOs, hard-linked files or standard output.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -18,7 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "tests/cli/child_process.h"
 #include "tests/named_case.h"
@@ -105,9 +104,13 @@ struct SignalCase {
     int signal;
 };
 
-void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class CliSignalTest : public CliReliabilityTest, public ::testing::WithParamInterface<SignalCase> {};
+class CliSignalTest : public CliReliabilityTest,
+                      public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(CliSignalTest, RemovesTheNewFileKeepsTheOutputAndEndsBySignal)
 {
@@ -138,7 +141,8 @@ TEST_P(CliSignalTest, RemovesTheNewFileKeepsTheOutputAndEndsBySignal)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, PLAITWORK_CLI_PATH, &actions, &attributes, argv.data(), environ);
+    const int spawned =
+        posix_spawn(&pid, PLAITWORK_CLI_PATH, &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(feed[0]);
@@ -181,7 +185,8 @@ TEST_P(CliSignalTest, RemovesTheNewFileKeepsTheOutputAndEndsBySignal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest,
-                         ::testing::Values(SignalCase{"Interrupt", SIGINT}, SignalCase{"Terminate", SIGTERM},
+                         ::testing::Values(SignalCase{"Interrupt", SIGINT},
+                                           SignalCase{"Terminate", SIGTERM},
                                            SignalCase{"HangUp", SIGHUP}),
                          plaitwork_test::CaseName<SignalCase>);
 
@@ -192,13 +197,17 @@ struct EmptyValueCase {
     std::string name;
     std::vector<std::string> args;
     int exitStatus;
-    std::string err;        // the whole of standard error, or its start for usage errors
-    std::string output;     // out.txt afterwards
+    std::string err;     // the whole of standard error, or its start for usage errors
+    std::string output;  // out.txt afterwards
 };
 
-void PrintTo(const EmptyValueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EmptyValueCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class CliEmptyValueTest : public CliReliabilityTest, public ::testing::WithParamInterface<EmptyValueCase> {};
+class CliEmptyValueTest : public CliReliabilityTest,
+                          public ::testing::WithParamInterface<EmptyValueCase> {};
 
 TEST_P(CliEmptyValueTest, IsAnEmptyValue)
 {
@@ -216,52 +225,98 @@ const std::string kEmptyCount = " is not a whole number\n";
 INSTANTIATE_TEST_SUITE_P(
     Forms, CliEmptyValueTest,
     ::testing::Values(
-        EmptyValueCase{"Output", {"--left-file", "left.txt", "--output=", "-q"}, 2,
-                       kProgram + "Enter a valid output file name to write to.\n", kKept},
-        EmptyValueCase{"LeftFile", {"--left-file=", "--right-file", "right.txt", "-o", "out.txt"}, 2,
-                       kProgram + "Enter a valid file name to merge from left.\n", kKept},
-        EmptyValueCase{"RightFile", {"--right-file=", "-o", "out.txt", "--left-file", "left.txt"}, 2,
-                       kProgram + "Enter a valid file name to merge from right.\n", kKept},
-        EmptyValueCase{"LeftInclude", {"--left-file", "left.txt", "--left-include=", "-o", "out.txt"}, 2,
-                       kProgram + "--left-include: ''" + kEmptyCount, kKept},
-        EmptyValueCase{"LeftSkip", {"--left-file", "left.txt", "--left-skip=", "-o", "out.txt"}, 2,
-                       kProgram + "--left-skip: ''" + kEmptyCount, kKept},
-        EmptyValueCase{"LeftHeaderSkip", {"--left-file", "left.txt", "--left-header-skip=", "-o", "out.txt"}, 2,
-                       kProgram + "--left-header-skip: ''" + kEmptyCount, kKept},
-        EmptyValueCase{"RightInclude", {"--right-file", "right.txt", "--right-include=", "-o", "out.txt"}, 2,
-                       kProgram + "--right-include: ''" + kEmptyCount, kKept},
-        EmptyValueCase{"RightSkip", {"--right-file", "right.txt", "--right-skip=", "-o", "out.txt"}, 2,
-                       kProgram + "--right-skip: ''" + kEmptyCount, kKept},
+        EmptyValueCase{"Output",
+                       {"--left-file", "left.txt", "--output=", "-q"},
+                       2,
+                       kProgram + "Enter a valid output file name to write to.\n",
+                       kKept},
+        EmptyValueCase{"LeftFile",
+                       {"--left-file=", "--right-file", "right.txt", "-o", "out.txt"},
+                       2,
+                       kProgram + "Enter a valid file name to merge from left.\n",
+                       kKept},
+        EmptyValueCase{"RightFile",
+                       {"--right-file=", "-o", "out.txt", "--left-file", "left.txt"},
+                       2,
+                       kProgram + "Enter a valid file name to merge from right.\n",
+                       kKept},
+        EmptyValueCase{"LeftInclude",
+                       {"--left-file", "left.txt", "--left-include=", "-o", "out.txt"},
+                       2,
+                       kProgram + "--left-include: ''" + kEmptyCount,
+                       kKept},
+        EmptyValueCase{"LeftSkip",
+                       {"--left-file", "left.txt", "--left-skip=", "-o", "out.txt"},
+                       2,
+                       kProgram + "--left-skip: ''" + kEmptyCount,
+                       kKept},
+        EmptyValueCase{"LeftHeaderSkip",
+                       {"--left-file", "left.txt", "--left-header-skip=", "-o", "out.txt"},
+                       2,
+                       kProgram + "--left-header-skip: ''" + kEmptyCount,
+                       kKept},
+        EmptyValueCase{"RightInclude",
+                       {"--right-file", "right.txt", "--right-include=", "-o", "out.txt"},
+                       2,
+                       kProgram + "--right-include: ''" + kEmptyCount,
+                       kKept},
+        EmptyValueCase{"RightSkip",
+                       {"--right-file", "right.txt", "--right-skip=", "-o", "out.txt"},
+                       2,
+                       kProgram + "--right-skip: ''" + kEmptyCount,
+                       kKept},
         EmptyValueCase{"RightHeaderSkip",
-                       {"--right-file", "right.txt", "--right-header-skip=", "-o", "out.txt"}, 2,
-                       kProgram + "--right-header-skip: ''" + kEmptyCount, kKept},
+                       {"--right-file", "right.txt", "--right-header-skip=", "-o", "out.txt"},
+                       2,
+                       kProgram + "--right-header-skip: ''" + kEmptyCount,
+                       kKept},
         EmptyValueCase{"LeftHeader",
-                       {"--right-file", "right.txt", "--left-header=", "--left-header-newline", "-o", "out.txt"},
-                       0, "Files merged successsfully.  6 total lines written.\n", "\nr1\n\nr2\n\n\n"},
+                       {"--right-file", "right.txt", "--left-header=", "--left-header-newline",
+                        "-o", "out.txt"},
+                       0,
+                       "Files merged successsfully.  6 total lines written.\n",
+                       "\nr1\n\nr2\n\n\n"},
         EmptyValueCase{"LeftFooter",
-                       {"--right-file", "right.txt", "--left-footer=", "--left-footer-newline", "-o", "out.txt"},
-                       0, "Files merged successsfully.  6 total lines written.\n", "r1\n\nr2\n\n\n\n"},
+                       {"--right-file", "right.txt", "--left-footer=", "--left-footer-newline",
+                        "-o", "out.txt"},
+                       0,
+                       "Files merged successsfully.  6 total lines written.\n",
+                       "r1\n\nr2\n\n\n\n"},
         EmptyValueCase{"RightHeader",
-                       {"--left-file", "left.txt", "--right-header=", "--right-header-newline", "-o", "out.txt"},
-                       0, "Files merged successsfully.  6 total lines written.\n", "\nl1\n\nl2\n\n\n"},
+                       {"--left-file", "left.txt", "--right-header=", "--right-header-newline",
+                        "-o", "out.txt"},
+                       0,
+                       "Files merged successsfully.  6 total lines written.\n",
+                       "\nl1\n\nl2\n\n\n"},
         EmptyValueCase{"RightFooter",
-                       {"--left-file", "left.txt", "--right-footer=", "--right-footer-newline", "-o", "out.txt"},
-                       0, "Files merged successsfully.  6 total lines written.\n", "l1\n\nl2\n\n\n\n"},
+                       {"--left-file", "left.txt", "--right-footer=", "--right-footer-newline",
+                        "-o", "out.txt"},
+                       0,
+                       "Files merged successsfully.  6 total lines written.\n",
+                       "l1\n\nl2\n\n\n\n"},
         // Values that begin with "-", in both spellings, and a value that
         // looks like "--name=" after an option that takes the next argument.
         EmptyValueCase{"ValueWithDashAfterEquals",
-                       {"--left-file", "left.txt", "--right-header=-x", "-o", "out.txt"}, 0,
-                       "Files merged successsfully.  3 total lines written.\n", "-xl1\n-xl2\n-x\n"},
+                       {"--left-file", "left.txt", "--right-header=-x", "-o", "out.txt"},
+                       0,
+                       "Files merged successsfully.  3 total lines written.\n",
+                       "-xl1\n-xl2\n-x\n"},
         EmptyValueCase{"ValueWithDashAsNextArgument",
-                       {"--left-file", "left.txt", "--right-footer", "-x", "-o", "out.txt"}, 0,
-                       "Files merged successsfully.  3 total lines written.\n", "l1\n-xl2\n-x\n-x"},
+                       {"--left-file", "left.txt", "--right-footer", "-x", "-o", "out.txt"},
+                       0,
+                       "Files merged successsfully.  3 total lines written.\n",
+                       "l1\n-xl2\n-x\n-x"},
         EmptyValueCase{"NextArgumentLooksLikeAnEmptyValue",
-                       {"--left-file", "left.txt", "--right-header", "--x=", "-o", "out.txt"}, 0,
-                       "Files merged successsfully.  3 total lines written.\n", "--x=l1\n--x=l2\n--x=\n"},
+                       {"--left-file", "left.txt", "--right-header", "--x=", "-o", "out.txt"},
+                       0,
+                       "Files merged successsfully.  3 total lines written.\n",
+                       "--x=l1\n--x=l2\n--x=\n"},
         EmptyValueCase{"NegativeCountAfterEquals",
-                       {"--left-file", "left.txt", "--right-file", "right.txt", "--left-include=-1", "-o",
-                        "out.txt"},
-                       0, "Files merged successsfully.  3 total lines written.\n", "r1\nr2\n\n"}),
+                       {"--left-file", "left.txt", "--right-file", "right.txt", "--left-include=-1",
+                        "-o", "out.txt"},
+                       0,
+                       "Files merged successsfully.  3 total lines written.\n",
+                       "r1\nr2\n\n"}),
     plaitwork_test::CaseName<EmptyValueCase>);
 
 // ---------------------------------------------------------------------------
@@ -273,16 +328,20 @@ struct StreamCase {
     std::vector<std::string> args;
     bool closeStdin;
     bool closeStdout;
-    std::string stdoutPath;    // standard output opened on this file ...
-    bool stdoutAppends;        // ... for appending, as by >>
+    std::string stdoutPath;  // standard output opened on this file ...
+    bool stdoutAppends;      // ... for appending, as by >>
     int exitStatus;
-    std::string err;           // the whole of standard error
-    std::string output;        // out.txt afterwards
+    std::string err;     // the whole of standard error
+    std::string output;  // out.txt afterwards
 };
 
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StreamCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class CliStreamTest : public CliReliabilityTest, public ::testing::WithParamInterface<StreamCase> {};
+class CliStreamTest : public CliReliabilityTest,
+                      public ::testing::WithParamInterface<StreamCase> {};
 
 TEST_P(CliStreamTest, ReadsAndWritesOnlyWhatItIsTold)
 {
@@ -291,7 +350,8 @@ TEST_P(CliStreamTest, ReadsAndWritesOnlyWhatItIsTold)
     run.args = c.args;
     run.closeStdin = c.closeStdin;
     run.closeStdout = c.closeStdout;
-    run.stdoutPath = c.stdoutPath.empty() || c.stdoutPath[0] == '/' ? c.stdoutPath : PathOf(c.stdoutPath);
+    run.stdoutPath =
+        c.stdoutPath.empty() || c.stdoutPath[0] == '/' ? c.stdoutPath : PathOf(c.stdoutPath);
     run.stdoutAppends = c.stdoutAppends;
     const ChildResult result = Run(run);
     EXPECT_EQ(result.exitStatus, c.exitStatus);
@@ -309,36 +369,111 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Without standard input the right side's "-" fails as the right
         // side, and "left.txt", opened first, is not taken for it.
-        StreamCase{"ClosedInputRightSide", {"--left-file", "left.txt", "--right-file", "-", "-o", "out.txt"},
-                   true, false, "", false, 1,
-                   kProgram + "(standard input): Couldn't open the right file" + kBadDescriptor, kKept},
-        StreamCase{"ClosedInputLeftSide", {"--left-file", "-", "--right-file", "right.txt", "-o", "out.txt"},
-                   true, false, "", false, 1,
-                   kProgram + "(standard input): Couldn't open the left file" + kBadDescriptor, kKept},
-        StreamCase{"ClosedInputNotRead", {"-q", "--left-file", "left.txt", "--right-file", "right.txt", "-o",
-                                          "out.txt"},
-                   true, false, "", false, 0, "", "l1\nr1\nl2\nr2\n\n\n"},
-        StreamCase{"ClosedOutputAsOutput", {"--left-file", "left.txt", "-o", "-"}, false, true, "", false, 1,
-                   kProgram + "(standard output): Couldn't open the output file" + kBadDescriptor, kKept},
-        StreamCase{"ClosedOutputNotWritten", {"-q", "--left-file", "left.txt", "-o", "out.txt"}, false, true, "",
-                   false, 0, "", "l1\nl2\n\n"},
-        StreamCase{"VersionToClosedOutput", {"--version"}, false, true, "", false, 1,
-                   kProgram + "(standard output): Couldn't write the version" + kBadDescriptor, kKept},
-        StreamCase{"HelpToFullDevice", {"--help"}, false, false, "/dev/full", false, 1,
-                   kProgram + "(standard output): Couldn't write the help text: No space left on device\n", kKept},
-        StreamCase{"VersionToFullDevice", {"--version"}, false, false, "/dev/full", false, 1,
-                   kProgram + "(standard output): Couldn't write the version: No space left on device\n", kKept},
+        StreamCase{"ClosedInputRightSide",
+                   {"--left-file", "left.txt", "--right-file", "-", "-o", "out.txt"},
+                   true,
+                   false,
+                   "",
+                   false,
+                   1,
+                   kProgram + "(standard input): Couldn't open the right file" + kBadDescriptor,
+                   kKept},
+        StreamCase{"ClosedInputLeftSide",
+                   {"--left-file", "-", "--right-file", "right.txt", "-o", "out.txt"},
+                   true,
+                   false,
+                   "",
+                   false,
+                   1,
+                   kProgram + "(standard input): Couldn't open the left file" + kBadDescriptor,
+                   kKept},
+        StreamCase{"ClosedInputNotRead",
+                   {"-q", "--left-file", "left.txt", "--right-file", "right.txt", "-o", "out.txt"},
+                   true,
+                   false,
+                   "",
+                   false,
+                   0,
+                   "",
+                   "l1\nr1\nl2\nr2\n\n\n"},
+        StreamCase{"ClosedOutputAsOutput",
+                   {"--left-file", "left.txt", "-o", "-"},
+                   false,
+                   true,
+                   "",
+                   false,
+                   1,
+                   kProgram + "(standard output): Couldn't open the output file" + kBadDescriptor,
+                   kKept},
+        StreamCase{"ClosedOutputNotWritten",
+                   {"-q", "--left-file", "left.txt", "-o", "out.txt"},
+                   false,
+                   true,
+                   "",
+                   false,
+                   0,
+                   "",
+                   "l1\nl2\n\n"},
+        StreamCase{"VersionToClosedOutput",
+                   {"--version"},
+                   false,
+                   true,
+                   "",
+                   false,
+                   1,
+                   kProgram + "(standard output): Couldn't write the version" + kBadDescriptor,
+                   kKept},
+        StreamCase{
+            "HelpToFullDevice",
+            {"--help"},
+            false,
+            false,
+            "/dev/full",
+            false,
+            1,
+            kProgram + "(standard output): Couldn't write the help text: No space left on device\n",
+            kKept},
+        StreamCase{
+            "VersionToFullDevice",
+            {"--version"},
+            false,
+            false,
+            "/dev/full",
+            false,
+            1,
+            kProgram + "(standard output): Couldn't write the version: No space left on device\n",
+            kKept},
         // "-o - >> left.txt": standard output is the left input.
-        StreamCase{"StandardOutputAppendsToTheInput", {"--left-file", "left.txt", "-o", "-"}, false, false,
-                   "left.txt", true, 1,
-                   kProgram + "(standard output): The output file is one of the input files.  "
-                              "Choose another output file.\n",
+        StreamCase{"StandardOutputAppendsToTheInput",
+                   {"--left-file", "left.txt", "-o", "-"},
+                   false,
+                   false,
+                   "left.txt",
+                   true,
+                   1,
+                   kProgram
+                       + "(standard output): The output file is one of the input files.  "
+                         "Choose another output file.\n",
                    kKept},
         // A device on both ends is not one file.
-        StreamCase{"NullDeviceOnBothEnds", {"-q", "--left-file", "/dev/null", "-o", "/dev/null"}, false, false, "",
-                   false, 0, "", kKept},
-        StreamCase{"NullDeviceAsStandardOutput", {"-q", "--left-file", "/dev/null", "-o", "-"}, false, false,
-                   "/dev/null", false, 0, "", kKept}),
+        StreamCase{"NullDeviceOnBothEnds",
+                   {"-q", "--left-file", "/dev/null", "-o", "/dev/null"},
+                   false,
+                   false,
+                   "",
+                   false,
+                   0,
+                   "",
+                   kKept},
+        StreamCase{"NullDeviceAsStandardOutput",
+                   {"-q", "--left-file", "/dev/null", "-o", "-"},
+                   false,
+                   false,
+                   "/dev/null",
+                   false,
+                   0,
+                   "",
+                   kKept}),
     plaitwork_test::CaseName<StreamCase>);
 
 // ---------------------------------------------------------------------------
@@ -350,9 +485,13 @@ struct SameStreamCase {
     std::string right;
 };
 
-void PrintTo(const SameStreamCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SameStreamCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class CliSameStreamTest : public CliReliabilityTest, public ::testing::WithParamInterface<SameStreamCase> {};
+class CliSameStreamTest : public CliReliabilityTest,
+                          public ::testing::WithParamInterface<SameStreamCase> {};
 
 TEST_P(CliSameStreamTest, IsAUsageError)
 {
@@ -361,24 +500,24 @@ TEST_P(CliSameStreamTest, IsAUsageError)
     fs::create_symlink("fifo", PathOf("fifo link"));
     const std::set<std::string> before = Names();
 
-    const ChildResult result = Run({"--left-file", c.left, "--right-file", c.right, "-o", "out.txt"},
-                                   "from standard input\n");
+    const ChildResult result = Run(
+        {"--left-file", c.left, "--right-file", c.right, "-o", "out.txt"}, "from standard input\n");
 
     EXPECT_EQ(result.exitStatus, 2);
-    EXPECT_EQ(result.err, kProgram + "--left-file " + c.left + " and --right-file " + c.right +
-                              " are the same stream\nRun with --help for more information.\n");
+    EXPECT_EQ(result.err, kProgram + "--left-file " + c.left + " and --right-file " + c.right
+                              + " are the same stream\nRun with --help for more information.\n");
     EXPECT_EQ(ReadFile("out.txt"), kKept);
     EXPECT_EQ(Names(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spellings, CliSameStreamTest,
-    ::testing::Values(SameStreamCase{"DashAndDevStdin", "-", "/dev/stdin"},
-                      SameStreamCase{"ProcFdAndDash", "/proc/self/fd/0", "-"},
-                      SameStreamCase{"DevStdinAndProcFd", "/dev/stdin", "/proc/self/fd/0"},
-                      SameStreamCase{"OneFifoTwice", "fifo", "fifo"},
-                      SameStreamCase{"FifoAndALinkToIt", "fifo link", "fifo"}),
-    plaitwork_test::CaseName<SameStreamCase>);
+INSTANTIATE_TEST_SUITE_P(Spellings, CliSameStreamTest,
+                         ::testing::Values(SameStreamCase{"DashAndDevStdin", "-", "/dev/stdin"},
+                                           SameStreamCase{"ProcFdAndDash", "/proc/self/fd/0", "-"},
+                                           SameStreamCase{"DevStdinAndProcFd", "/dev/stdin",
+                                                          "/proc/self/fd/0"},
+                                           SameStreamCase{"OneFifoTwice", "fifo", "fifo"},
+                                           SameStreamCase{"FifoAndALinkToIt", "fifo link", "fifo"}),
+                         plaitwork_test::CaseName<SameStreamCase>);
 
 // ---------------------------------------------------------------------------
 // What kind of output it is.

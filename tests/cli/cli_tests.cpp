@@ -15,8 +15,8 @@
 #include "tests/named_case.h"
 
 namespace fs = std::filesystem;
-using plaitwork_test::ChildResult;
 using plaitwork_test::CaseName;
+using plaitwork_test::ChildResult;
 using plaitwork_test::ChildRun;
 using plaitwork_test::NamedCase;
 using plaitwork_test::RunChild;
@@ -28,9 +28,11 @@ const std::string kOutputTooShort = "Enter a valid output file name to write to.
 const std::string kNoSideReadsFile =
     "At least one side must read from a file.  Please select a file to use for left or right.";
 const std::string kLeftNameTooShort = "Enter a valid file name to merge from left.";
-const std::string kLeftIncludeZero = "Enter a nonzero number for number of include lines from left.";
+const std::string kLeftIncludeZero =
+    "Enter a nonzero number for number of include lines from left.";
 const std::string kRightNameTooShort = "Enter a valid file name to merge from right.";
-const std::string kRightIncludeZero = "Enter a nonzero number for number of include lines from right.";
+const std::string kRightIncludeZero =
+    "Enter a nonzero number for number of include lines from right.";
 
 std::string Report(long long lines)
 {
@@ -122,12 +124,12 @@ std::string Joined(const std::vector<std::string>& args)
 // Successful merges: each shape, the counts, and the standard streams.
 
 struct MergeCase : NamedCase<MergeCase> {
-    std::string leftText;    // written to left.txt
-    std::string rightText;   // written to right.txt
+    std::string leftText;   // written to left.txt
+    std::string rightText;  // written to right.txt
     std::string stdinText;
     std::vector<std::string> args;
-    std::string expected;    // in out.txt, or on stdout for "-o -"
-    long long lines;         // the count in the report
+    std::string expected;  // in out.txt, or on stdout for "-o -"
+    long long lines;       // the count in the report
 };
 
 class CliMergeTest : public CliTest, public ::testing::WithParamInterface<MergeCase> {};
@@ -145,7 +147,8 @@ TEST_P(CliMergeTest, WritesTheMergedTextAndReportsTheLineEnds)
     EXPECT_EQ(result.err, Report(c.lines));
     bool toStdout = false;
     for (std::size_t i = 0; i + 1 < c.args.size(); ++i)
-        toStdout = toStdout || ((c.args[i] == "-o" || c.args[i] == "--output") && c.args[i + 1] == "-");
+        toStdout =
+            toStdout || ((c.args[i] == "-o" || c.args[i] == "--output") && c.args[i + 1] == "-");
     if (toStdout) {
         EXPECT_EQ(result.out, c.expected);
     } else {
@@ -168,9 +171,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Two files: the right file is longer; the cycle that meets the end
         // of the left file still copies a right line.
-        MergeCase{"TwoFilesAlternate", "l1\nl2\n", "r1\nr2\nr3\nr4\nr5\n", "",
+        MergeCase{"TwoFilesAlternate",
+                  "l1\nl2\n",
+                  "r1\nr2\nr3\nr4\nr5\n",
+                  "",
                   {"--left-file", "left.txt", "--right-file", "right.txt", "-o", "out.txt"},
-                  "l1\nr1\nl2\nr2\n\nr3\n", 6},
+                  "l1\nr1\nl2\nr2\n\nr3\n",
+                  6},
         MergeCase{"LeftFileInRightHeaderAndFooter", "x\ny\nz\n", "", "",
                   With({"--left-file", "left.txt", "--output", "out.txt"}, kAngleFrame),
                   "<\nx\n>\n<\ny\n>\n<\nz\n>\n<\n\n>\n", 12},
@@ -179,48 +186,91 @@ INSTANTIATE_TEST_SUITE_P(
                   "<\nx\n>\n<\ny\n>\n<\nz\n>\n", 9},
         // The header has no line end, so it is glued to each line; the
         // footer's line ends count.
-        MergeCase{"RightFileInLeftHeaderAndFooter", "", "a\nb", "",
+        MergeCase{"RightFileInLeftHeaderAndFooter",
+                  "",
+                  "a\nb",
+                  "",
                   {"--right-file", "right.txt", "--left-header", "\xC2\xAB", "--left-footer", "]",
                    "--left-footer-newline", "-o", "out.txt"},
-                  "\xC2\xAB" "a\n]\n\xC2\xAB" "b\n]\n", 4},
+                  "\xC2\xAB"
+                  "a\n]\n\xC2\xAB"
+                  "b\n]\n",
+                  4},
         MergeCase{"LeftIncludeSkipAndHeaderSkip", "h\n1\n2\n3\n4\n5\n6\n", "", "",
                   With({"--left-file", "left.txt", "--left-include", "2", "--left-skip", "1",
                         "--left-header-skip", "1", "-o", "out.txt"},
                        kAngleFrame),
                   "<\n1\n2\n>\n<\n4\n5\n>\n<\n\n\n>\n", 12},
-        MergeCase{"RightCountsWithSigns", "a\nb\nc\n", "h1\nh2\n1\n2\n3\n4\n", "",
+        MergeCase{"RightCountsWithSigns",
+                  "a\nb\nc\n",
+                  "h1\nh2\n1\n2\n3\n4\n",
+                  "",
                   {"--left-file", "left.txt", "--right-file", "right.txt", "--right-header-skip",
                    "+2", "--right-include", "+2", "--right-skip", "1", "-o", "out.txt"},
-                  "a\n1\n2\nb\n4\n\n", 6},
-        MergeCase{"LeftStripNewlinesGluesToRight", "a\nb\n", "1\n2\n", "",
+                  "a\n1\n2\nb\n4\n\n",
+                  6},
+        MergeCase{"LeftStripNewlinesGluesToRight",
+                  "a\nb\n",
+                  "1\n2\n",
+                  "",
                   {"--left-file", "left.txt", "--left-strip-newlines", "--right-file", "right.txt",
                    "-o", "out.txt"},
-                  "a1\nb2\n\n", 3},
-        MergeCase{"RightStripNewlinesInLeftFrame", "", "a\nb\n", "",
+                  "a1\nb2\n\n",
+                  3},
+        MergeCase{"RightStripNewlinesInLeftFrame",
+                  "",
+                  "a\nb\n",
+                  "",
                   {"--right-file", "right.txt", "--right-strip-newlines", "--left-header", "(",
                    "--left-footer", ")", "--left-footer-newline", "-o", "out.txt"},
-                  "(a)\n(b)\n()\n", 3},
-        MergeCase{"NegativeIncludeContributesNothing", "a\nb\n", "zz\n", "",
+                  "(a)\n(b)\n()\n",
+                  3},
+        MergeCase{"NegativeIncludeContributesNothing",
+                  "a\nb\n",
+                  "zz\n",
+                  "",
                   {"--left-file", "left.txt", "--right-file", "right.txt", "--right-include", "-1",
                    "-o", "out.txt"},
-                  "a\nb\n\n", 3},
+                  "a\nb\n\n",
+                  3},
         // A file side alone, with a header/footer side that has no options:
         // the lines come out as they are.
-        MergeCase{"HeaderSkipBeyondTheEndWritesNothing", "a\nb\nc\n", "", "",
-                  {"--left-file", "left.txt", "--left-header-skip", "5", "-o", "out.txt"}, "", 0},
+        MergeCase{"HeaderSkipBeyondTheEndWritesNothing",
+                  "a\nb\nc\n",
+                  "",
+                  "",
+                  {"--left-file", "left.txt", "--left-header-skip", "5", "-o", "out.txt"},
+                  "",
+                  0},
         // -4294967295 wraps to 1 in 32 bits; clamped, it skips nothing.
-        MergeCase{"OutOfRangeCountClamps", "h\na\n", "", "",
+        MergeCase{"OutOfRangeCountClamps",
+                  "h\na\n",
+                  "",
+                  "",
                   {"--left-file", "left.txt", "--left-header-skip", "-4294967295", "-o", "out.txt"},
-                  "h\na\n\n", 3},
-        MergeCase{"LeftFromStandardInput", "", "r1\nr2\nr3\nr4\nr5\n", "l1\nl2\n",
+                  "h\na\n\n",
+                  3},
+        MergeCase{"LeftFromStandardInput",
+                  "",
+                  "r1\nr2\nr3\nr4\nr5\n",
+                  "l1\nl2\n",
                   {"--left-file", "-", "--right-file", "right.txt", "-o", "out.txt"},
-                  "l1\nr1\nl2\nr2\n\nr3\n", 6},
-        MergeCase{"RightFromStandardInputToStandardOutput", "", "", "a\n",
+                  "l1\nr1\nl2\nr2\n\nr3\n",
+                  6},
+        MergeCase{"RightFromStandardInputToStandardOutput",
+                  "",
+                  "",
+                  "a\n",
                   {"--right-file", "-", "--left-header", "<", "--left-header-newline", "-o", "-"},
-                  "<\na\n<\n\n", 4},
-        MergeCase{"TwoFilesToStandardOutput", "l1\n", "r1\n", "",
+                  "<\na\n<\n\n",
+                  4},
+        MergeCase{"TwoFilesToStandardOutput",
+                  "l1\n",
+                  "r1\n",
+                  "",
                   {"--left-file", "left.txt", "--right-file", "right.txt", "--output", "-"},
-                  "l1\nr1\n\n\n", 4}),
+                  "l1\nr1\n\n\n",
+                  4}),
     CaseName<MergeCase>);
 
 // ---------------------------------------------------------------------------
@@ -262,7 +312,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "--right-footer-newline"},
                   kNoSideReadsFile},
         CheckCase{"EmptyNamesOnlyLeftReported",
-                  {"-o", "out.txt", "--left-file", "", "--right-file", ""}, kLeftNameTooShort},
+                  {"-o", "out.txt", "--left-file", "", "--right-file", ""},
+                  kLeftNameTooShort},
         CheckCase{"OneCharacterLeftName",
                   {"-o", "out.txt", "--left-file", "a", "--right-file", "right.txt"},
                   kLeftNameTooShort},
@@ -295,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct UsageCase : NamedCase<UsageCase> {
     std::vector<std::string> args;
-    std::vector<std::string> mentions;   // texts the message must contain
+    std::vector<std::string> mentions;  // texts the message must contain
 };
 
 class CliUsageTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
@@ -328,7 +379,9 @@ std::vector<std::string> LeftFileWith(const std::vector<std::string>& more)
 INSTANTIATE_TEST_SUITE_P(
     BadCounts, CliUsageTest,
     ::testing::Values(
-        UsageCase{"TrailingLetters", LeftFileWith({"--left-include", "12abc"}), {"--left-include", "12abc"}},
+        UsageCase{"TrailingLetters",
+                  LeftFileWith({"--left-include", "12abc"}),
+                  {"--left-include", "12abc"}},
         UsageCase{"Fraction", LeftFileWith({"--left-include", "4.7"}), {"--left-include", "4.7"}},
         UsageCase{"Empty", LeftFileWith({"--left-include", ""}), {"--left-include"}},
         UsageCase{"EmptyAfterEquals", LeftFileWith({"--left-include="}), {"--left-include"}},
@@ -337,7 +390,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SignAlone", LeftFileWith({"--left-include", "-"}), {"--left-include"}},
         UsageCase{"TwoSigns", LeftFileWith({"--left-include", "+-2"}), {"--left-include"}},
         UsageCase{"SkipLetters", LeftFileWith({"--left-skip", "x"}), {"--left-skip"}},
-        UsageCase{"HeaderSkipHex", LeftFileWith({"--left-header-skip", "0x10"}), {"--left-header-skip"}},
+        UsageCase{
+            "HeaderSkipHex", LeftFileWith({"--left-header-skip", "0x10"}), {"--left-header-skip"}},
         UsageCase{"RightIncludeExponent",
                   {"-o", "out.txt", "--right-file", "right.txt", "--right-include", "1e3"},
                   {"--right-include"}},
@@ -352,11 +406,17 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     MixedModes, CliUsageTest,
     ::testing::Values(
-        UsageCase{"LeftFileWithHeader", LeftFileWith({"--left-header", "h"}), {"--left-file", "--left-header"}},
-        UsageCase{"LeftFileWithHeaderNewline", LeftFileWith({"--left-header-newline"}),
+        UsageCase{"LeftFileWithHeader",
+                  LeftFileWith({"--left-header", "h"}),
+                  {"--left-file", "--left-header"}},
+        UsageCase{"LeftFileWithHeaderNewline",
+                  LeftFileWith({"--left-header-newline"}),
                   {"--left-file", "--left-header-newline"}},
-        UsageCase{"LeftFileWithFooter", LeftFileWith({"--left-footer", "f"}), {"--left-file", "--left-footer"}},
-        UsageCase{"LeftFileWithFooterNewline", LeftFileWith({"--left-footer-newline"}),
+        UsageCase{"LeftFileWithFooter",
+                  LeftFileWith({"--left-footer", "f"}),
+                  {"--left-file", "--left-footer"}},
+        UsageCase{"LeftFileWithFooterNewline",
+                  LeftFileWith({"--left-footer-newline"}),
                   {"--left-file", "--left-footer-newline"}},
         UsageCase{"RightFileWithHeader",
                   {"-o", "out.txt", "--right-header", "h", "--right-file", "right.txt"},
@@ -373,9 +433,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"LeftStripWithoutLeftFile",
                   {"-o", "out.txt", "--right-file", "right.txt", "--left-strip-newlines"},
                   {"--left-strip-newlines", "--left-file"}},
-        UsageCase{"RightHeaderSkipWithoutRightFile", LeftFileWith({"--right-header-skip", "1"}),
+        UsageCase{"RightHeaderSkipWithoutRightFile",
+                  LeftFileWith({"--right-header-skip", "1"}),
                   {"--right-header-skip", "--right-file"}},
-        UsageCase{"RightIncludeWithoutRightFile", LeftFileWith({"--right-include", "1"}),
+        UsageCase{"RightIncludeWithoutRightFile",
+                  LeftFileWith({"--right-include", "1"}),
                   {"--right-include", "--right-file"}}),
     CaseName<UsageCase>);
 
@@ -399,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct FileFailureCase : NamedCase<FileFailureCase> {
     std::vector<std::string> args;
     std::vector<std::string> mentions;
-    bool untouched;   // every file in the directory keeps its content
+    bool untouched;  // every file in the directory keeps its content
     std::string stdinPath;
     std::string stdoutPath;
 };
@@ -436,30 +498,69 @@ TEST_P(CliFileFailureTest, ExitsWithOneNamingTheFile)
 INSTANTIATE_TEST_SUITE_P(
     Files, CliFileFailureTest,
     ::testing::Values(
-        FileFailureCase{"MissingLeft",
-                        {"--left-file", "missing.txt", "--right-file", "right.txt", "-o", "out.txt"},
-                        {"missing.txt: Couldn't open the left file: No such file or directory\n"}, true, "", ""},
+        FileFailureCase{
+            "MissingLeft",
+            {"--left-file", "missing.txt", "--right-file", "right.txt", "-o", "out.txt"},
+            {"missing.txt: Couldn't open the left file: No such file or directory\n"},
+            true,
+            "",
+            ""},
         FileFailureCase{"MissingRight",
                         {"--left-file", "left.txt", "--right-file", "missing.txt", "-o", "out.txt"},
-                        {"missing.txt: Couldn't open the right file: No such file or directory\n"}, true, "", ""},
-        FileFailureCase{"LeftIsDirectory", {"--left-file", "folder", "-o", "out.txt"},
-                        {"folder: Couldn't open the left file: Is a directory\n"}, true, "", ""},
-        FileFailureCase{"StandardInputIsDirectory", {"--left-file", "-", "-o", "out.txt"},
-                        {"(standard input): Couldn't open the left file: Is a directory\n"}, true, ".", ""},
-        FileFailureCase{"OutputInMissingDirectory",
-                        {"--left-file", "left.txt", "-o", "nowhere/out.txt"},
-                        {"nowhere/out.txt: Couldn't open the output file: No such file or directory\n"}, true, "", ""},
-        FileFailureCase{"OutputIsLeftInput", {"--left-file", "left.txt", "-o", "left.txt"},
-                        {"left.txt: "}, true, "", ""},
-        FileFailureCase{"OutputIsRightInputSpelledOtherwise",
-                        {"--left-file", "left.txt", "--right-file", "right.txt", "-o", "./right.txt"},
-                        {"./right.txt: "}, true, "", ""},
-        FileFailureCase{"OutputIsLinkToInput", {"--left-file", "left.txt", "-o", "alias.txt"},
-                        {"alias.txt: "}, true, "", ""},
-        FileFailureCase{"OutputDeviceFull", {"--left-file", "left.txt", "-o", "/dev/full"},
-                        {"/dev/full: "}, true, "", ""},
-        FileFailureCase{"StandardOutputDeviceFull", {"--left-file", "left.txt", "-o", "-"},
-                        {"(standard output): "}, true, "", "/dev/full"}),
+                        {"missing.txt: Couldn't open the right file: No such file or directory\n"},
+                        true,
+                        "",
+                        ""},
+        FileFailureCase{"LeftIsDirectory",
+                        {"--left-file", "folder", "-o", "out.txt"},
+                        {"folder: Couldn't open the left file: Is a directory\n"},
+                        true,
+                        "",
+                        ""},
+        FileFailureCase{"StandardInputIsDirectory",
+                        {"--left-file", "-", "-o", "out.txt"},
+                        {"(standard input): Couldn't open the left file: Is a directory\n"},
+                        true,
+                        ".",
+                        ""},
+        FileFailureCase{
+            "OutputInMissingDirectory",
+            {"--left-file", "left.txt", "-o", "nowhere/out.txt"},
+            {"nowhere/out.txt: Couldn't open the output file: No such file or directory\n"},
+            true,
+            "",
+            ""},
+        FileFailureCase{"OutputIsLeftInput",
+                        {"--left-file", "left.txt", "-o", "left.txt"},
+                        {"left.txt: "},
+                        true,
+                        "",
+                        ""},
+        FileFailureCase{
+            "OutputIsRightInputSpelledOtherwise",
+            {"--left-file", "left.txt", "--right-file", "right.txt", "-o", "./right.txt"},
+            {"./right.txt: "},
+            true,
+            "",
+            ""},
+        FileFailureCase{"OutputIsLinkToInput",
+                        {"--left-file", "left.txt", "-o", "alias.txt"},
+                        {"alias.txt: "},
+                        true,
+                        "",
+                        ""},
+        FileFailureCase{"OutputDeviceFull",
+                        {"--left-file", "left.txt", "-o", "/dev/full"},
+                        {"/dev/full: "},
+                        true,
+                        "",
+                        ""},
+        FileFailureCase{"StandardOutputDeviceFull",
+                        {"--left-file", "left.txt", "-o", "-"},
+                        {"(standard output): "},
+                        true,
+                        "",
+                        "/dev/full"}),
     CaseName<FileFailureCase>);
 
 // ---------------------------------------------------------------------------
@@ -478,7 +579,9 @@ TEST_F(CliTest, QuietMergesWithoutReportButStillReportsFailures)
 
     const ChildResult failed = Run({"--quiet", "--left-file", "missing.txt", "-o", "out.txt"});
     EXPECT_EQ(failed.exitStatus, 1);
-    EXPECT_NE(failed.err.find("missing.txt: Couldn't open the left file: No such file or directory\n"), std::string::npos)
+    EXPECT_NE(
+        failed.err.find("missing.txt: Couldn't open the left file: No such file or directory\n"),
+        std::string::npos)
         << failed.err;
     EXPECT_EQ(ReadFile("out.txt"), "a\nb\n\n");
 }
@@ -512,10 +615,10 @@ TEST_F(CliTest, HelpListsEveryOption)
 
 struct ProgressCase {
     std::string name;
-    std::vector<std::string> args;   // plus -o and --progress
-    bool slowStdin;                  // else standard output is the slow pipe
+    std::vector<std::string> args;  // plus -o and --progress
+    bool slowStdin;                 // else standard output is the slow pipe
     std::vector<std::string> outputs;
-    std::string drawn;               // what each drawn line looks like
+    std::string drawn;  // what each drawn line looks like
 };
 
 void PrintTo(const ProgressCase& c, std::ostream* os)
@@ -584,22 +687,29 @@ TEST_P(CliProgress, DrawsOnStandardErrorOnlyAndErasesTheLine)
         EXPECT_GE(pieces.back().size(), pieces[pieces.size() - 2].find_last_not_of(' ') + 1);
         const std::regex drawn(c.drawn);
         for (std::size_t i = 1; i + 1 < pieces.size(); ++i)
-            EXPECT_TRUE(std::regex_match(pieces[i], drawn)) << "drawn line " << i << ": " << pieces[i];
+            EXPECT_TRUE(std::regex_match(pieces[i], drawn))
+                << "drawn line " << i << ": " << pieces[i];
     }
 }
 
 // Sizes such as "512 B", "1.5 KiB"; times such as "0:07".
 #define SIZE "[0-9]+(\\.[0-9])? (B|KiB|MiB)"
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, CliProgress,
-    ::testing::Values(
-        // A pipe has no known size: no percent and no time left.
-        ProgressCase{"SlowPipeIn", {"--right-file", "-", "--left-header", "<"}, true, {"out.txt", "-"},
-                     SIZE " read  " SIZE "/s *"},
-        // A file does; the slow reader of the output holds the merge back.
-        ProgressCase{"FileInSlowPipeOut", {"--left-file", "-", "--right-footer", ">"}, false, {"-"},
-                     "[0-9]{1,3}%  " SIZE " read  " SIZE "/s  [0-9]+:[0-5][0-9] left *"}),
-    CaseName<ProgressCase>);
+INSTANTIATE_TEST_SUITE_P(Inputs, CliProgress,
+                         ::testing::Values(
+                             // A pipe has no known size: no percent and no time left.
+                             ProgressCase{"SlowPipeIn",
+                                          {"--right-file", "-", "--left-header", "<"},
+                                          true,
+                                          {"out.txt", "-"},
+                                          SIZE " read  " SIZE "/s *"},
+                             // A file does; the slow reader of the output holds the merge back.
+                             ProgressCase{"FileInSlowPipeOut",
+                                          {"--left-file", "-", "--right-footer", ">"},
+                                          false,
+                                          {"-"},
+                                          "[0-9]{1,3}%  " SIZE " read  " SIZE
+                                          "/s  [0-9]+:[0-5][0-9] left *"}),
+                         CaseName<ProgressCase>);
 #undef SIZE
 
 }  // namespace

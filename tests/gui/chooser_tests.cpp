@@ -1,6 +1,5 @@
 // The three "Browse" buttons and their file choosers.
 #include <gtest/gtest.h>
-
 #include <wx/filedlg.h>
 #include <wx/textctrl.h>
 
@@ -9,15 +8,13 @@
 using namespace plaitwork_test;
 using P = Plaitwork;
 
-namespace
-{
+namespace {
 
-struct Chooser
-{
+struct Chooser {
     const char* name;
     int browseButton;
     int target;
-    int fileRadio;          // radio that makes the button usable, 0 if always
+    int fileRadio;  // radio that makes the button usable, 0 if always
     const char* title;
     long style;
 };
@@ -27,12 +24,11 @@ const Chooser kChoosers[] = {
      "Choose a file", wxFD_OPEN},
     {"right", P::ID_RIGHT_BROWSE_BUTTON, P::ID_RIGHT_FILENAME_TEXT, P::ID_RIGHT_FILE_RADIO,
      "Choose a file", wxFD_OPEN},
-    {"output", P::ID_OUTPUT_BROWSE_BUTTON, P::ID_OUTPUT_FILE_TEXT, 0,
-     "Choose a file to Save", wxFD_SAVE},
+    {"output", P::ID_OUTPUT_BROWSE_BUTTON, P::ID_OUTPUT_FILE_TEXT, 0, "Choose a file to Save",
+     wxFD_SAVE},
 };
 
-class ChooserTest : public ::testing::Test
-{
+class ChooserTest : public ::testing::Test {
 protected:
     void SetUp() override { m_dialog = CreateMainDialog(); }
     void TearDown() override { EXPECT_TRUE(DestroyAndWait(m_dialog)); }
@@ -164,4 +160,4 @@ TEST_F(ChooserTest, EveryChooserStartsAfreshAfterAChoice)
     EXPECT_EQ(FindControl<wxTextCtrl>(m_dialog, P::ID_RIGHT_FILENAME_TEXT)->GetValue(), "");
 }
 
-} // namespace
+}  // namespace

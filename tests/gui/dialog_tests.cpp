@@ -3,7 +3,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/control.h>
@@ -25,11 +24,9 @@
 using namespace plaitwork_test;
 using P = Plaitwork;
 
-namespace
-{
+namespace {
 
-class MainDialogTest : public ::testing::Test
-{
+class MainDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { m_dialog = CreateMainDialog(); }
     void TearDown() override { EXPECT_TRUE(DestroyAndWait(m_dialog)); }
@@ -127,23 +124,24 @@ TEST_F(MainDialogTest, IsFittedToItsContentsAndCentredOnTheScreen)
 // Every child window of the dialog, in creation (and so keyboard) order.
 enum class Kind { Box, Label, Radio, Text, Check, Button };
 
-struct ChildRow
-{
+struct ChildRow {
     Kind kind;
-    int id;                 // wxID_ANY for the static boxes: a generated id
-    const char* label;      // label, or initial text of a text control
-    bool value;             // radio buttons and check boxes
+    int id;             // wxID_ANY for the static boxes: a generated id
+    const char* label;  // label, or initial text of a text control
+    bool value;         // radio buttons and check boxes
     bool enabled;
-    int width;              // text controls with a fixed width, else -1
+    int width;  // text controls with a fixed width, else -1
 };
 
 std::vector<ChildRow> SideRows(bool left)
 {
     const int hf = left ? P::ID_LEFT_HEADER_FOOTER_RADIO : P::ID_RIGHT_HEADER_FOOTER_RADIO;
     const int headerText = left ? P::ID_LEFT_HEADER_TEXT : P::ID_RIGHT_HEADER_TEXT;
-    const int headerCheck = left ? P::ID_LEFT_HEADER_NEWLINE_CHECK : P::ID_RIGHT_HEADER_NEWLINE_CHECK;
+    const int headerCheck =
+        left ? P::ID_LEFT_HEADER_NEWLINE_CHECK : P::ID_RIGHT_HEADER_NEWLINE_CHECK;
     const int footerText = left ? P::ID_LEFT_FOOTER_TEXT : P::ID_RIGHT_FOOTER_TEXT;
-    const int footerCheck = left ? P::ID_LEFT_FOOTER_NEWLINE_CHECK : P::ID_RIGHT_FOOTER_NEWLINE_CHECK;
+    const int footerCheck =
+        left ? P::ID_LEFT_FOOTER_NEWLINE_CHECK : P::ID_RIGHT_FOOTER_NEWLINE_CHECK;
     const int file = left ? P::ID_LEFT_FILE_RADIO : P::ID_RIGHT_FILE_RADIO;
     const int filename = left ? P::ID_LEFT_FILENAME_TEXT : P::ID_RIGHT_FILENAME_TEXT;
     const int browse = left ? P::ID_LEFT_BROWSE_BUTTON : P::ID_RIGHT_BROWSE_BUTTON;
@@ -194,12 +192,18 @@ std::vector<ChildRow> AllChildRows()
 const char* KindName(Kind kind)
 {
     switch (kind) {
-    case Kind::Box: return "wxStaticBox";
-    case Kind::Label: return "wxStaticText";
-    case Kind::Radio: return "wxRadioButton";
-    case Kind::Text: return "wxTextCtrl";
-    case Kind::Check: return "wxCheckBox";
-    case Kind::Button: return "wxButton";
+    case Kind::Box:
+        return "wxStaticBox";
+    case Kind::Label:
+        return "wxStaticText";
+    case Kind::Radio:
+        return "wxRadioButton";
+    case Kind::Text:
+        return "wxTextCtrl";
+    case Kind::Check:
+        return "wxCheckBox";
+    case Kind::Button:
+        return "wxButton";
     }
     return "?";
 }
@@ -213,8 +217,8 @@ TEST_F(MainDialogTest, ChildrenMatchTheControlTableInCreationOrder)
     size_t index = 0;
     for (wxWindow* child : children) {
         const ChildRow& row = rows[index++];
-        SCOPED_TRACE(testing::Message() << "child " << index << ": " << KindName(row.kind)
-                                        << " \"" << row.label << "\" id " << row.id);
+        SCOPED_TRACE(testing::Message() << "child " << index << ": " << KindName(row.kind) << " \""
+                                        << row.label << "\" id " << row.id);
         if (row.id == wxID_ANY) {
             EXPECT_LT(child->GetId(), 0) << "expected a generated id";
         } else {
@@ -269,15 +273,14 @@ TEST_F(MainDialogTest, ChildrenMatchTheControlTableInCreationOrder)
 
 // The expected sizer tree: each node is how an item was added to its
 // sizer (proportion, flags, border) and what it holds.
-struct SizerNode
-{
+struct SizerNode {
     enum What { HorizontalRow, VerticalBox, StaticBoxColumn, Control, Label, Spacer };
     What what;
     int proportion;
     int flags;
     int border;
-    int id;                 // Control: window id; StaticBoxColumn: unused
-    const char* label;      // Label and StaticBoxColumn: the label
+    int id;             // Control: window id; StaticBoxColumn: unused
+    const char* label;  // Label and StaticBoxColumn: the label
     std::vector<SizerNode> children;
 };
 
@@ -285,7 +288,8 @@ SizerNode Row(int flags, int border, std::vector<SizerNode> children)
 {
     return {SizerNode::HorizontalRow, 0, flags, border, 0, "", std::move(children)};
 }
-SizerNode Ctl(int id, int flags = wxALIGN_CENTER_VERTICAL | wxALL, int border = 5, int proportion = 0)
+SizerNode Ctl(int id, int flags = wxALIGN_CENTER_VERTICAL | wxALL, int border = 5,
+              int proportion = 0)
 {
     return {SizerNode::Control, proportion, flags, border, id, "", {}};
 }
@@ -297,45 +301,56 @@ SizerNode Lbl(const char* label)
 SizerNode SideColumn(bool left)
 {
     const auto id = [left](int leftId, int rightId) { return left ? leftId : rightId; };
-    return {SizerNode::StaticBoxColumn, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5, 0,
-            left ? "Left" : "Right",
-            {
-                Ctl(id(P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_RIGHT_HEADER_FOOTER_RADIO), wxALL),
-                Row(wxALIGN_RIGHT | wxALL, 1,
-                    {Lbl("Header"), Ctl(id(P::ID_LEFT_HEADER_TEXT, P::ID_RIGHT_HEADER_TEXT)),
-                     Ctl(id(P::ID_LEFT_HEADER_NEWLINE_CHECK, P::ID_RIGHT_HEADER_NEWLINE_CHECK))}),
-                Row(wxALIGN_RIGHT | wxALL, 1,
-                    {Lbl("Footer"), Ctl(id(P::ID_LEFT_FOOTER_TEXT, P::ID_RIGHT_FOOTER_TEXT)),
-                     Ctl(id(P::ID_LEFT_FOOTER_NEWLINE_CHECK, P::ID_RIGHT_FOOTER_NEWLINE_CHECK))}),
-                Ctl(id(P::ID_LEFT_FILE_RADIO, P::ID_RIGHT_FILE_RADIO), wxALL),
-                Row(wxALIGN_CENTER_HORIZONTAL | wxALL, 1,
-                    {{SizerNode::Spacer, 0, 0, 0, 0, "", {}}, Lbl("Filename"),
-                     Ctl(id(P::ID_LEFT_FILENAME_TEXT, P::ID_RIGHT_FILENAME_TEXT)),
-                     Ctl(id(P::ID_LEFT_BROWSE_BUTTON, P::ID_RIGHT_BROWSE_BUTTON))}),
-                Row(wxALIGN_RIGHT | wxALL, 1,
-                    {Lbl("# of Header Lines to Skip"),
-                     Ctl(id(P::ID_LEFT_HEADER_SKIP_TEXT, P::ID_RIGHT_HEADER_SKIP_TEXT))}),
-                Row(wxALIGN_RIGHT | wxALL, 1,
-                    {Lbl("# of Lines to Include"),
-                     Ctl(id(P::ID_LEFT_INCLUDE_TEXT, P::ID_RIGHT_INCLUDE_TEXT))}),
-                Ctl(id(P::ID_LEFT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_STRIP_NEWLINES_CHECK),
-                    wxALIGN_RIGHT | wxALL),
-                Row(wxALIGN_RIGHT | wxALL, 1,
-                    {Lbl("# of Lines to Skip"), Ctl(id(P::ID_LEFT_SKIP_TEXT, P::ID_RIGHT_SKIP_TEXT))}),
-            }};
+    return {
+        SizerNode::StaticBoxColumn,
+        0,
+        wxALIGN_CENTER_VERTICAL | wxALL,
+        5,
+        0,
+        left ? "Left" : "Right",
+        {
+            Ctl(id(P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_RIGHT_HEADER_FOOTER_RADIO), wxALL),
+            Row(wxALIGN_RIGHT | wxALL, 1,
+                {Lbl("Header"), Ctl(id(P::ID_LEFT_HEADER_TEXT, P::ID_RIGHT_HEADER_TEXT)),
+                 Ctl(id(P::ID_LEFT_HEADER_NEWLINE_CHECK, P::ID_RIGHT_HEADER_NEWLINE_CHECK))}),
+            Row(wxALIGN_RIGHT | wxALL, 1,
+                {Lbl("Footer"), Ctl(id(P::ID_LEFT_FOOTER_TEXT, P::ID_RIGHT_FOOTER_TEXT)),
+                 Ctl(id(P::ID_LEFT_FOOTER_NEWLINE_CHECK, P::ID_RIGHT_FOOTER_NEWLINE_CHECK))}),
+            Ctl(id(P::ID_LEFT_FILE_RADIO, P::ID_RIGHT_FILE_RADIO), wxALL),
+            Row(wxALIGN_CENTER_HORIZONTAL | wxALL, 1,
+                {{SizerNode::Spacer, 0, 0, 0, 0, "", {}},
+                 Lbl("Filename"),
+                 Ctl(id(P::ID_LEFT_FILENAME_TEXT, P::ID_RIGHT_FILENAME_TEXT)),
+                 Ctl(id(P::ID_LEFT_BROWSE_BUTTON, P::ID_RIGHT_BROWSE_BUTTON))}),
+            Row(wxALIGN_RIGHT | wxALL, 1,
+                {Lbl("# of Header Lines to Skip"),
+                 Ctl(id(P::ID_LEFT_HEADER_SKIP_TEXT, P::ID_RIGHT_HEADER_SKIP_TEXT))}),
+            Row(wxALIGN_RIGHT | wxALL, 1,
+                {Lbl("# of Lines to Include"),
+                 Ctl(id(P::ID_LEFT_INCLUDE_TEXT, P::ID_RIGHT_INCLUDE_TEXT))}),
+            Ctl(id(P::ID_LEFT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_STRIP_NEWLINES_CHECK),
+                wxALIGN_RIGHT | wxALL),
+            Row(wxALIGN_RIGHT | wxALL, 1,
+                {Lbl("# of Lines to Skip"), Ctl(id(P::ID_LEFT_SKIP_TEXT, P::ID_RIGHT_SKIP_TEXT))}),
+        }};
 }
 
 SizerNode ExpectedTree()
 {
-    return {SizerNode::VerticalBox, 0, 0, 0, 0, "",
+    return {SizerNode::VerticalBox,
+            0,
+            0,
+            0,
+            0,
+            "",
             {
                 Row(0, 0, {SideColumn(true), SideColumn(false)}),
                 // The growing items carry no alignment in the growth's
                 // direction: wxWidgets 3 rejects that combination.
                 Row(wxGROW | wxALL, 5,
                     {Lbl("Output File"), Ctl(P::ID_OUTPUT_FILE_TEXT, wxGROW | wxALL, 5, 1),
-                     Ctl(P::ID_OUTPUT_BROWSE_BUTTON), Ctl(P::ID_GO_BUTTON), Ctl(P::ID_PREVIEW_BUTTON),
-                     Ctl(P::ID_HELP_BUTTON)}),
+                     Ctl(P::ID_OUTPUT_BROWSE_BUTTON), Ctl(P::ID_GO_BUTTON),
+                     Ctl(P::ID_PREVIEW_BUTTON), Ctl(P::ID_HELP_BUTTON)}),
             }};
 }
 
@@ -424,13 +439,17 @@ TEST_F(MainDialogTest, LaysOutTwoGroupsSideBySideAndAFullWidthBottomRow)
             return RectOf(m_dialog, isLeft ? leftId : rightId);
         };
         const wxRect box = isLeft ? left : right;
-        const wxRect hfRadio = rect(P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_RIGHT_HEADER_FOOTER_RADIO);
+        const wxRect hfRadio =
+            rect(P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_RIGHT_HEADER_FOOTER_RADIO);
         const wxRect fileRadio = rect(P::ID_LEFT_FILE_RADIO, P::ID_RIGHT_FILE_RADIO);
-        const wxRect header = rect(P::ID_LEFT_HEADER_NEWLINE_CHECK, P::ID_RIGHT_HEADER_NEWLINE_CHECK);
-        const wxRect footer = rect(P::ID_LEFT_FOOTER_NEWLINE_CHECK, P::ID_RIGHT_FOOTER_NEWLINE_CHECK);
+        const wxRect header =
+            rect(P::ID_LEFT_HEADER_NEWLINE_CHECK, P::ID_RIGHT_HEADER_NEWLINE_CHECK);
+        const wxRect footer =
+            rect(P::ID_LEFT_FOOTER_NEWLINE_CHECK, P::ID_RIGHT_FOOTER_NEWLINE_CHECK);
         const wxRect headerSkip = rect(P::ID_LEFT_HEADER_SKIP_TEXT, P::ID_RIGHT_HEADER_SKIP_TEXT);
         const wxRect include = rect(P::ID_LEFT_INCLUDE_TEXT, P::ID_RIGHT_INCLUDE_TEXT);
-        const wxRect strip = rect(P::ID_LEFT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_STRIP_NEWLINES_CHECK);
+        const wxRect strip =
+            rect(P::ID_LEFT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_STRIP_NEWLINES_CHECK);
         const wxRect skip = rect(P::ID_LEFT_SKIP_TEXT, P::ID_RIGHT_SKIP_TEXT);
 
         // Radio buttons at the left, in the order of the modes.
@@ -469,8 +488,7 @@ TEST_F(MainDialogTest, LaysOutTwoGroupsSideBySideAndAFullWidthBottomRow)
 }
 
 // Icon: the working directory first, then the data directory.
-class DialogIconTest : public ::testing::Test
-{
+class DialogIconTest : public ::testing::Test {
 protected:
     TempDir m_cwd;
 };
@@ -518,7 +536,7 @@ TEST_F(DialogIconTest, MissingEverywhereLeavesTheDefaultIconAndReportsTheFile)
     TempDir emptyPrefix;
     ScopedInstallPrefix noData(emptyPrefix.Path());
     ScopedWorkingDirectory inCwd(m_cwd.Path());
-    ModalDialogRecorder dialogs;    // whatever else misses the data files
+    ModalDialogRecorder dialogs;  // whatever else misses the data files
     LogRecorder log;
 
     Plaitwork* dialog = CreateMainDialog();
@@ -554,4 +572,4 @@ TEST(DialogCloseTest, DestroysTheDialogWhetherOrNotTheCloseCanBeRefused)
     }
 }
 
-} // namespace
+}  // namespace

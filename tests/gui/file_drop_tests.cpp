@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
 #include <wx/dataobj.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
@@ -20,23 +19,19 @@
 using namespace plaitwork_test;
 using P = Plaitwork;
 
-namespace
-{
+namespace {
 
-struct UriCase : NamedCase<UriCase>
-{
+struct UriCase : NamedCase<UriCase> {
     UriCase(const char* caseName, std::string droppedText, std::string localPath)
         : text(std::move(droppedText)), path(std::move(localPath))
     {
         name = caseName;
     }
     std::string text;
-    std::string path;   // empty: no local file
+    std::string path;  // empty: no local file
 };
 
-class DroppedTextTest : public ::testing::TestWithParam<UriCase>
-{
-};
+class DroppedTextTest : public ::testing::TestWithParam<UriCase> {};
 
 TEST_P(DroppedTextTest, GivesTheLocalPathOrNothing)
 {
@@ -68,12 +63,10 @@ const UriCase kUriCases[] = {
     {"OnlyComments", "# nothing\r\n", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, DroppedTextTest, ::testing::ValuesIn(kUriCases),
-                         CaseName<UriCase>);
+INSTANTIATE_TEST_SUITE_P(Table, DroppedTextTest, ::testing::ValuesIn(kUriCases), CaseName<UriCase>);
 
 // The dialog's drop targets.
-class FileDropTest : public ::testing::Test
-{
+class FileDropTest : public ::testing::Test {
 protected:
     void SetUp() override { m_dialog = CreateMainDialog(); }
     void TearDown() override { EXPECT_TRUE(DestroyAndWait(m_dialog)); }
@@ -107,7 +100,10 @@ protected:
     }
 
     wxString Value(int id) { return FindControl<wxTextCtrl>(m_dialog, id)->GetValue(); }
-    bool ReadsFile(int fileRadio) { return FindControl<wxRadioButton>(m_dialog, fileRadio)->GetValue(); }
+    bool ReadsFile(int fileRadio)
+    {
+        return FindControl<wxRadioButton>(m_dialog, fileRadio)->GetValue();
+    }
 
     // Every window of a side's group, from its box to its last control.
     std::vector<wxWindow*> GroupWindows(bool left)
@@ -128,8 +124,7 @@ protected:
     Plaitwork* m_dialog = nullptr;
 };
 
-struct SideIds
-{
+struct SideIds {
     const char* name;
     int filename, fileRadio, headerFooterRadio, browse, headerText;
     int otherFilename, otherFileRadio;
@@ -177,12 +172,11 @@ TEST_F(FileDropTest, AFileDroppedOnAnyPartOfASideReadsThatFile)
 // nothing at all.
 TEST_F(FileDropTest, TextDropsGiveAPathOrChangeNothing)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::string text;
-        const char* expected;    // the file name afterwards
-        bool switches;           // the side switched to "Get Lines From File"
+        const char* expected;  // the file name afterwards
+        bool switches;         // the side switched to "Get Lines From File"
     };
     const Case cases[] = {
         {"file URI", "file:///home/ann/caf%C3%A9%20list.txt", "/home/ann/caf\xC3\xA9 list.txt",
@@ -237,4 +231,4 @@ TEST_F(FileDropTest, AFileDroppedOnTheOutputFieldBecomesTheOutputName)
     EXPECT_FALSE(ReadsFile(P::ID_RIGHT_FILE_RADIO));
 }
 
-} // namespace
+}  // namespace

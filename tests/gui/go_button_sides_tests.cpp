@@ -4,7 +4,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-
 #include <wx/checkbox.h>
 #include <wx/filefn.h>
 #include <wx/textctrl.h>
@@ -14,11 +13,9 @@
 using namespace plaitwork_test;
 using P = Plaitwork;
 
-namespace
-{
+namespace {
 
-class GoSidesTest : public ::testing::Test
-{
+class GoSidesTest : public ::testing::Test {
 protected:
     void SetUp() override { m_dialog = CreateMainDialog(); }
     void TearDown() override { EXPECT_TRUE(DestroyAndWait(m_dialog)); }
@@ -112,4 +109,4 @@ TEST_F(GoSidesTest, DashIsRefusedAsAFileName)
     EXPECT_FALSE(wxFileExists(m_files.File("out.txt")));
 }
 
-} // namespace
+}  // namespace

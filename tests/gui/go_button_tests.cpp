@@ -3,10 +3,8 @@
 #include <functional>
 #include <string>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
-
+#include <unistd.h>
 #include <wx/checkbox.h>
 #include <wx/filefn.h>
 #include <wx/msgdlg.h>
@@ -17,8 +15,7 @@
 using namespace plaitwork_test;
 using P = Plaitwork;
 
-namespace
-{
+namespace {
 
 const char kOutputName[] = "Enter a valid output file name to write to.";
 const char kNoFileSide[] =
@@ -39,8 +36,7 @@ std::string Text(const char* text)
     return text;
 }
 
-class GoButtonTest : public ::testing::Test
-{
+class GoButtonTest : public ::testing::Test {
 protected:
     void SetUp() override { m_dialog = CreateMainDialog(); }
     void TearDown() override { EXPECT_TRUE(DestroyAndWait(m_dialog)); }
@@ -98,8 +94,7 @@ protected:
 // Each case fills the form, presses "Go!" and expects one check's message
 // with the caption "Message"; no output file may appear.  The cases call
 // the fixture's helpers through a public view of it.
-class GoCheckTest : public GoButtonTest
-{
+class GoCheckTest : public GoButtonTest {
 public:
     using GoButtonTest::SetText;
     using GoButtonTest::UseLeftFile;
@@ -112,8 +107,7 @@ TEST_F(GoCheckTest, EachFailingCheckShowsItsMessageAndTouchesNoFile)
     const wxString output = m_files.File("out.txt");
     using T = GoCheckTest;
 
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::function<void(T&)> fill;
         wxString outputName;
@@ -121,19 +115,27 @@ TEST_F(GoCheckTest, EachFailingCheckShowsItsMessageAndTouchesNoFile)
     };
     const Case cases[] = {
         {"empty output, no side reads a file", [](T&) {}, "", kOutputName},
-        {"one-character output with a valid left file",
-         [&](T& t) { t.UseLeftFile(input); }, "o", kOutputName},
+        {"one-character output with a valid left file", [&](T& t) { t.UseLeftFile(input); }, "o",
+         kOutputName},
         {"both sides header and footer", [](T&) {}, output, kNoFileSide},
         {"both file names empty: only the left is reported",
-         [&](T& t) { t.UseLeftFile(""); t.UseRightFile(""); }, output, kLeftName},
+         [&](T& t) {
+             t.UseLeftFile("");
+             t.UseRightFile("");
+         },
+         output, kLeftName},
         {"one-character left name", [&](T& t) { t.UseLeftFile("x"); }, output, kLeftName},
         {"left include 0", [&](T& t) { t.UseLeftFile(input, "0"); }, output, kLeftInclude},
         {"left include empty", [&](T& t) { t.UseLeftFile(input, ""); }, output, kLeftInclude},
         {"left include letters", [&](T& t) { t.UseLeftFile(input, "abc"); }, output, kLeftInclude},
-        {"right name empty, left in header mode",
-         [&](T& t) { t.UseRightFile(""); }, output, kRightName},
+        {"right name empty, left in header mode", [&](T& t) { t.UseRightFile(""); }, output,
+         kRightName},
         {"right include 0 after a good left side",
-         [&](T& t) { t.UseLeftFile(input); t.UseRightFile(input, " 0x5"); }, output, kRightInclude},
+         [&](T& t) {
+             t.UseLeftFile(input);
+             t.UseRightFile(input, " 0x5");
+         },
+         output, kRightInclude},
     };
 
     for (const Case& c : cases) {
@@ -200,8 +202,7 @@ TEST_F(GoButtonTest, TwoFilesUseEveryFileFieldOfBothSides)
 
 TEST_F(GoButtonTest, CountsAreParsedLikeAtoi)
 {
-    struct Case
-    {
+    struct Case {
         const char* include;
         const char* expected;
     };
@@ -233,8 +234,7 @@ TEST_F(GoButtonTest, FailuresShowTheFileNameAsCaptionAndKeepTheOutput)
     const wxString existing = m_files.WriteFile("out.txt", "keep me\n");
     const wxString missing = m_files.File("missing.txt");
 
-    struct Case
-    {
+    struct Case {
         const char* name;
         wxString left, right, output;
         const char* message;
@@ -243,14 +243,13 @@ TEST_F(GoButtonTest, FailuresShowTheFileNameAsCaptionAndKeepTheOutput)
     const Case cases[] = {
         {"left missing", missing, input, existing, "Couldn't open the left file.", missing},
         {"right missing", input, missing, existing, "Couldn't open the right file.", missing},
-        {"left is a directory", m_files.Path(), input, existing,
-         "Couldn't open the left file.", m_files.Path()},
+        {"left is a directory", m_files.Path(), input, existing, "Couldn't open the left file.",
+         m_files.Path()},
         {"output in a missing directory", input, input, m_files.File("no/such/out.txt"),
          "Couldn't open the output file.", m_files.File("no/such/out.txt")},
         {"output is the right input", input, existing, existing,
          "The output file is one of the input files.  Choose another output file.", existing},
-        {"output names the left input another way", input, existing,
-         m_files.Path() + "/./in.txt",
+        {"output names the left input another way", input, existing, m_files.Path() + "/./in.txt",
          "The output file is one of the input files.  Choose another output file.",
          m_files.Path() + "/./in.txt"},
     };
@@ -275,7 +274,8 @@ TEST_F(GoButtonTest, AWriteFailureIsReportedNotTheSuccess)
     UseLeftFile(m_files.WriteFile("in.txt", "a\nb\n"));
     SetText(P::ID_OUTPUT_FILE_TEXT, "/dev/full");
     const ShownDialog box = PressGo();
-    EXPECT_EQ(Text(box.message), Text("Couldn't write the output file.  The output file is incomplete."));
+    EXPECT_EQ(Text(box.message),
+              Text("Couldn't write the output file.  The output file is incomplete."));
     EXPECT_EQ(Text(box.caption), Text("/dev/full"));
 }
 
@@ -289,4 +289,4 @@ TEST_F(GoButtonTest, PressingGoChangesNoControl)
     EXPECT_FALSE(FindControl<wxWindow>(m_dialog, P::ID_LEFT_HEADER_TEXT)->IsEnabled());
 }
 
-} // namespace
+}  // namespace

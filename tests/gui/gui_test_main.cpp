@@ -2,10 +2,9 @@
 #include <cstdio>
 
 #include <gtest/gtest.h>
-
 #include <wx/app.h>
-#include <wx/image.h>
 #include <wx/imagbmp.h>
+#include <wx/image.h>
 #include <wx/imaggif.h>
 #include <wx/imagjpeg.h>
 #include <wx/imagpng.h>
@@ -15,17 +14,14 @@
 #include "app/plaitwork_app.h"
 #include "tests/gui/gui_test_support.h"
 
-namespace
-{
+namespace {
 
 // The program's own application class, so that a test can run its
 // OnInit.  Its name is the program's, which puts wxStandardPaths'
 // data directory at <build>/share/plaitwork as for build/bin/plaitwork.
-class GuiTestApp : public PlaitworkApp
-{
-};
+class GuiTestApp : public PlaitworkApp {};
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

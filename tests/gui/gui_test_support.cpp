@@ -1,11 +1,10 @@
 #include "tests/gui/gui_test_support.h"
 
-#include <dlfcn.h>
-
 #include <fstream>
 #include <iterator>
 #include <memory>
 
+#include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
@@ -20,11 +19,9 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
-namespace plaitwork_test
-{
+namespace plaitwork_test {
 
-namespace
-{
+namespace {
 
 // Recorders alive right now; the fallback hook stays out of their way.
 int g_liveRecorders = 0;
@@ -32,8 +29,7 @@ int g_liveRecorders = 0;
 // The few GTK calls needed to work a file chooser the way a user does.
 // They are looked up at run time in the GTK library that wxWidgets already
 // loaded, so the tests need no GTK development files.
-struct GtkChooserApi
-{
+struct GtkChooserApi {
     using SetFilename = int (*)(void*, const char*);
     using GetFilename = char* (*)(void*);
     using SetCurrentName = void (*)(void*, const char*);
@@ -57,8 +53,8 @@ struct GtkChooserApi
 
     bool Ok() const
     {
-        return setFilename && setCurrentFolder && getFilename && setCurrentName
-               && getAction && response && free;
+        return setFilename && setCurrentFolder && getFilename && setCurrentName && getAction
+               && response && free;
     }
 
 private:
@@ -82,14 +78,13 @@ private:
     }
 };
 
-constexpr int kGtkResponseAccept = -3;     // GTK_RESPONSE_ACCEPT
-constexpr int kGtkResponseCancel = -6;     // GTK_RESPONSE_CANCEL
-constexpr int kGtkActionSave = 1;          // GTK_FILE_CHOOSER_ACTION_SAVE
+constexpr int kGtkResponseAccept = -3;  // GTK_RESPONSE_ACCEPT
+constexpr int kGtkResponseCancel = -6;  // GTK_RESPONSE_CANCEL
+constexpr int kGtkActionSave = 1;       // GTK_FILE_CHOOSER_ACTION_SAVE
 
 // Fallback for modal dialogs that no test expected: answers them so the
 // test run cannot hang, and fails the running test.
-class FallbackHook : public wxModalDialogHook
-{
+class FallbackHook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override
     {
@@ -105,18 +100,16 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 // Works one GTK file chooser while it is shown modally: puts the path into
 // it, waits until GTK reports it as the chooser's file, then presses the
 // accept response.  A timer drives it, so GTK's main loop runs in between.
-class ChooserDriver : public wxTimer
-{
+class ChooserDriver : public wxTimer {
 public:
     ChooserDriver(wxDialog* dialog, const wxString& path, std::string* error)
         : m_dialog(dialog), m_path(path), m_error(error)
-    {
-    }
+    {}
 
     void Notify() override
     {
@@ -183,12 +176,11 @@ std::vector<ShownDialog> ModalDialogRecorder::Shown(ShownDialog::Kind kind) cons
     return result;
 }
 
-namespace
-{
+namespace {
 // The driver of the chooser on screen right now (one at a time: choosers
 // are modal).
 std::unique_ptr<ChooserDriver> g_driver;
-} // namespace
+}  // namespace
 
 int ModalDialogRecorder::Enter(wxDialog* dialog)
 {
@@ -280,8 +272,7 @@ void InstallFallbackModalHook()
 Plaitwork* CreateMainDialog(bool show)
 {
     Plaitwork* dialog = new Plaitwork(nullptr, Plaitwork::ID_MAIN_DIALOG, "Plaitwork",
-                                      wxDefaultPosition, wxSize(400, 300),
-                                      kMainDialogStyle);
+                                      wxDefaultPosition, wxSize(400, 300), kMainDialogStyle);
     if (show)
         dialog->Show(true);
     PumpEvents();
@@ -324,9 +315,9 @@ bool DestroyAndWait(wxWindow* window)
     if (!button)
         return ::testing::AssertionFailure() << "no button with id " << id;
     if (!button->IsEnabled() || !button->IsShown())
-        return ::testing::AssertionFailure() << "button " << id << " ("
-               << button->GetLabel().utf8_string() << ") cannot be clicked: it is "
-               << (button->IsEnabled() ? "hidden" : "disabled");
+        return ::testing::AssertionFailure()
+               << "button " << id << " (" << button->GetLabel().utf8_string()
+               << ") cannot be clicked: it is " << (button->IsEnabled() ? "hidden" : "disabled");
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(button);
     const bool taken = button->HandleWindowEvent(event);
@@ -341,8 +332,7 @@ bool DestroyAndWait(wxWindow* window)
     if (!radio)
         return ::testing::AssertionFailure() << "no radio button with id " << id;
     if (!radio->IsEnabled() || !radio->IsShown())
-        return ::testing::AssertionFailure() << "radio button " << id
-               << " cannot be clicked";
+        return ::testing::AssertionFailure() << "radio button " << id << " cannot be clicked";
     radio->SetValue(true);
     wxCommandEvent event(wxEVT_RADIOBUTTON, id);
     event.SetEventObject(radio);
@@ -370,8 +360,7 @@ bool LogRecorder::HasErrorContaining(const wxString& text) const
     return false;
 }
 
-void LogRecorder::DoLogRecord(wxLogLevel level, const wxString& message,
-                              const wxLogRecordInfo&)
+void LogRecorder::DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&)
 {
     m_entries.push_back(Entry{level, message});
 }
@@ -403,8 +392,7 @@ wxString TempDir::WriteFile(const wxString& name, const std::string& content) co
     return path;
 }
 
-ScopedWorkingDirectory::ScopedWorkingDirectory(const wxString& dir)
-    : m_previous(wxGetCwd())
+ScopedWorkingDirectory::ScopedWorkingDirectory(const wxString& dir) : m_previous(wxGetCwd())
 {
     wxSetWorkingDirectory(dir);
 }
@@ -432,4 +420,4 @@ std::string ReadFile(const wxString& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-} // namespace plaitwork_test
+}  // namespace plaitwork_test

@@ -41,8 +41,7 @@
 
 #include "dialog/plaitwork_dialog.h"
 
-namespace plaitwork_test
-{
+namespace plaitwork_test {
 
 // The style PlaitworkApp::OnInit gives the dialog.
 constexpr long kMainDialogStyle = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX;
@@ -82,8 +81,7 @@ T* FindControl(wxWindow* dialog, int id)
 ::testing::AssertionResult SelectRadio(wxWindow* dialog, int id);
 
 // One modal dialog as it was shown.
-struct ShownDialog
-{
+struct ShownDialog {
     enum class Kind { Message, FileChooser, Other };
     Kind kind = Kind::Other;
     wxString className;
@@ -99,13 +97,12 @@ struct ShownDialog
     wxString filename;
     wxString wildcard;
 
-    int returnCode = 0;         // what ShowModal returned
-    wxString resultPath;        // file choosers answered OK: GetPath() after closing
+    int returnCode = 0;   // what ShowModal returned
+    wxString resultPath;  // file choosers answered OK: GetPath() after closing
 };
 
 // The scripted answer to a file chooser.
-struct FileAnswer
-{
+struct FileAnswer {
     static FileAnswer Cancel() { return FileAnswer{false, wxString()}; }
     // path must be absolute; for an open chooser the file must exist.
     static FileAnswer ChooseFile(const wxString& path) { return FileAnswer{true, path}; }
@@ -114,8 +111,7 @@ struct FileAnswer
     wxString path;
 };
 
-class ModalDialogRecorder : public wxModalDialogHook
-{
+class ModalDialogRecorder : public wxModalDialogHook {
 public:
     ModalDialogRecorder();
     ~ModalDialogRecorder() override;
@@ -154,11 +150,9 @@ private:
 
 // Collects log messages while it lives; the previous target comes back
 // afterwards.
-class LogRecorder : public wxLog
-{
+class LogRecorder : public wxLog {
 public:
-    struct Entry
-    {
+    struct Entry {
         wxLogLevel level;
         wxString message;
     };
@@ -178,8 +172,7 @@ private:
     std::vector<Entry> m_entries;
 };
 
-class TempDir
-{
+class TempDir {
 public:
     TempDir();
     ~TempDir();
@@ -196,8 +189,7 @@ private:
     wxString m_path;
 };
 
-class ScopedWorkingDirectory
-{
+class ScopedWorkingDirectory {
 public:
     explicit ScopedWorkingDirectory(const wxString& dir);
     ~ScopedWorkingDirectory();
@@ -210,8 +202,7 @@ private:
 
 // wxStandardPaths::GetDataDir() is <prefix>/share/<app name>; this moves
 // the prefix, for example to an empty TempDir to take the data files away.
-class ScopedInstallPrefix
-{
+class ScopedInstallPrefix {
 public:
     explicit ScopedInstallPrefix(const wxString& prefix);
     ~ScopedInstallPrefix();
@@ -229,6 +220,6 @@ void InstallFallbackModalHook();
 // Reads a whole file; empty when it cannot be read.
 std::string ReadFile(const wxString& path);
 
-} // namespace plaitwork_test
+}  // namespace plaitwork_test
 
 #endif

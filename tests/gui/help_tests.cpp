@@ -9,9 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
 #include <wx/button.h>
-#include <wx/control.h>
 #include <wx/checkbox.h>
 #include <wx/control.h>
 #include <wx/filename.h>
@@ -34,16 +32,15 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-#include "tests/gui/gui_test_support.h"
 #include "merge/merge_checks.h"
 #include "merge/merge_messages.h"
 #include "merge/merge_preview.h"
+#include "tests/gui/gui_test_support.h"
 
 using namespace plaitwork_test;
 using P = Plaitwork;
 
-namespace
-{
+namespace {
 
 const char kMissingBookMessage[] =
     "Unable to load help file.  Please make sure that plaitwork.htb is in the "
@@ -51,16 +48,11 @@ const char kMissingBookMessage[] =
 
 // The guide's pages as the contents list them at the top level.
 const std::vector<std::pair<std::string, std::string>> kGuidePages = {
-    {"Welcome to Plaitwork", "index.html"},
-    {"Quick start", "quickstart.html"},
-    {"The dialog", "dialog.html"},
-    {"The preview", "preview.html"},
-    {"Shapes and examples", "shapes.html"},
-    {"The report and its count", "report.html"},
-    {"Messages", "messages.html"},
-    {"Input and output files", "files.html"},
-    {"Surprises and tips", "tips.html"},
-    {"Keyboard and dropped files", "keyboard.html"},
+    {"Welcome to Plaitwork", "index.html"}, {"Quick start", "quickstart.html"},
+    {"The dialog", "dialog.html"},          {"The preview", "preview.html"},
+    {"Shapes and examples", "shapes.html"}, {"The report and its count", "report.html"},
+    {"Messages", "messages.html"},          {"Input and output files", "files.html"},
+    {"Surprises and tips", "tips.html"},    {"Keyboard and dropped files", "keyboard.html"},
 };
 
 wxString BuiltBookPath()
@@ -115,8 +107,7 @@ std::vector<std::string> Matches(const std::string& text, const std::string& pat
 }
 
 // The project file: its [OPTIONS] as key=value and its [FILES].
-struct Project
-{
+struct Project {
     std::map<std::string, std::string> options;
     std::vector<std::string> files;
 };
@@ -190,17 +181,14 @@ std::vector<T*> Descendants(wxWindow* window)
 // did not exist when the observer was made) existed and whether one was
 // visible at that moment.  It answers nothing itself, so the recorder
 // registered before it still answers the box.
-class DialogVisibilityObserver : public wxModalDialogHook
-{
+class DialogVisibilityObserver : public wxModalDialogHook {
 public:
-    struct Seen
-    {
+    struct Seen {
         bool dialogExists = false;
         bool dialogShown = false;
     };
 
-    DialogVisibilityObserver()
-        : m_before(wxTopLevelWindows.begin(), wxTopLevelWindows.end())
+    DialogVisibilityObserver() : m_before(wxTopLevelWindows.begin(), wxTopLevelWindows.end())
     {
         Register();
     }
@@ -230,8 +218,7 @@ private:
     std::vector<Seen> m_boxes;
 };
 
-class HelpTest : public ::testing::Test
-{
+class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -269,7 +256,7 @@ TEST_F(HelpTest, BuiltBookLoadsAndItsContentsListTheGuidesPages)
         EXPECT_EQ(data->GetBookRecArray()[0].GetTitle(), "Plaitwork Help");
         EXPECT_EQ(data->GetBookRecArray()[0].GetStart(), "index.html");
 
-        std::map<std::string, std::string> topLevel;   // name -> page
+        std::map<std::string, std::string> topLevel;  // name -> page
         const wxHtmlHelpDataItems& contents = data->GetContentsArray();
         for (std::size_t i = 0; i < contents.size(); ++i) {
             const wxHtmlHelpDataItem& item = contents[i];
@@ -390,9 +377,8 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
     request.right.fileName = "right.txt";
     request.outputFileName = "out.txt";
     for (MergeStatus status :
-         {MergeStatus::LeftOpenFailed, MergeStatus::RightOpenFailed,
-          MergeStatus::OutputOpenFailed, MergeStatus::LeftReadFailed,
-          MergeStatus::RightReadFailed, MergeStatus::OutputIsInput,
+         {MergeStatus::LeftOpenFailed, MergeStatus::RightOpenFailed, MergeStatus::OutputOpenFailed,
+          MergeStatus::LeftReadFailed, MergeStatus::RightReadFailed, MergeStatus::OutputIsInput,
           MergeStatus::OutputWriteFailed, MergeStatus::Cancelled}) {
         for (OutputEffect effect :
              {OutputEffect::Unchanged, OutputEffect::NotCreated, OutputEffect::Incomplete}) {
@@ -461,12 +447,13 @@ TEST_F(HelpTest, MissingBookIsReportedBeforeTheDialogShowsAndHelpThenOpensEmpty)
     TempDir place;
     ScopedWorkingDirectory cwd(place.Path());
     ScopedInstallPrefix prefix(place.Path());
-    const wxString expectedPath = wxFileName(wxStandardPaths::Get().GetDataDir()
-                                             + wxFILE_SEP_PATH + "plaitwork.htb").GetFullPath();
+    const wxString expectedPath =
+        wxFileName(wxStandardPaths::Get().GetDataDir() + wxFILE_SEP_PATH + "plaitwork.htb")
+            .GetFullPath();
     ASSERT_TRUE(expectedPath.StartsWith(place.Path())) << expectedPath.utf8_string();
     ASSERT_FALSE(wxFileExists(expectedPath));
 
-    LogRecorder log;   // the icon is missing here too
+    LogRecorder log;  // the icon is missing here too
     ModalDialogRecorder recorder;
     DialogVisibilityObserver observer;
 
@@ -598,4 +585,4 @@ TEST_F(HelpTest, EveryDialogLoadsTheBookIntoItsOwnController)
     EXPECT_TRUE(DestroyAndWait(second));
 }
 
-} // namespace
+}  // namespace

@@ -11,7 +11,6 @@
 #include <string>
 
 #include <gtest/gtest.h>
-
 #include <wx/icon.h>
 #include <wx/iconbndl.h>
 #include <wx/image.h>
@@ -22,8 +21,7 @@
 
 using namespace plaitwork_test;
 
-namespace
-{
+namespace {
 
 wxString IconFileUnderTest()
 {
@@ -34,16 +32,15 @@ wxString IconFileUnderTest()
 }
 
 // The drawing rendered by rsvg-convert at size by size pixels.
-class SvgRenderings
-{
+class SvgRenderings {
 public:
     wxImage At(int size)
     {
         const wxString png = m_dir.File(wxString::Format("svg-%d.png", size));
         if (!wxFileExists(png)) {
-            const wxString command = wxString::Format("%s -w %d -h %d -o '%s' '%s'",
-                                                      PLAITWORK_RSVG_CONVERT, size, size, png,
-                                                      PLAITWORK_ICON_SVG);
+            const wxString command =
+                wxString::Format("%s -w %d -h %d -o '%s' '%s'", PLAITWORK_RSVG_CONVERT, size, size,
+                                 png, PLAITWORK_ICON_SVG);
             if (std::system(command.utf8_str()) != 0)
                 return wxImage();
         }
@@ -101,8 +98,9 @@ private:
     const double mean = total / (4.0 * w * h);
     const double oddShare = double(oddPixels) / (double(w) * h);
     std::ostringstream figures;
-    figures << w << "x" << h << ": mean difference " << mean << ", pixels off by more than 32: "
-            << oddShare * 100 << " %, visible pixels " << opaquePixels;
+    figures << w << "x" << h << ": mean difference " << mean
+            << ", pixels off by more than 32: " << oddShare * 100 << " %, visible pixels "
+            << opaquePixels;
     if (opaquePixels == 0)
         return ::testing::AssertionFailure() << "blank image, " << figures.str();
     if (mean > kMaxMeanDifference || oddShare > kMaxShareOfOddPixels)
@@ -110,8 +108,7 @@ private:
     return ::testing::AssertionSuccess() << figures.str();
 }
 
-class IconFileTest : public ::testing::Test
-{
+class IconFileTest : public ::testing::Test {
 protected:
     SvgRenderings m_svg;
 };
@@ -172,4 +169,4 @@ TEST_F(IconFileTest, TheWindowsIconsAreTheDrawing)
     EXPECT_TRUE(DestroyAndWait(dialog));
 }
 
-} // namespace
+}  // namespace

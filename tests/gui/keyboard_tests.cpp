@@ -5,13 +5,12 @@
 // the real program by keyboard_process_test.sh.  Each test checks where
 // the focus went or what the key opened.
 #include <cctype>
-#include <dlfcn.h>
 #include <map>
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/control.h>
@@ -29,8 +28,7 @@
 using namespace plaitwork_test;
 using P = Plaitwork;
 
-namespace
-{
+namespace {
 
 // Processes events until done() holds, for at most two seconds: X events
 // from XTest arrive a little later than the call that sends them.
@@ -55,9 +53,10 @@ bool GtkMnemonicActivate(wxWindow* topLevel, char letter)
     using Activate = int (*)(void*, unsigned, unsigned);
     static const Activate activate =
         reinterpret_cast<Activate>(dlsym(RTLD_DEFAULT, "gtk_window_mnemonic_activate"));
-    constexpr unsigned kAltMask = 1u << 3;   // GDK_MOD1_MASK
+    constexpr unsigned kAltMask = 1u << 3;  // GDK_MOD1_MASK
     // Letter key values are their lower-case ASCII codes.
-    return activate && activate(topLevel->GetHandle(), static_cast<unsigned char>(letter), kAltMask);
+    return activate
+           && activate(topLevel->GetHandle(), static_cast<unsigned char>(letter), kAltMask);
 }
 
 // Tells GTK that the dialog's window has the keyboard focus, as the focus
@@ -69,7 +68,8 @@ bool GtkSendFocusIn(wxWindow* topLevel)
     using SendFocus = int (*)(void*, void*);
     using FreeEvent = void (*)(void*);
     using IsActive = int (*)(void*);
-    static const NewEvent newEvent = reinterpret_cast<NewEvent>(dlsym(RTLD_DEFAULT, "gdk_event_new"));
+    static const NewEvent newEvent =
+        reinterpret_cast<NewEvent>(dlsym(RTLD_DEFAULT, "gdk_event_new"));
     static const SendFocus send =
         reinterpret_cast<SendFocus>(dlsym(RTLD_DEFAULT, "gtk_widget_send_focus_change"));
     static const FreeEvent freeEvent =
@@ -79,14 +79,13 @@ bool GtkSendFocusIn(wxWindow* topLevel)
     if (!newEvent || !send || !freeEvent || !isActive)
         return false;
     // GdkEventFocus: type, window, send_event, in.
-    struct FocusEvent
-    {
+    struct FocusEvent {
         int type;
         void* window;
         signed char sendEvent;
         short in;
     };
-    constexpr int kFocusChange = 12;   // GDK_FOCUS_CHANGE
+    constexpr int kFocusChange = 12;  // GDK_FOCUS_CHANGE
     FocusEvent* event = static_cast<FocusEvent*>(newEvent(kFocusChange));
     event->sendEvent = 1;
     event->in = 1;
@@ -111,8 +110,7 @@ char MnemonicOf(const wxString& label)
     return 0;
 }
 
-class KeyboardTest : public ::testing::Test
-{
+class KeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -203,17 +201,16 @@ TEST_F(KeyboardTest, EachLabelMnemonicMovesTheFocusToItsField)
     ASSERT_TRUE(SelectRadio(m_dialog, P::ID_LEFT_HEADER_FOOTER_RADIO));
     ASSERT_TRUE(SelectRadio(m_dialog, P::ID_RIGHT_HEADER_FOOTER_RADIO));
 
-    struct Case
-    {
+    struct Case {
         char letter;
         int field;
-        bool fileMode;   // the sides must read files for the field to be enabled
+        bool fileMode;  // the sides must read files for the field to be enabled
     };
     const Case cases[] = {
-        {'e', P::ID_LEFT_HEADER_TEXT, false},   {'f', P::ID_LEFT_FOOTER_TEXT, false},
-        {'d', P::ID_RIGHT_HEADER_TEXT, false},  {'t', P::ID_RIGHT_FOOTER_TEXT, false},
-        {'o', P::ID_OUTPUT_FILE_TEXT, false},   {'i', P::ID_LEFT_FILENAME_TEXT, true},
-        {'c', P::ID_LEFT_INCLUDE_TEXT, true},   {'m', P::ID_RIGHT_FILENAME_TEXT, true},
+        {'e', P::ID_LEFT_HEADER_TEXT, false},  {'f', P::ID_LEFT_FOOTER_TEXT, false},
+        {'d', P::ID_RIGHT_HEADER_TEXT, false}, {'t', P::ID_RIGHT_FOOTER_TEXT, false},
+        {'o', P::ID_OUTPUT_FILE_TEXT, false},  {'i', P::ID_LEFT_FILENAME_TEXT, true},
+        {'c', P::ID_LEFT_INCLUDE_TEXT, true},  {'m', P::ID_RIGHT_FILENAME_TEXT, true},
         {'u', P::ID_RIGHT_INCLUDE_TEXT, true},
     };
     bool inFileMode = false;
@@ -252,4 +249,4 @@ TEST_F(KeyboardTest, F1OpensTheHelp)
     EXPECT_TRUE(WaitFor([&] { return help->GetFrame() != nullptr; })) << "F1 in a side";
 }
 
-} // namespace
+}  // namespace

@@ -3,7 +3,6 @@
 // the fonts grow by half and double; a field whose height was fixed when
 // it was made cuts its text off there.
 #include <gtest/gtest.h>
-
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -11,8 +10,7 @@
 
 using namespace plaitwork_test;
 
-namespace
-{
+namespace {
 
 TEST(LargeTextTest, EveryTextFieldIsTallEnoughForItsFont)
 {
@@ -38,4 +36,4 @@ TEST(LargeTextTest, EveryTextFieldIsTallEnoughForItsFont)
     EXPECT_TRUE(DestroyAndWait(dialog));
 }
 
-} // namespace
+}  // namespace

@@ -2,26 +2,24 @@
 // runs, Cancel, closing the dialog during a merge, and no window for a
 // short merge.  The long merge reads a FIFO that a thread of the test
 // fills slowly, so it lasts as long as the test needs.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <set>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-
+#include <sys/stat.h>
+#include <unistd.h>
 #include <wx/button.h>
-#include <wx/filefn.h>
 #include <wx/dcclient.h>
 #include <wx/eventfilter.h>
+#include <wx/filefn.h>
 #include <wx/progdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -32,8 +30,7 @@
 using namespace plaitwork_test;
 using P = Plaitwork;
 
-namespace
-{
+namespace {
 
 const char kCancelled[] = "The merge was cancelled.  The output file is unchanged.";
 
@@ -57,8 +54,7 @@ wxGenericProgressDialog* FindProgressWindow()
 
 // Notes every event that a progress window sends or receives, from its
 // creation on: a window that was never made leaves none.
-class ProgressWindowWatcher : public wxEventFilter
-{
+class ProgressWindowWatcher : public wxEventFilter {
 public:
     ProgressWindowWatcher() { wxEvtHandler::AddFilter(this); }
     ~ProgressWindowWatcher() override { wxEvtHandler::RemoveFilter(this); }
@@ -79,8 +75,7 @@ private:
 // Writes lines into a FIFO, a few at a time, until told to stop or until
 // the reader goes away; after 15 seconds in any case, so that a merge that
 // the test fails to end still ends.
-class SlowFifoWriter
-{
+class SlowFifoWriter {
 public:
     explicit SlowFifoWriter(const wxString& path)
     {
@@ -141,8 +136,7 @@ private:
 };
 
 // Runs a step of the test every 20 ms, while the merge runs too.
-class Ticker : public wxTimer
-{
+class Ticker : public wxTimer {
 public:
     explicit Ticker(std::function<void()> step) : m_step(std::move(step)) { Start(20); }
     void Notify() override { m_step(); }
@@ -151,8 +145,7 @@ private:
     std::function<void()> m_step;
 };
 
-class MergeProgressTest : public ::testing::Test
-{
+class MergeProgressTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -202,8 +195,7 @@ protected:
 };
 
 // What one tick of a long merge found.
-struct Seen
-{
+struct Seen {
     int ticksWithWindow = 0;
     bool dialogWasDisabled = false;
     int paintsWhileWindowUp = 0;
@@ -321,4 +313,4 @@ TEST_F(MergeProgressTest, ShortMergeShowsNoProgressWindow)
     EXPECT_EQ(ReadFile(output), lines + "\n");
 }
 
-} // namespace
+}  // namespace

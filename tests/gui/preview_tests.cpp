@@ -4,10 +4,8 @@
 #include <functional>
 #include <string>
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
-
+#include <sys/stat.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
@@ -24,8 +22,7 @@
 using namespace plaitwork_test;
 using P = Plaitwork;
 
-namespace
-{
+namespace {
 
 const wxString kMark = wxString::FromUTF8("\xE2\x86\xB5");
 
@@ -37,8 +34,7 @@ wxString Shown(const char* lines)
     return text;
 }
 
-class PreviewWindowTest : public ::testing::Test
-{
+class PreviewWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { m_dialog = CreateMainDialog(); }
     void TearDown() override
@@ -116,8 +112,8 @@ protected:
                 return ::testing::AssertionSuccess();
             wxMilliSleep(10);
         }
-        return ::testing::AssertionFailure() << "shows " << Text(preview).utf8_string() << "\nexpected "
-                                             << text.utf8_string();
+        return ::testing::AssertionFailure()
+               << "shows " << Text(preview).utf8_string() << "\nexpected " << text.utf8_string();
     }
 
     // Presses "Go!" with the output in the temporary folder; what it wrote.
@@ -137,16 +133,14 @@ protected:
 
 // --- what it shows ---------------------------------------------------------
 
-struct ShapeCase : NamedCase<ShapeCase>
-{
+struct ShapeCase : NamedCase<ShapeCase> {
     bool leftFile, rightFile;
-    const char* expected;   // "|" for a marked line end
+    const char* expected;  // "|" for a marked line end
     const char* status;
 };
 
-class PreviewShapeTest : public PreviewWindowTest, public ::testing::WithParamInterface<ShapeCase>
-{
-};
+class PreviewShapeTest : public PreviewWindowTest,
+                         public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(PreviewShapeTest, ShowsNumberedLinesOfWhatGoWouldWrite)
 {
@@ -171,16 +165,17 @@ TEST_P(PreviewShapeTest, ShowsNumberedLinesOfWhatGoWouldWrite)
     EXPECT_EQ(preview->PreviewedBytes(), WhatGoWrites());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, PreviewShapeTest,
-    ::testing::Values(
-        ShapeCase{"TwoFiles", true, true, "1 a|2 1|3 b|4 2|5 |6 |",
-                  "6 line ends shown.  The output ends here."},
-        ShapeCase{"LeftFileInTheRightSidesText", true, false, "1 [a|2 |3 [b|4 |5 [|6 |",
-                  "6 line ends shown.  The output ends here."},
-        ShapeCase{"RightFileInTheLeftSidesText", false, true, "1 <1|2 |3 <2|4 |5 <|6 |",
-                  "6 line ends shown.  The output ends here."}),
-    CaseName<ShapeCase>);
+INSTANTIATE_TEST_SUITE_P(Shapes, PreviewShapeTest,
+                         ::testing::Values(ShapeCase{"TwoFiles", true, true,
+                                                     "1 a|2 1|3 b|4 2|5 |6 |",
+                                                     "6 line ends shown.  The output ends here."},
+                                           ShapeCase{"LeftFileInTheRightSidesText", true, false,
+                                                     "1 [a|2 |3 [b|4 |5 [|6 |",
+                                                     "6 line ends shown.  The output ends here."},
+                                           ShapeCase{"RightFileInTheLeftSidesText", false, true,
+                                                     "1 <1|2 |3 <2|4 |5 <|6 |",
+                                                     "6 line ends shown.  The output ends here."}),
+                         CaseName<ShapeCase>);
 
 TEST_F(PreviewWindowTest, ShowsTwoHundredLinesAndSaysMoreFollows)
 {
@@ -193,7 +188,8 @@ TEST_F(PreviewWindowTest, ShowsTwoHundredLinesAndSaysMoreFollows)
     EXPECT_EQ(preview->PreviewedBytes(), lines.substr(0, lines.find("line 201")));
     EXPECT_TRUE(Text(preview).EndsWith(Shown("200 line 200|")));
     EXPECT_TRUE(Text(preview).StartsWith(Shown("  1 line 1|")));
-    EXPECT_EQ(Status(preview), wxString::FromUTF8("200 line ends shown.  \xE2\x80\xA6 more follows."));
+    EXPECT_EQ(Status(preview),
+              wxString::FromUTF8("200 line ends shown.  \xE2\x80\xA6 more follows."));
 }
 
 // --- it follows the form ---------------------------------------------------
@@ -205,10 +201,10 @@ TEST_F(PreviewWindowTest, FollowsEveryChangeOfTheForm)
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(Text(preview), Shown("1 a|2 b|3 c|4 |"));
 
-    Type(P::ID_LEFT_INCLUDE_TEXT, "2");   // typing in a field
+    Type(P::ID_LEFT_INCLUDE_TEXT, "2");  // typing in a field
     Type(P::ID_LEFT_SKIP_TEXT, "1");
     EXPECT_TRUE(WaitForText(preview, Shown("1 a|2 b|3 |4 |")));
-    Click(P::ID_LEFT_STRIP_NEWLINES_CHECK, true);   // checking a box
+    Click(P::ID_LEFT_STRIP_NEWLINES_CHECK, true);  // checking a box
     EXPECT_TRUE(WaitForText(preview, "1 ab"));
     Type(P::ID_RIGHT_HEADER_TEXT, "<");
     Click(P::ID_RIGHT_HEADER_NEWLINE_CHECK, true);
@@ -228,16 +224,19 @@ TEST_F(PreviewWindowTest, AFailingCheckShowsItsMessageWithoutABoxAndWritesNothin
     ModalDialogRecorder dialogs;
     PreviewWindow* preview = OpenPreview();
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(Text(preview),
-              "At least one side must read from a file.  Please select a file to use for left or right.");
+    EXPECT_EQ(
+        Text(preview),
+        "At least one side must read from a file.  Please select a file to use for left or right.");
     EXPECT_EQ(preview->PreviewedBytes(), "");
-    EXPECT_FALSE(FindControl<wxButton>(preview, PreviewWindow::ID_PREVIEW_COPY_BUTTON)->IsEnabled());
+    EXPECT_FALSE(
+        FindControl<wxButton>(preview, PreviewWindow::ID_PREVIEW_COPY_BUTTON)->IsEnabled());
 
     ASSERT_TRUE(SelectRadio(m_dialog, P::ID_LEFT_FILE_RADIO));
     EXPECT_TRUE(WaitForText(preview, "Enter a valid file name to merge from left."));
     Type(P::ID_LEFT_FILENAME_TEXT, m_dir.WriteFile("left.txt", "a\n"));
     Type(P::ID_LEFT_INCLUDE_TEXT, "0");
-    EXPECT_TRUE(WaitForText(preview, "Enter a nonzero number for number of include lines from left."));
+    EXPECT_TRUE(
+        WaitForText(preview, "Enter a nonzero number for number of include lines from left."));
 
     EXPECT_TRUE(dialogs.Shown().empty()) << "no message box";
     struct stat info;
@@ -259,13 +258,16 @@ TEST_F(PreviewWindowTest, NamesAnInputItCannotReadAndWhy)
     UseFile(true, missing);
     PreviewWindow* preview = OpenPreview();
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(Text(preview), "Couldn't open the left file: No such file or directory\nFile: " + missing);
+    EXPECT_EQ(Text(preview),
+              "Couldn't open the left file: No such file or directory\nFile: " + missing);
 
     const wxString fifo = m_dir.File("fifo");
     ASSERT_EQ(mkfifo(fifo.fn_str(), 0600), 0);
     Type(P::ID_LEFT_FILENAME_TEXT, fifo);
-    EXPECT_TRUE(WaitForText(preview, "The left file is not a regular file.  The preview does not read it, "
-                                     "so that it never waits for data.\nFile: " + fifo));
+    EXPECT_TRUE(WaitForText(preview,
+                            "The left file is not a regular file.  The preview does not read it, "
+                            "so that it never waits for data.\nFile: "
+                                + fifo));
 }
 
 // --- copying ---------------------------------------------------------------
@@ -306,9 +308,9 @@ TEST_F(PreviewWindowTest, StandsBesideTheDialog)
     EXPECT_EQ(preview->GetParent(), m_dialog);
     const wxRect at = preview->GetRect();
     const wxRect dialog = m_dialog->GetRect();
-    EXPECT_FALSE(at.Intersects(dialog)) << "preview " << at.x << "," << at.y << " " << at.width << "x"
-                                        << at.height << ", dialog " << dialog.x << "," << dialog.y << " "
-                                        << dialog.width << "x" << dialog.height;
+    EXPECT_FALSE(at.Intersects(dialog))
+        << "preview " << at.x << "," << at.y << " " << at.width << "x" << at.height << ", dialog "
+        << dialog.x << "," << dialog.y << " " << dialog.width << "x" << dialog.height;
     EXPECT_EQ(FindControl<wxButton>(m_dialog, P::ID_PREVIEW_BUTTON)->GetLabel(), "&Preview");
 }
 
@@ -337,4 +339,4 @@ TEST_F(PreviewWindowTest, ClosesWithTheDialog)
     EXPECT_FALSE(IsTopLevelWindow(address));
 }
 
-} // namespace
+}  // namespace

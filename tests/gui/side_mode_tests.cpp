@@ -4,7 +4,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-
 #include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
@@ -14,20 +13,20 @@
 using namespace plaitwork_test;
 using P = Plaitwork;
 
-namespace
-{
+namespace {
 
-struct Side
-{
+struct Side {
     const char* name;
     int headerFooterRadio;
     int fileRadio;
-    std::vector<int> headerFooterGroup;   // enabled in "Header And Footer" mode
-    std::vector<int> fileGroup;           // enabled in "Get Lines From File" mode
+    std::vector<int> headerFooterGroup;  // enabled in "Header And Footer" mode
+    std::vector<int> fileGroup;          // enabled in "Get Lines From File" mode
 };
 
 const Side kLeft = {
-    "left", P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_LEFT_FILE_RADIO,
+    "left",
+    P::ID_LEFT_HEADER_FOOTER_RADIO,
+    P::ID_LEFT_FILE_RADIO,
     {P::ID_LEFT_HEADER_TEXT, P::ID_LEFT_HEADER_NEWLINE_CHECK, P::ID_LEFT_FOOTER_TEXT,
      P::ID_LEFT_FOOTER_NEWLINE_CHECK},
     {P::ID_LEFT_FILENAME_TEXT, P::ID_LEFT_BROWSE_BUTTON, P::ID_LEFT_INCLUDE_TEXT,
@@ -35,7 +34,9 @@ const Side kLeft = {
 };
 
 const Side kRight = {
-    "right", P::ID_RIGHT_HEADER_FOOTER_RADIO, P::ID_RIGHT_FILE_RADIO,
+    "right",
+    P::ID_RIGHT_HEADER_FOOTER_RADIO,
+    P::ID_RIGHT_FILE_RADIO,
     {P::ID_RIGHT_HEADER_TEXT, P::ID_RIGHT_HEADER_NEWLINE_CHECK, P::ID_RIGHT_FOOTER_TEXT,
      P::ID_RIGHT_FOOTER_NEWLINE_CHECK},
     {P::ID_RIGHT_FILENAME_TEXT, P::ID_RIGHT_BROWSE_BUTTON, P::ID_RIGHT_INCLUDE_TEXT,
@@ -44,9 +45,8 @@ const Side kRight = {
 
 // Everything a user can see of the controls: value and enabled state,
 // keyed by window id.
-struct ControlState
-{
-    wxString value;     // text, or "1"/"0" for check boxes and radio buttons
+struct ControlState {
+    wxString value;  // text, or "1"/"0" for check boxes and radio buttons
     bool enabled;
 
     bool operator==(const ControlState& other) const
@@ -101,8 +101,7 @@ bool IsEnabled(wxWindow* dialog, int id)
     return dialog->FindWindow(id)->IsEnabled();
 }
 
-class SideModeTest : public ::testing::Test
-{
+class SideModeTest : public ::testing::Test {
 protected:
     void SetUp() override { m_dialog = CreateMainDialog(); }
     void TearDown() override { EXPECT_TRUE(DestroyAndWait(m_dialog)); }
@@ -111,7 +110,8 @@ protected:
     // control groups.
     void ExpectMode(const Side& side, bool headerFooter)
     {
-        EXPECT_EQ(FindControl<wxRadioButton>(m_dialog, side.headerFooterRadio)->GetValue(), headerFooter);
+        EXPECT_EQ(FindControl<wxRadioButton>(m_dialog, side.headerFooterRadio)->GetValue(),
+                  headerFooter);
         EXPECT_EQ(FindControl<wxRadioButton>(m_dialog, side.fileRadio)->GetValue(), !headerFooter);
         for (int id : side.headerFooterGroup)
             EXPECT_EQ(IsEnabled(m_dialog, id), headerFooter) << "control " << id;
@@ -181,8 +181,7 @@ TEST_F(SideModeTest, ModeOperationsLeaveTheRadioButtonsAndValuesAlone)
     FillEveryControl(m_dialog);
     const std::map<int, ControlState> start = Snapshot(m_dialog);
 
-    struct Case
-    {
+    struct Case {
         const Side& side;
         bool left;
     };
@@ -196,7 +195,7 @@ TEST_F(SideModeTest, ModeOperationsLeaveTheRadioButtonsAndValuesAlone)
                 m_dialog->SetRightHeaderFooterMode(headerFooter);
         };
         setMode(false);
-        setMode(false);     // a second call changes nothing
+        setMode(false);  // a second call changes nothing
         std::map<int, ControlState> expected = start;
         for (int id : c.side.headerFooterGroup)
             expected[id].enabled = false;
@@ -212,17 +211,23 @@ TEST_F(SideModeTest, ModeOperationsLeaveTheRadioButtonsAndValuesAlone)
 
 TEST_F(SideModeTest, RadioButtonsAndTheBottomRowAreNeverDisabled)
 {
-    const int alwaysEnabled[] = {P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_LEFT_FILE_RADIO,
-                                 P::ID_RIGHT_HEADER_FOOTER_RADIO, P::ID_RIGHT_FILE_RADIO,
-                                 P::ID_OUTPUT_FILE_TEXT, P::ID_OUTPUT_BROWSE_BUTTON,
-                                 P::ID_GO_BUTTON, P::ID_PREVIEW_BUTTON, P::ID_HELP_BUTTON};
+    const int alwaysEnabled[] = {P::ID_LEFT_HEADER_FOOTER_RADIO,
+                                 P::ID_LEFT_FILE_RADIO,
+                                 P::ID_RIGHT_HEADER_FOOTER_RADIO,
+                                 P::ID_RIGHT_FILE_RADIO,
+                                 P::ID_OUTPUT_FILE_TEXT,
+                                 P::ID_OUTPUT_BROWSE_BUTTON,
+                                 P::ID_GO_BUTTON,
+                                 P::ID_PREVIEW_BUTTON,
+                                 P::ID_HELP_BUTTON};
     const int selections[] = {kLeft.fileRadio, kRight.fileRadio, kLeft.headerFooterRadio,
                               kRight.headerFooterRadio};
     for (int radio : selections) {
         ASSERT_TRUE(SelectRadio(m_dialog, radio));
         for (int id : alwaysEnabled)
-            EXPECT_TRUE(IsEnabled(m_dialog, id)) << "control " << id << " after selecting " << radio;
+            EXPECT_TRUE(IsEnabled(m_dialog, id))
+                << "control " << id << " after selecting " << radio;
     }
 }
 
-} // namespace
+}  // namespace

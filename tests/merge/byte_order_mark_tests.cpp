@@ -1,8 +1,6 @@
 // A UTF-8 byte-order mark at the start of an input file: taken off its first
 // line, and given once at the start of the output.  RunMerge (files) and
 // MergeStreams (streams) must agree on every case.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -11,11 +9,12 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "merge/merge_engine.h"
+#include "merge/system_calls.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/named_case.h"
-#include "merge/system_calls.h"
 
 namespace {
 
@@ -29,13 +28,16 @@ const std::string kMark = "\xEF\xBB\xBF";
 struct MarkCase {
     const char* name;
     std::string left;
-    std::string right;   // unused when the right side is not a file
+    std::string right;  // unused when the right side is not a file
     SideRequest leftSide;
     SideRequest rightSide;
     std::string expected;
 };
 
-void PrintTo(const MarkCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MarkCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ByteOrderMark : public ::testing::TestWithParam<MarkCase> {
 protected:
@@ -121,12 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MarkCase{"BothFilesMarked", kMark + "a\nb\n", kMark + "c\nd\n", kFile, kFile,
                  kMark + "a\nc\nb\nd\n\n\n"},
-        MarkCase{"OnlyTheRightFileMarked", "a\n", kMark + "c\n", kFile, kFile, kMark + "a\nc\n\n\n"},
-        MarkCase{"BeforeTheHeaderInTheOneFileShape", kMark + "x\n", "", kFile, TextSide("<", true, "", false),
-                 kMark + "<\nx\n<\n\n"},
-        MarkCase{"RightFileShape", "", kMark + "x", TextSide("[", false, "]", true), kFile, kMark + "[x\n]\n"},
-        MarkCase{"HeaderSkipCountsTheMarkedLine", kMark + "h\nx\n", "", FileSide(1, 0, 1), PlainSide(),
-                 kMark + "x\n\n"},
+        MarkCase{"OnlyTheRightFileMarked", "a\n", kMark + "c\n", kFile, kFile,
+                 kMark + "a\nc\n\n\n"},
+        MarkCase{"BeforeTheHeaderInTheOneFileShape", kMark + "x\n", "", kFile,
+                 TextSide("<", true, "", false), kMark + "<\nx\n<\n\n"},
+        MarkCase{"RightFileShape", "", kMark + "x", TextSide("[", false, "]", true), kFile,
+                 kMark + "[x\n]\n"},
+        MarkCase{"HeaderSkipCountsTheMarkedLine", kMark + "h\nx\n", "", FileSide(1, 0, 1),
+                 PlainSide(), kMark + "x\n\n"},
         MarkCase{"MarkAloneIsAnEmptyFile", kMark, "", kFile, PlainSide(), kMark + "\n"},
         MarkCase{"MarkThenCrLf", kMark + "\r\nz", "", kFile, PlainSide(), kMark + "\nz\n"},
         MarkCase{"PartOfAMarkIsText", "\xEF\xBBx\n", "", kFile, PlainSide(), "\xEF\xBBx\n\n"},

@@ -4,8 +4,6 @@
 // inputs (fixed seeds) mix short and very long lines, CR LF ends, lone CRs,
 // NUL bytes and missing final newlines, and lines placed so that a CR LF
 // pair or a newline straddles the reader's buffer boundary.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -36,15 +35,15 @@ std::string RandomLine(std::mt19937& rng)
     int length = shortLength(rng);
     const int k = kind(rng);
     if (k == 0)
-        length = 70000 + shortLength(rng) * 5000;   // long: crosses buffer boundaries
+        length = 70000 + shortLength(rng) * 5000;  // long: crosses buffer boundaries
     for (int i = 0; i < length; ++i)
         line += static_cast<char>(letter(rng));
     if (k == 1 && !line.empty())
         line[line.size() / 2] = '\0';
     if (k == 2)
-        line += '\r';                              // CR LF line end
+        line += '\r';  // CR LF line end
     if (k == 3 && !line.empty())
-        line.insert(line.size() / 3, "\r");        // a CR inside the line is kept
+        line.insert(line.size() / 3, "\r");  // a CR inside the line is kept
     return line;
 }
 
@@ -156,9 +155,9 @@ protected:
 
         std::istringstream leftStream(left), rightStream(right);
         std::ostringstream expected;
-        const std::int64_t expectedLines = MergeStreams(
-            request, request.left.fromFile ? &leftStream : nullptr,
-            request.right.fromFile ? &rightStream : nullptr, expected);
+        const std::int64_t expectedLines =
+            MergeStreams(request, request.left.fromFile ? &leftStream : nullptr,
+                         request.right.fromFile ? &rightStream : nullptr, expected);
         EXPECT_EQ(outcome.linesWritten, expectedLines) << label;
         EXPECT_TRUE(SameBytes(Read(request.outputFileName), expected.str())) << label;
     }
@@ -221,7 +220,7 @@ TEST_F(FileAndStreamAgree, BlocksOfEverySizeAcrossTheBufferEdges)
 {
     struct Shape {
         const char* name;
-        int maxLength;     // line lengths 0..maxLength
+        int maxLength;  // line lengths 0..maxLength
         bool withNul;
     };
     const Shape shapes[] = {
@@ -239,8 +238,8 @@ TEST_F(FileAndStreamAgree, BlocksOfEverySizeAcrossTheBufferEdges)
             for (bool finalNewline : {true, false}) {
                 const std::string input = finalNewline ? left : left.substr(0, left.size() - 1);
                 ExpectSameResult(TwoFileRequest(dir_, include, 3), input, right,
-                                 std::string(shape.name) + ", include " + std::to_string(include) +
-                                     (finalNewline ? "" : ", no final newline"));
+                                 std::string(shape.name) + ", include " + std::to_string(include)
+                                     + (finalNewline ? "" : ", no final newline"));
             }
         }
     }
@@ -252,18 +251,19 @@ TEST_F(FileAndStreamAgree, ACarriageReturnAtEachPlaceInABlockAndAtTheBufferEdge)
     const std::string base = Lines(rng, kReaderBuffer + 400, 12, false);
     std::vector<std::size_t> places;
     for (std::size_t p = 0; p < 130; ++p)
-        places.push_back(p);                      // every place in the first 64-byte blocks
+        places.push_back(p);  // every place in the first 64-byte blocks
     for (std::size_t p = kReaderBuffer - 70; p < kReaderBuffer + 70; ++p)
-        places.push_back(p);                      // and around the buffer's edge
+        places.push_back(p);  // and around the buffer's edge
     for (const std::size_t p : places) {
-        std::string crlf = base;                  // a CR LF line end with the CR at p
+        std::string crlf = base;  // a CR LF line end with the CR at p
         crlf[p] = '\r';
         crlf[p + 1] = '\n';
-        std::string lone = base;                  // a CR at p, before whatever follows
+        std::string lone = base;  // a CR at p, before whatever follows
         lone[p] = '\r';
         for (const std::string* input : {&crlf, &lone}) {
-            ExpectSameResult(TwoFileRequest(dir_, 40, 1), *input, "r\n",
-                             std::string(input == &crlf ? "CR LF" : "CR") + " at " + std::to_string(p));
+            ExpectSameResult(
+                TwoFileRequest(dir_, 40, 1), *input, "r\n",
+                std::string(input == &crlf ? "CR LF" : "CR") + " at " + std::to_string(p));
             if (HasFailure())
                 return;
         }
@@ -274,11 +274,11 @@ TEST_F(FileAndStreamAgree, BlocksAroundLinesLongerThanTheBuffer)
 {
     std::mt19937 rng(77);
     std::string left = Lines(rng, 1000, 10, false);
-    left += std::string(kReaderBuffer + 100, 'L') + "\n";          // one line over a whole buffer
+    left += std::string(kReaderBuffer + 100, 'L') + "\n";  // one line over a whole buffer
     left += Lines(rng, 5000, 10, true);
-    left += std::string(2 * kReaderBuffer, 'M') + "\r\n";          // CR LF after two buffers
+    left += std::string(2 * kReaderBuffer, 'M') + "\r\n";  // CR LF after two buffers
     left += Lines(rng, kReaderBuffer, 30, false);
-    left += std::string(kReaderBuffer - 5, 'N');                   // ends without a newline
+    left += std::string(kReaderBuffer - 5, 'N');  // ends without a newline
     for (int include : {4, 1000, 1000000}) {
         ExpectSameResult(TwoFileRequest(dir_, include, 2), left, "r1\nr2\nr3\n",
                          "include " + std::to_string(include));

@@ -45,32 +45,31 @@ TEST_P(ParseCountTable, ParsesLikeAtoiAndClamps)
 
 INSTANTIATE_TEST_SUITE_P(
     AtoiStyle, ParseCountTable,
-    ::testing::Values(
-        ParseCase{"0", 0}, ParseCase{"1", 1}, ParseCase{"42", 42},
-        ParseCase{"-3", -3}, ParseCase{"+7", 7}, ParseCase{"0009", 9},
-        ParseCase{"-0", 0},
-        // digits up to the first other character
-        ParseCase{"12abc", 12}, ParseCase{"4.7", 4}, ParseCase{"12 34", 12},
-        ParseCase{"1e3", 1}, ParseCase{"0x10", 0},
-        // no digit where one is expected
-        ParseCase{"", 0}, ParseCase{"abc", 0}, ParseCase{"+", 0}, ParseCase{"-", 0},
-        ParseCase{"- 3", 0}, ParseCase{"+-3", 0}, ParseCase{"--3", 0},
-        ParseCase{"x12", 0}, ParseCase{"   ", 0},
-        // leading white space of every kind
-        ParseCase{"  +7", 7}, ParseCase{"\t-2x", -2}, ParseCase{"\n\v\f\r 5", 5},
-        // the 32-bit range and beyond
-        ParseCase{"2147483647", INT_MAX}, ParseCase{"-2147483648", INT_MIN},
-        ParseCase{"2147483646", INT_MAX - 1}, ParseCase{"-2147483647", INT_MIN + 1},
-        ParseCase{"2147483648", INT_MAX}, ParseCase{"-2147483649", INT_MIN},
-        ParseCase{"4294967297", INT_MAX}, ParseCase{"-4294967297", INT_MIN},
-        ParseCase{"99999999999", INT_MAX}, ParseCase{"-99999999999", INT_MIN},
-        ParseCase{"18446744073709551617", INT_MAX},
-        ParseCase{"-18446744073709551617", INT_MIN},
-        ParseCase{std::string(400, '9'), INT_MAX},
-        ParseCase{"-" + std::string(400, '9') + "abc", INT_MIN},
-        // many leading zeros are not a large number
-        ParseCase{std::string(30, '0') + "17", 17},
-        ParseCase{"-" + std::string(30, '0') + "17", -17}));
+    ::testing::Values(ParseCase{"0", 0}, ParseCase{"1", 1}, ParseCase{"42", 42},
+                      ParseCase{"-3", -3}, ParseCase{"+7", 7}, ParseCase{"0009", 9},
+                      ParseCase{"-0", 0},
+                      // digits up to the first other character
+                      ParseCase{"12abc", 12}, ParseCase{"4.7", 4}, ParseCase{"12 34", 12},
+                      ParseCase{"1e3", 1}, ParseCase{"0x10", 0},
+                      // no digit where one is expected
+                      ParseCase{"", 0}, ParseCase{"abc", 0}, ParseCase{"+", 0}, ParseCase{"-", 0},
+                      ParseCase{"- 3", 0}, ParseCase{"+-3", 0}, ParseCase{"--3", 0},
+                      ParseCase{"x12", 0}, ParseCase{"   ", 0},
+                      // leading white space of every kind
+                      ParseCase{"  +7", 7}, ParseCase{"\t-2x", -2}, ParseCase{"\n\v\f\r 5", 5},
+                      // the 32-bit range and beyond
+                      ParseCase{"2147483647", INT_MAX}, ParseCase{"-2147483648", INT_MIN},
+                      ParseCase{"2147483646", INT_MAX - 1}, ParseCase{"-2147483647", INT_MIN + 1},
+                      ParseCase{"2147483648", INT_MAX}, ParseCase{"-2147483649", INT_MIN},
+                      ParseCase{"4294967297", INT_MAX}, ParseCase{"-4294967297", INT_MIN},
+                      ParseCase{"99999999999", INT_MAX}, ParseCase{"-99999999999", INT_MIN},
+                      ParseCase{"18446744073709551617", INT_MAX},
+                      ParseCase{"-18446744073709551617", INT_MIN},
+                      ParseCase{std::string(400, '9'), INT_MAX},
+                      ParseCase{"-" + std::string(400, '9') + "abc", INT_MIN},
+                      // many leading zeros are not a large number
+                      ParseCase{std::string(30, '0') + "17", 17},
+                      ParseCase{"-" + std::string(30, '0') + "17", -17}));
 
 // ---- CheckMergeRequest -----------------------------------------------------
 
@@ -102,47 +101,47 @@ SideRequest NamedFile(std::string name, int include = 1)
 
 std::vector<CheckCase> CheckCases()
 {
-    const std::string e = "\xc3\xa9";          // é, two bytes
-    const std::string nihon = "\xe6\x97\xa5";  // 日, three bytes
+    const std::string e = "\xc3\xa9";              // é, two bytes
+    const std::string nihon = "\xe6\x97\xa5";      // 日, three bytes
     const std::string smile = "\xf0\x9f\x98\x80";  // one four-byte character
     const CheckOptions plain;
     return {
         // check 1: output name
-        {"EmptyOutputWithNoFileSideFailsOnOutputFirst",
-         Request(PlainSide(), PlainSide(), ""), plain, RequestCheck::OutputNameTooShort},
-        {"OneCharacterOutput",
-         Request(NamedFile("in.txt"), PlainSide(), "o"), plain, RequestCheck::OutputNameTooShort},
-        {"OneTwoByteCharacterOutput",
-         Request(NamedFile("in.txt"), PlainSide(), e), plain, RequestCheck::OutputNameTooShort},
-        {"OneFourByteCharacterOutput",
-         Request(NamedFile("in.txt"), PlainSide(), smile), plain, RequestCheck::OutputNameTooShort},
-        {"OutputBeforeLeftName",
-         Request(NamedFile(""), NamedFile(""), "o"), plain, RequestCheck::OutputNameTooShort},
-        {"TwoCharacterOutputPasses",
-         Request(NamedFile("in.txt"), PlainSide(), "ab"), plain, RequestCheck::Passed},
-        {"TwoBlanksOutputPasses",
-         Request(NamedFile("in.txt"), PlainSide(), "  "), plain, RequestCheck::Passed},
-        {"TwoMultiByteCharactersOutputPasses",
-         Request(NamedFile("in.txt"), PlainSide(), nihon + e), plain, RequestCheck::Passed},
-        {"DashOutputRejectedWithoutOption",
-         Request(NamedFile("in.txt"), PlainSide(), "-"), plain, RequestCheck::OutputNameTooShort},
-        {"DashOutputPassesWithOption",
-         Request(NamedFile("in.txt"), PlainSide(), "-"), Dash(), RequestCheck::Passed},
+        {"EmptyOutputWithNoFileSideFailsOnOutputFirst", Request(PlainSide(), PlainSide(), ""),
+         plain, RequestCheck::OutputNameTooShort},
+        {"OneCharacterOutput", Request(NamedFile("in.txt"), PlainSide(), "o"), plain,
+         RequestCheck::OutputNameTooShort},
+        {"OneTwoByteCharacterOutput", Request(NamedFile("in.txt"), PlainSide(), e), plain,
+         RequestCheck::OutputNameTooShort},
+        {"OneFourByteCharacterOutput", Request(NamedFile("in.txt"), PlainSide(), smile), plain,
+         RequestCheck::OutputNameTooShort},
+        {"OutputBeforeLeftName", Request(NamedFile(""), NamedFile(""), "o"), plain,
+         RequestCheck::OutputNameTooShort},
+        {"TwoCharacterOutputPasses", Request(NamedFile("in.txt"), PlainSide(), "ab"), plain,
+         RequestCheck::Passed},
+        {"TwoBlanksOutputPasses", Request(NamedFile("in.txt"), PlainSide(), "  "), plain,
+         RequestCheck::Passed},
+        {"TwoMultiByteCharactersOutputPasses", Request(NamedFile("in.txt"), PlainSide(), nihon + e),
+         plain, RequestCheck::Passed},
+        {"DashOutputRejectedWithoutOption", Request(NamedFile("in.txt"), PlainSide(), "-"), plain,
+         RequestCheck::OutputNameTooShort},
+        {"DashOutputPassesWithOption", Request(NamedFile("in.txt"), PlainSide(), "-"), Dash(),
+         RequestCheck::Passed},
         {"OtherOneCharacterOutputRejectedWithOption",
          Request(NamedFile("in.txt"), PlainSide(), "o"), Dash(), RequestCheck::OutputNameTooShort},
-        {"EmptyOutputRejectedWithOption",
-         Request(NamedFile("in.txt"), PlainSide(), ""), Dash(), RequestCheck::OutputNameTooShort},
+        {"EmptyOutputRejectedWithOption", Request(NamedFile("in.txt"), PlainSide(), ""), Dash(),
+         RequestCheck::OutputNameTooShort},
 
-        {"PreviewSkipsTheOutputName",
-         Request(NamedFile("in.txt"), PlainSide(), ""), Preview(), RequestCheck::Passed},
-        {"PreviewRunsTheOtherChecks",
-         Request(NamedFile("in.txt", 0), PlainSide(), "o"), Preview(), RequestCheck::LeftIncludeIsZero},
-        {"PreviewNeedsAFileSide",
-         Request(PlainSide(), PlainSide(), ""), Preview(), RequestCheck::NoSideReadsFile},
+        {"PreviewSkipsTheOutputName", Request(NamedFile("in.txt"), PlainSide(), ""), Preview(),
+         RequestCheck::Passed},
+        {"PreviewRunsTheOtherChecks", Request(NamedFile("in.txt", 0), PlainSide(), "o"), Preview(),
+         RequestCheck::LeftIncludeIsZero},
+        {"PreviewNeedsAFileSide", Request(PlainSide(), PlainSide(), ""), Preview(),
+         RequestCheck::NoSideReadsFile},
 
         // check 2: a file side
-        {"NoSideReadsFile",
-         Request(PlainSide(), PlainSide(), "out.txt"), plain, RequestCheck::NoSideReadsFile},
+        {"NoSideReadsFile", Request(PlainSide(), PlainSide(), "out.txt"), plain,
+         RequestCheck::NoSideReadsFile},
         {"NoSideReadsFileWhatTheFileFieldsHold",
          [] {
              SideRequest left = PlainSide();
@@ -153,47 +152,49 @@ std::vector<CheckCase> CheckCases()
          plain, RequestCheck::NoSideReadsFile},
 
         // checks 3 and 4: left side
-        {"BothFileNamesEmptyReportsLeftOnly",
-         Request(NamedFile(""), NamedFile(""), "out.txt"), plain, RequestCheck::LeftFileNameTooShort},
-        {"OneCharacterLeftName",
-         Request(NamedFile("a"), PlainSide(), "out.txt"), plain, RequestCheck::LeftFileNameTooShort},
-        {"OneMultiByteCharacterLeftName",
-         Request(NamedFile(nihon), PlainSide(), "out.txt"), plain, RequestCheck::LeftFileNameTooShort},
-        {"TwoBlanksLeftNamePasses",
-         Request(NamedFile("  "), PlainSide(), "out.txt"), plain, RequestCheck::Passed},
-        {"DashLeftNameRejectedWithoutOption",
-         Request(NamedFile("-"), PlainSide(), "out.txt"), plain, RequestCheck::LeftFileNameTooShort},
-        {"DashLeftNamePassesWithOption",
-         Request(NamedFile("-"), PlainSide(), "out.txt"), Dash(), RequestCheck::Passed},
-        {"LeftNameBeforeLeftInclude",
-         Request(NamedFile("a", 0), PlainSide(), "out.txt"), plain, RequestCheck::LeftFileNameTooShort},
-        {"LeftIncludeZero",
-         Request(NamedFile("in.txt", 0), PlainSide(), "out.txt"), plain, RequestCheck::LeftIncludeIsZero},
-        {"LeftIncludeBeforeRightName",
-         Request(NamedFile("in.txt", 0), NamedFile(""), "out.txt"), plain, RequestCheck::LeftIncludeIsZero},
-        {"LeftIncludeNegativePasses",
-         Request(NamedFile("in.txt", -2), PlainSide(), "out.txt"), plain, RequestCheck::Passed},
+        {"BothFileNamesEmptyReportsLeftOnly", Request(NamedFile(""), NamedFile(""), "out.txt"),
+         plain, RequestCheck::LeftFileNameTooShort},
+        {"OneCharacterLeftName", Request(NamedFile("a"), PlainSide(), "out.txt"), plain,
+         RequestCheck::LeftFileNameTooShort},
+        {"OneMultiByteCharacterLeftName", Request(NamedFile(nihon), PlainSide(), "out.txt"), plain,
+         RequestCheck::LeftFileNameTooShort},
+        {"TwoBlanksLeftNamePasses", Request(NamedFile("  "), PlainSide(), "out.txt"), plain,
+         RequestCheck::Passed},
+        {"DashLeftNameRejectedWithoutOption", Request(NamedFile("-"), PlainSide(), "out.txt"),
+         plain, RequestCheck::LeftFileNameTooShort},
+        {"DashLeftNamePassesWithOption", Request(NamedFile("-"), PlainSide(), "out.txt"), Dash(),
+         RequestCheck::Passed},
+        {"LeftNameBeforeLeftInclude", Request(NamedFile("a", 0), PlainSide(), "out.txt"), plain,
+         RequestCheck::LeftFileNameTooShort},
+        {"LeftIncludeZero", Request(NamedFile("in.txt", 0), PlainSide(), "out.txt"), plain,
+         RequestCheck::LeftIncludeIsZero},
+        {"LeftIncludeBeforeRightName", Request(NamedFile("in.txt", 0), NamedFile(""), "out.txt"),
+         plain, RequestCheck::LeftIncludeIsZero},
+        {"LeftIncludeNegativePasses", Request(NamedFile("in.txt", -2), PlainSide(), "out.txt"),
+         plain, RequestCheck::Passed},
         {"SkipCountsAreNotChecked",
-         Request(FileSide(1, -7, INT_MIN, false, "in.txt"), FileSide(1, 0, -1, true, "r.txt"), "out.txt"),
+         Request(FileSide(1, -7, INT_MIN, false, "in.txt"), FileSide(1, 0, -1, true, "r.txt"),
+                 "out.txt"),
          plain, RequestCheck::Passed},
 
         // checks 5 and 6: right side
-        {"OneCharacterRightName",
-         Request(NamedFile("in.txt"), NamedFile("r"), "out.txt"), plain, RequestCheck::RightFileNameTooShort},
-        {"OnlyRightReadsFileWithShortName",
-         Request(PlainSide(), NamedFile(""), "out.txt"), plain, RequestCheck::RightFileNameTooShort},
-        {"DashRightNamePassesWithOption",
-         Request(PlainSide(), NamedFile("-"), "out.txt"), Dash(), RequestCheck::Passed},
-        {"DashBothNamesPassWithOption",
-         Request(NamedFile("-"), NamedFile("-"), "-"), Dash(), RequestCheck::Passed},
-        {"RightNameBeforeRightInclude",
-         Request(NamedFile("in.txt"), NamedFile("", 0), "out.txt"), plain, RequestCheck::RightFileNameTooShort},
-        {"RightIncludeZero",
-         Request(NamedFile("in.txt"), NamedFile("r.txt", 0), "out.txt"), plain, RequestCheck::RightIncludeIsZero},
-        {"OnlyRightReadsFileIncludeZero",
-         Request(PlainSide(), NamedFile("r.txt", 0), "out.txt"), plain, RequestCheck::RightIncludeIsZero},
+        {"OneCharacterRightName", Request(NamedFile("in.txt"), NamedFile("r"), "out.txt"), plain,
+         RequestCheck::RightFileNameTooShort},
+        {"OnlyRightReadsFileWithShortName", Request(PlainSide(), NamedFile(""), "out.txt"), plain,
+         RequestCheck::RightFileNameTooShort},
+        {"DashRightNamePassesWithOption", Request(PlainSide(), NamedFile("-"), "out.txt"), Dash(),
+         RequestCheck::Passed},
+        {"DashBothNamesPassWithOption", Request(NamedFile("-"), NamedFile("-"), "-"), Dash(),
+         RequestCheck::Passed},
+        {"RightNameBeforeRightInclude", Request(NamedFile("in.txt"), NamedFile("", 0), "out.txt"),
+         plain, RequestCheck::RightFileNameTooShort},
+        {"RightIncludeZero", Request(NamedFile("in.txt"), NamedFile("r.txt", 0), "out.txt"), plain,
+         RequestCheck::RightIncludeIsZero},
+        {"OnlyRightReadsFileIncludeZero", Request(PlainSide(), NamedFile("r.txt", 0), "out.txt"),
+         plain, RequestCheck::RightIncludeIsZero},
         {"RightIncludeNegativePasses",
-         Request(NamedFile("in.txt"), NamedFile("r.txt", INT_MIN), "out.txt"), plain, RequestCheck::Passed},
+         Request(NamedFile("in.txt"), NamedFile("r.txt", INT_MIN), "out.txt"), plain,
+         RequestCheck::Passed},
 
         // a header/footer side is not examined for a name or counts
         {"HeaderFooterRightSideNotExamined",
@@ -228,9 +229,8 @@ TEST_P(CheckMergeRequestTable, FirstFailingCheckWins)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Checks, CheckMergeRequestTable, ::testing::ValuesIn(CheckCases()),
-    CaseName<CheckCase>);
+INSTANTIATE_TEST_SUITE_P(Checks, CheckMergeRequestTable, ::testing::ValuesIn(CheckCases()),
+                         CaseName<CheckCase>);
 
 TEST(CheckMessage, TextsOfEachCheck)
 {
@@ -238,11 +238,14 @@ TEST(CheckMessage, TextsOfEachCheck)
         {RequestCheck::Passed, ""},
         {RequestCheck::OutputNameTooShort, "Enter a valid output file name to write to."},
         {RequestCheck::NoSideReadsFile,
-         "At least one side must read from a file.  Please select a file to use for left or right."},
+         "At least one side must read from a file.  Please select a file to use for left or "
+         "right."},
         {RequestCheck::LeftFileNameTooShort, "Enter a valid file name to merge from left."},
-        {RequestCheck::LeftIncludeIsZero, "Enter a nonzero number for number of include lines from left."},
+        {RequestCheck::LeftIncludeIsZero,
+         "Enter a nonzero number for number of include lines from left."},
         {RequestCheck::RightFileNameTooShort, "Enter a valid file name to merge from right."},
-        {RequestCheck::RightIncludeIsZero, "Enter a nonzero number for number of include lines from right."},
+        {RequestCheck::RightIncludeIsZero,
+         "Enter a nonzero number for number of include lines from right."},
     };
     for (const auto& [check, text] : texts) {
         EXPECT_EQ(CheckMessage(check), text) << "check " << static_cast<int>(check);
@@ -279,9 +282,9 @@ TEST_P(DescribeOutcomeTable, MessageAndCaption)
 {
     const OutcomeCase& c = GetParam();
     // Distinct names, so a caption taken from the wrong field shows.
-    const MergeRequest request = Request(FileSide(1, 0, 0, false, "left name.txt"),
-                                         FileSide(1, 0, 0, false, "right name.txt"),
-                                         "output name.txt");
+    const MergeRequest request =
+        Request(FileSide(1, 0, 0, false, "left name.txt"),
+                FileSide(1, 0, 0, false, "right name.txt"), "output name.txt");
     MergeOutcome outcome;
     outcome.status = c.status;
     outcome.linesWritten = c.lines;
@@ -320,7 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "The output file is one of the input files.  Choose another output file.",
                     "output name.txt"},
         OutcomeCase{"OutputWriteFailed", MergeStatus::OutputWriteFailed, 5,
-                    "Couldn't write the output file.  The output file is unchanged.", "output name.txt"}),
+                    "Couldn't write the output file.  The output file is unchanged.",
+                    "output name.txt"}),
     CaseName<OutcomeCase>);
 
 }  // namespace

@@ -1,8 +1,6 @@
 // PreviewMerge: the first lines of exactly what RunMerge writes, each piece
 // with its origin, read only as far as those lines need, from regular files
 // only, and with the output never touched.
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -121,7 +120,8 @@ SideRequest RandomSide(std::mt19937& rng, bool fromFile)
 {
     std::uniform_int_distribution<int> include(-1, 4), skip(-1, 3), headerSkip(0, 4), coin(0, 1);
     if (!fromFile)
-        return TextSide(coin(rng) ? "<h>" : "", coin(rng) == 1, coin(rng) ? "</h>" : "", coin(rng) == 1);
+        return TextSide(coin(rng) ? "<h>" : "", coin(rng) == 1, coin(rng) ? "</h>" : "",
+                        coin(rng) == 1);
     int count = include(rng);
     return FileSide(count == 0 ? 2 : count, skip(rng), headerSkip(rng), coin(rng) == 1);
 }
@@ -129,8 +129,8 @@ SideRequest RandomSide(std::mt19937& rng, bool fromFile)
 void ExpectPrefixOfMerge(const MergeRequest& request, std::size_t maxLineEnds, std::size_t maxBytes,
                          const std::string& label)
 {
-    SCOPED_TRACE(label + ", " + std::to_string(maxLineEnds) + " line ends, " +
-                 std::to_string(maxBytes) + " bytes");
+    SCOPED_TRACE(label + ", " + std::to_string(maxLineEnds) + " line ends, "
+                 + std::to_string(maxBytes) + " bytes");
     const MergeOutcome outcome = RunMerge(request);
     ASSERT_EQ(outcome.status, MergeStatus::Merged);
     const std::string full = ReadAll(request.outputFileName);
@@ -141,9 +141,11 @@ void ExpectPrefixOfMerge(const MergeRequest& request, std::size_t maxLineEnds, s
     const std::string bytes = preview.Bytes();
     EXPECT_TRUE(SameBytes(bytes, expected));
     EXPECT_EQ(preview.moreFollows, expected.size() < full.size());
-    EXPECT_EQ(preview.lineEnds, static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
+    EXPECT_EQ(preview.lineEnds,
+              static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')));
     for (std::size_t i = 1; i < preview.pieces.size(); ++i)
-        EXPECT_NE(preview.pieces[i].origin, preview.pieces[i - 1].origin) << "pieces of one origin are joined";
+        EXPECT_NE(preview.pieces[i].origin, preview.pieces[i - 1].origin)
+            << "pieces of one origin are joined";
 }
 
 TEST_F(PreviewTest, IsThePrefixOfTheMergeForEachShape)
@@ -173,7 +175,8 @@ TEST_F(PreviewTest, IsThePrefixOfTheMergeForRandomRequests)
             WithFiles(Request(RandomSide(rng, s != 2), RandomSide(rng, s != 1)), RandomInput(rng),
                       RandomInput(rng));
         const std::size_t maxLines = static_cast<std::size_t>(lines(rng));
-        const std::size_t maxBytes = round % 4 == 0 ? static_cast<std::size_t>(bytes(rng)) : kPreviewMaxBytes;
+        const std::size_t maxBytes =
+            round % 4 == 0 ? static_cast<std::size_t>(bytes(rng)) : kPreviewMaxBytes;
         ExpectPrefixOfMerge(request, maxLines, maxBytes, "round " + std::to_string(round));
     }
 }
@@ -199,11 +202,16 @@ struct OriginCase : plaitwork_test::NamedCase<OriginCase> {
 const char* OriginName(OutputOrigin origin)
 {
     switch (origin) {
-    case OutputOrigin::LeftFile: return "left";
-    case OutputOrigin::RightFile: return "right";
-    case OutputOrigin::Header: return "header";
-    case OutputOrigin::Footer: return "footer";
-    case OutputOrigin::Padding: return "padding";
+    case OutputOrigin::LeftFile:
+        return "left";
+    case OutputOrigin::RightFile:
+        return "right";
+    case OutputOrigin::Header:
+        return "header";
+    case OutputOrigin::Footer:
+        return "footer";
+    case OutputOrigin::Padding:
+        return "padding";
     }
     return "?";
 }
@@ -212,7 +220,8 @@ std::string Show(const Pieces& pieces)
 {
     std::string text;
     for (const auto& piece : pieces)
-        text += std::string(OriginName(piece.first)) + " " + ::testing::PrintToString(piece.second) + "; ";
+        text += std::string(OriginName(piece.first)) + " " + ::testing::PrintToString(piece.second)
+                + "; ";
     return text;
 }
 
@@ -220,29 +229,92 @@ std::vector<OriginCase> OriginCases()
 {
     const SideRequest frame = TextSide("<", true, ">", true);
     return {
-        {"TwoFilesAlternateAndTheEndIsPadding", Request(FileSide(), FileSide()), "a\nb\n", "1\n2\n3\n", 200,
-         {{L, "a\n"}, {R, "1\n"}, {L, "b\n"}, {R, "2\n"}, {P, "\n"}, {R, "3\n"}}, false},
-        {"OneFileWrappedInHeaderAndFooter", Request(FileSide(), frame), "x\ny\n", "", 200,
-         {{H, "<\n"}, {L, "x\n"}, {F, ">\n"}, {H, "<\n"}, {L, "y\n"}, {F, ">\n"},
-          {H, "<\n"}, {P, "\n"}, {F, ">\n"}}, false},
-        {"LastLineWithoutNewlineIsTheFile", Request(FileSide(), frame), "x\nz", "", 200,
-         {{H, "<\n"}, {L, "x\n"}, {F, ">\n"}, {H, "<\n"}, {L, "z\n"}, {F, ">\n"}}, false},
-        {"RightFileWrappedInTheLeftSidesText", Request(TextSide("[", false, "]", false), FileSide()),
-         "", "r\n", 1, {{H, "["}, {R, "r\n"}}, true},
-        {"HeaderWithoutNewlineIsGluedToTheLine", Request(FileSide(), TextSide("<", false, ">", true)),
-         "x\n", "", 2, {{H, "<"}, {L, "x\n"}, {F, ">\n"}}, true},
-        {"StripJoinsLeftLinesToTheRight", Request(FileSide(1, 0, 0, true), FileSide()), "a\nb\n",
-         "1\n2\n", 2, {{L, "a"}, {R, "1\n"}, {L, "b"}, {R, "2\n"}}, true},
-        {"PaddingFillsTheBlock", Request(FileSide(3), frame), "x\n", "", 200,
-         {{H, "<\n"}, {L, "x\n"}, {P, "\n\n"}, {F, ">\n"}}, false},
-        {"HeaderSkipDropsTheFirstLines", Request(FileSide(1, 0, 2), FileSide(1, 0, 1)),
-         "h1\nh2\na\n", "t\n1\n", 2, {{L, "a\n"}, {R, "1\n"}}, true},
-        {"SkipAfterEachBlock", Request(FileSide(1, 1), frame), "1\n2\n3\n", "", 6,
-         {{H, "<\n"}, {L, "1\n"}, {F, ">\n"}, {H, "<\n"}, {L, "3\n"}, {F, ">\n"}}, false},
-        {"ByteOrderMarkGoesWithItsFile", Request(FileSide(), FileSide()), "a\n", "\xEF\xBB\xBF" "1\n", 2,
-         {{R, "\xEF\xBB\xBF"}, {L, "a\n"}, {R, "1\n"}}, true},
-        {"EmptyHeaderAndFooterAddNothing", Request(FileSide(2), TextSide("", false, "", false)), "a\n", "",
-         200, {{L, "a\n"}, {P, "\n"}}, false},
+        {"TwoFilesAlternateAndTheEndIsPadding",
+         Request(FileSide(), FileSide()),
+         "a\nb\n",
+         "1\n2\n3\n",
+         200,
+         {{L, "a\n"}, {R, "1\n"}, {L, "b\n"}, {R, "2\n"}, {P, "\n"}, {R, "3\n"}},
+         false},
+        {"OneFileWrappedInHeaderAndFooter",
+         Request(FileSide(), frame),
+         "x\ny\n",
+         "",
+         200,
+         {{H, "<\n"},
+          {L, "x\n"},
+          {F, ">\n"},
+          {H, "<\n"},
+          {L, "y\n"},
+          {F, ">\n"},
+          {H, "<\n"},
+          {P, "\n"},
+          {F, ">\n"}},
+         false},
+        {"LastLineWithoutNewlineIsTheFile",
+         Request(FileSide(), frame),
+         "x\nz",
+         "",
+         200,
+         {{H, "<\n"}, {L, "x\n"}, {F, ">\n"}, {H, "<\n"}, {L, "z\n"}, {F, ">\n"}},
+         false},
+        {"RightFileWrappedInTheLeftSidesText",
+         Request(TextSide("[", false, "]", false), FileSide()),
+         "",
+         "r\n",
+         1,
+         {{H, "["}, {R, "r\n"}},
+         true},
+        {"HeaderWithoutNewlineIsGluedToTheLine",
+         Request(FileSide(), TextSide("<", false, ">", true)),
+         "x\n",
+         "",
+         2,
+         {{H, "<"}, {L, "x\n"}, {F, ">\n"}},
+         true},
+        {"StripJoinsLeftLinesToTheRight",
+         Request(FileSide(1, 0, 0, true), FileSide()),
+         "a\nb\n",
+         "1\n2\n",
+         2,
+         {{L, "a"}, {R, "1\n"}, {L, "b"}, {R, "2\n"}},
+         true},
+        {"PaddingFillsTheBlock",
+         Request(FileSide(3), frame),
+         "x\n",
+         "",
+         200,
+         {{H, "<\n"}, {L, "x\n"}, {P, "\n\n"}, {F, ">\n"}},
+         false},
+        {"HeaderSkipDropsTheFirstLines",
+         Request(FileSide(1, 0, 2), FileSide(1, 0, 1)),
+         "h1\nh2\na\n",
+         "t\n1\n",
+         2,
+         {{L, "a\n"}, {R, "1\n"}},
+         true},
+        {"SkipAfterEachBlock",
+         Request(FileSide(1, 1), frame),
+         "1\n2\n3\n",
+         "",
+         6,
+         {{H, "<\n"}, {L, "1\n"}, {F, ">\n"}, {H, "<\n"}, {L, "3\n"}, {F, ">\n"}},
+         false},
+        {"ByteOrderMarkGoesWithItsFile",
+         Request(FileSide(), FileSide()),
+         "a\n",
+         "\xEF\xBB\xBF"
+         "1\n",
+         2,
+         {{R, "\xEF\xBB\xBF"}, {L, "a\n"}, {R, "1\n"}},
+         true},
+        {"EmptyHeaderAndFooterAddNothing",
+         Request(FileSide(2), TextSide("", false, "", false)),
+         "a\n",
+         "",
+         200,
+         {{L, "a\n"}, {P, "\n"}},
+         false},
     };
 }
 
@@ -251,12 +323,14 @@ class PreviewOriginTest : public PreviewTest, public ::testing::WithParamInterfa
 TEST_P(PreviewOriginTest, PiecesCarryTheirOrigin)
 {
     const OriginCase& c = GetParam();
-    const PreviewResult preview = PreviewMerge(WithFiles(c.request, c.left, c.right), c.maxLineEnds);
+    const PreviewResult preview =
+        PreviewMerge(WithFiles(c.request, c.left, c.right), c.maxLineEnds);
     ASSERT_EQ(preview.status, PreviewStatus::Shown);
     Pieces actual;
     for (const PreviewPiece& piece : preview.pieces)
         actual.emplace_back(piece.origin, piece.bytes);
-    EXPECT_EQ(actual, c.expected) << "actual   " << Show(actual) << "\nexpected " << Show(c.expected);
+    EXPECT_EQ(actual, c.expected) << "actual   " << Show(actual) << "\nexpected "
+                                  << Show(c.expected);
     EXPECT_EQ(preview.moreFollows, c.moreFollows);
 }
 
@@ -299,8 +373,10 @@ TEST_F(PreviewTest, ReadsOnlyTheStartOfALargeInput)
         MergeRequest request;
     } cases[] = {
         {"two files", Request(FileSide(), FileSide())},
-        {"one file, skip after each block", Request(FileSide(1, 1), TextSide("<", true, ">", true))},
-        {"padding after a short block", Request(FileSide(1000000000), TextSide("<", true, ">", true))},
+        {"one file, skip after each block",
+         Request(FileSide(1, 1), TextSide("<", true, ">", true))},
+        {"padding after a short block",
+         Request(FileSide(1000000000), TextSide("<", true, ">", true))},
     };
     const MergeRequest files = WithFiles(Request(FileSide(), FileSide()), text, text);
     for (const auto& c : cases) {
@@ -322,7 +398,8 @@ TEST_F(PreviewTest, ReadsOnlyTheStartOfALargeInput)
 
 TEST_F(PreviewTest, NeverCreatesOrChangesTheOutput)
 {
-    MergeRequest request = WithFiles(Request(FileSide(), TextSide("<", true, ">", true)), "a\n", "");
+    MergeRequest request =
+        WithFiles(Request(FileSide(), TextSide("<", true, ">", true)), "a\n", "");
     ASSERT_EQ(PreviewMerge(request, 200).status, PreviewStatus::Shown);
     struct stat info;
     EXPECT_NE(::stat(request.outputFileName.c_str(), &info), 0) << "no output file is created";
@@ -350,8 +427,9 @@ TEST_F(PreviewTest, DoesNotReadAFifoOrADevice)
         EXPECT_EQ(preview.status, PreviewStatus::RightNotRegularFile);
         EXPECT_TRUE(preview.pieces.empty());
         const PreviewProblem problem = DescribePreviewProblem(request, preview);
-        EXPECT_EQ(problem.message, "The right file is not a regular file.  The preview does not read it, "
-                                   "so that it never waits for data.");
+        EXPECT_EQ(problem.message,
+                  "The right file is not a regular file.  The preview does not read it, "
+                  "so that it never waits for data.");
         EXPECT_EQ(problem.fileName, input.file);
     }
 }

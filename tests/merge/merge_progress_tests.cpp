@@ -1,9 +1,5 @@
 // RunMerge with an observer: the figures it reports and cancelling a merge
 // part way, at the points where the merge does its buffer work.
-#include <sys/stat.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -18,7 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
@@ -43,7 +42,8 @@ class RecordingObserver : public MergeObserver {
 public:
     explicit RecordingObserver(std::function<bool(const MergeProgress&)> stopWhen = nullptr,
                                std::chrono::milliseconds interval = std::chrono::milliseconds(0))
-        : stopWhen_(std::move(stopWhen)), interval_(interval) {}
+        : stopWhen_(std::move(stopWhen)), interval_(interval)
+    {}
 
     bool OnMergeProgress(const MergeProgress& progress) override
     {
@@ -137,12 +137,15 @@ using Content = std::function<std::string()>;
 
 struct FiguresCase {
     const char* name;
-    Content left;            // content of left.txt; null: the left side is header/footer
-    Content right;           // the same for right.txt
+    Content left;   // content of left.txt; null: the left side is header/footer
+    Content right;  // the same for right.txt
     int leftHeaderSkip;
 };
 
-void PrintTo(const FiguresCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FiguresCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MergeProgressFigures : public MergeProgressTest,
                              public ::testing::WithParamInterface<FiguresCase> {};
@@ -164,7 +167,8 @@ TEST_P(MergeProgressFigures, GrowAndAddUpToTheInputsAndTheOutput)
     }
     RecordingObserver observer;
 
-    const MergeOutcome outcome = RunMerge(Request(left, right, Path("out.txt")), StandardStreams(), &observer);
+    const MergeOutcome outcome =
+        RunMerge(Request(left, right, Path("out.txt")), StandardStreams(), &observer);
 
     ASSERT_EQ(outcome.status, MergeStatus::Merged);
     const std::vector<MergeProgress>& reports = observer.reports();
@@ -174,7 +178,8 @@ TEST_P(MergeProgressFigures, GrowAndAddUpToTheInputsAndTheOutput)
     const MergeProgress& last = reports.back();
     EXPECT_EQ(last.totalBytes, inputBytes);
     EXPECT_EQ(last.bytesRead, inputBytes);
-    EXPECT_EQ(last.bytesWritten, static_cast<std::int64_t>(ReadFile("out.txt").value_or("").size()));
+    EXPECT_EQ(last.bytesWritten,
+              static_cast<std::int64_t>(ReadFile("out.txt").value_or("").size()));
     EXPECT_EQ(last.linesWritten, outcome.linesWritten);
     // One report at least per buffer read.
     EXPECT_GE(static_cast<std::int64_t>(reports.size()), inputBytes / kBuffer);
@@ -184,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, MergeProgressFigures,
     ::testing::Values(
         // Both inputs end in the same cycle, so both are read to their end.
-        FiguresCase{"TwoFiles", [] { return Lines(3 << 20, 'l'); }, [] { return Lines(3 << 20, 'r'); }, 0},
+        FiguresCase{"TwoFiles", [] { return Lines(3 << 20, 'l'); },
+                    [] { return Lines(3 << 20, 'r'); }, 0},
         FiguresCase{"LeftFileWrapped", [] { return Lines(2 << 20, 'l'); }, nullptr, 0},
         FiguresCase{"RightFileWrapped", nullptr, [] { return Lines(1 << 20, 'r'); }, 0},
         FiguresCase{"EverythingSkipped", [] { return Lines(1 << 20, 'l'); }, nullptr, 1 << 30}),
@@ -230,7 +236,8 @@ TEST_F(MergeProgressTest, WithoutAnObserverTheOutputIsTheSame)
     const SideRequest right = FileSide(3, 0, 0, true, Path("right.txt"));
     RecordingObserver observer;
 
-    const MergeOutcome watched = RunMerge(Request(left, right, Path("watched.txt")), StandardStreams(), &observer);
+    const MergeOutcome watched =
+        RunMerge(Request(left, right, Path("watched.txt")), StandardStreams(), &observer);
     const MergeOutcome plain = RunMerge(Request(left, right, Path("plain.txt")));
 
     EXPECT_EQ(watched.status, MergeStatus::Merged);
@@ -243,13 +250,16 @@ TEST_F(MergeProgressTest, WithoutAnObserverTheOutputIsTheSame)
 
 struct CancelCase {
     const char* name;
-    Content content;       // of left.txt, wrapped in an empty header and footer
+    Content content;  // of left.txt, wrapped in an empty header and footer
     int include;
     std::function<bool(const MergeProgress&)> stopWhen;
-    std::int64_t linesWritten;   // what the merge counted up to the cancel
+    std::int64_t linesWritten;  // what the merge counted up to the cancel
 };
 
-void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CancelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MergeProgressCancel : public MergeProgressTest,
                             public ::testing::WithParamInterface<CancelCase> {
@@ -326,14 +336,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CancelCase{"AtABufferBoundary", [] { return LinesOf64Bytes(4 * kBuffer / 64); }, 1,
                    [](const MergeProgress& p) { return p.bytesRead > kBuffer; }, kBuffer / 64 + 1},
-        CancelCase{"InTheMiddleOfALongLine", [] { return std::string(3 * kBuffer, 'w') + "\nend\n"; }, 1,
+        CancelCase{"InTheMiddleOfALongLine",
+                   [] { return std::string(3 * kBuffer, 'w') + "\nend\n"; }, 1,
                    [](const MergeProgress& p) { return p.bytesRead >= 2 * kBuffer; }, 1},
         CancelCase{"WhileFlushingTheOutput", [] { return LinesOf64Bytes(4 * kBuffer / 64); }, 1,
                    [](const MergeProgress& p) { return p.bytesWritten >= 4 * kBuffer; },
                    4 * kBuffer / 64 + 1},
         // The include count clamped from 99999999999: 2 GiB of empty lines.
         CancelCase{"DuringBulkPadding", [] { return std::string("one\ntwo\nthree\n"); }, 2147483647,
-                   [](const MergeProgress& p) { return p.bytesWritten >= 4 * kBuffer; }, 2147483647}),
+                   [](const MergeProgress& p) { return p.bytesWritten >= 4 * kBuffer; },
+                   2147483647}),
     plaitwork_test::CaseName<CancelCase>);
 
 // The last report comes after the merge, before the output is in place:
@@ -342,7 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MergeProgressTest, StopAtTheLastReportCancelsToo)
 {
     WriteFile("left.txt", "a\nb\n");
-    RecordingObserver observer([](const MergeProgress&) { return true; }, std::chrono::milliseconds(50));
+    RecordingObserver observer([](const MergeProgress&) { return true; },
+                               std::chrono::milliseconds(50));
     const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
                                          TextSide("<", true, ">", true), Path("out.txt"));
 

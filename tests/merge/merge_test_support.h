@@ -13,8 +13,8 @@
 namespace plaitwork_test {
 
 // A side that reads lines from a file.
-inline SideRequest FileSide(int include = 1, int skip = 0, int headerSkip = 0,
-                            bool strip = false, std::string fileName = "")
+inline SideRequest FileSide(int include = 1, int skip = 0, int headerSkip = 0, bool strip = false,
+                            std::string fileName = "")
 {
     SideRequest side;
     side.fromFile = true;
@@ -27,8 +27,8 @@ inline SideRequest FileSide(int include = 1, int skip = 0, int headerSkip = 0,
 }
 
 // A side that supplies a header and a footer.
-inline SideRequest TextSide(std::string header, bool headerNewline,
-                            std::string footer, bool footerNewline)
+inline SideRequest TextSide(std::string header, bool headerNewline, std::string footer,
+                            bool footerNewline)
 {
     SideRequest side;
     side.fromFile = false;
@@ -46,8 +46,7 @@ inline SideRequest PlainSide()
     return TextSide("", false, "", false);
 }
 
-inline MergeRequest Request(SideRequest left, SideRequest right,
-                            std::string output = "out.txt")
+inline MergeRequest Request(SideRequest left, SideRequest right, std::string output = "out.txt")
 {
     MergeRequest request;
     request.outputFileName = std::move(output);
@@ -73,10 +72,12 @@ inline ::testing::AssertionResult SameBytes(const std::string& actual, const std
     const std::size_t at = static_cast<std::size_t>(diff.first - actual.begin());
     const std::size_t from = at < 20 ? 0 : at - 20;
     return ::testing::AssertionFailure()
-           << "sizes " << actual.size() << " and " << expected.size() << " (expected), first difference at "
-           << at << ":\n"
-           << "actual   " << ::testing::PrintToString(actual.substr(std::min(from, actual.size()), 60)) << "\n"
-           << "expected " << ::testing::PrintToString(expected.substr(std::min(from, expected.size()), 60));
+           << "sizes " << actual.size() << " and " << expected.size()
+           << " (expected), first difference at " << at << ":\n"
+           << "actual   "
+           << ::testing::PrintToString(actual.substr(std::min(from, actual.size()), 60)) << "\n"
+           << "expected "
+           << ::testing::PrintToString(expected.substr(std::min(from, expected.size()), 60));
 }
 
 }  // namespace plaitwork_test

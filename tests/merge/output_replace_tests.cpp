@@ -2,12 +2,6 @@
 // faults injected into the engine's reads, writes and close; the cases that
 // are written in place; modes, links and devices; and what the messages say
 // became of the output.
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -21,13 +15,18 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
+#include "merge/system_calls.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/named_case.h"
-#include "merge/system_calls.h"
 
 namespace {
 
@@ -148,7 +147,10 @@ int FaultyClose(int fd)
 // Puts the faulty calls in place for as long as it lives.
 class InjectedFaults {
 public:
-    InjectedFaults() : saved_(SystemCalls()) { SystemCalls() = {FaultyRead, FaultyWrite, FaultyClose}; }
+    InjectedFaults() : saved_(SystemCalls())
+    {
+        SystemCalls() = {FaultyRead, FaultyWrite, FaultyClose};
+    }
     ~InjectedFaults() { SystemCalls() = saved_; }
     InjectedFaults(const InjectedFaults&) = delete;
     InjectedFaults& operator=(const InjectedFaults&) = delete;
@@ -165,10 +167,13 @@ struct FaultCase {
     Where where;
     MergeStatus status;
     int systemError;
-    const char* what;   // the message's first sentence
+    const char* what;  // the message's first sentence
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FaultTable : public OutputReplaceTest, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -182,8 +187,9 @@ TEST_P(FaultTable, LeavesTheOutputWholeOrSaysItIsIncomplete)
     // Larger than the engine's read buffer, so that a read fails part way.
     Write("left.txt", Lines("left ", 700 * 1024));
     Write("right.txt", Lines("right ", 600 * 1024));
-    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
-                                         FileSide(1, 0, 0, false, Path("right.txt")), Path("out.txt"));
+    const MergeRequest request =
+        Request(FileSide(1, 0, 0, false, Path("left.txt")),
+                FileSide(1, 0, 0, false, Path("right.txt")), Path("out.txt"));
     ASSERT_EQ(RunMerge(request).status, MergeStatus::Merged);
     const std::string merged = Read("out.txt").value_or("");
     ASSERT_GT(merged.size(), 1000000u);
@@ -211,7 +217,8 @@ TEST_P(FaultTable, LeavesTheOutputWholeOrSaysItIsIncomplete)
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.systemError, c.systemError);
         EXPECT_EQ(outcome.output, OutputEffect::Unchanged);
-        EXPECT_EQ(DescribeOutcome(request, outcome).message, what + ".  The output file is unchanged.");
+        EXPECT_EQ(DescribeOutcome(request, outcome).message,
+                  what + ".  The output file is unchanged.");
         EXPECT_EQ(Read("out.txt"), "keep me\n");
         EXPECT_EQ(Names(), before);
     }
@@ -223,7 +230,8 @@ TEST_P(FaultTable, LeavesTheOutputWholeOrSaysItIsIncomplete)
         const MergeOutcome outcome = RunMerge(request);
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.output, OutputEffect::NotCreated);
-        EXPECT_EQ(DescribeOutcome(request, outcome).message, what + ".  No output file was created.");
+        EXPECT_EQ(DescribeOutcome(request, outcome).message,
+                  what + ".  No output file was created.");
         EXPECT_EQ(Names(), before);
     }
     {
@@ -235,7 +243,8 @@ TEST_P(FaultTable, LeavesTheOutputWholeOrSaysItIsIncomplete)
         const MergeOutcome outcome = RunMerge(request);
         EXPECT_EQ(outcome.status, c.status);
         EXPECT_EQ(outcome.output, OutputEffect::Incomplete);
-        EXPECT_EQ(DescribeOutcome(request, outcome).message, what + ".  The output file is incomplete.");
+        EXPECT_EQ(DescribeOutcome(request, outcome).message,
+                  what + ".  The output file is incomplete.");
         EXPECT_EQ(Names(), before);
         EXPECT_EQ(fs::hard_link_count(Path("out.txt")), 2u);
         const std::string partial = Read("other name.txt").value_or("(none)");
@@ -243,8 +252,10 @@ TEST_P(FaultTable, LeavesTheOutputWholeOrSaysItIsIncomplete)
         // way still ends, with the cut line and empty lines, so only the
         // bytes before its last few lines must agree.
         EXPECT_LT(partial.size(), merged.size() + (c.fault == Fault::Close ? 1 : 0));
-        const std::size_t agreed = c.fault == Fault::Write || c.fault == Fault::Close
-                                       ? partial.size() : partial.size() - std::min<std::size_t>(partial.size(), 200);
+        const std::size_t agreed =
+            c.fault == Fault::Write || c.fault == Fault::Close
+                ? partial.size()
+                : partial.size() - std::min<std::size_t>(partial.size(), 200);
         EXPECT_EQ(merged.compare(0, agreed, partial, 0, agreed), 0) << "not the start of the merge";
         if (c.fault == Fault::Write) {
             EXPECT_EQ(static_cast<std::int64_t>(partial.size()), g_plan.at);
@@ -261,15 +272,18 @@ const char kWrite[] = "Couldn't write the output file";
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTable,
-    ::testing::Values(
-        FaultCase{"LeftReadPartWay", Fault::ReadLeft, Where::PartWay, MergeStatus::LeftReadFailed, EIO, kLeftRead},
-        FaultCase{"RightReadPartWay", Fault::ReadRight, Where::PartWay, MergeStatus::RightReadFailed, EIO,
-                  kRightRead},
-        FaultCase{"WriteAtTheStart", Fault::Write, Where::Start, MergeStatus::OutputWriteFailed, ENOSPC, kWrite},
-        FaultCase{"WriteInTheMiddle", Fault::Write, Where::Middle, MergeStatus::OutputWriteFailed, ENOSPC, kWrite},
-        FaultCase{"WriteAtTheLastByte", Fault::Write, Where::LastByte, MergeStatus::OutputWriteFailed, ENOSPC,
-                  kWrite},
-        FaultCase{"FailingClose", Fault::Close, Where::Start, MergeStatus::OutputWriteFailed, EIO, kWrite}),
+    ::testing::Values(FaultCase{"LeftReadPartWay", Fault::ReadLeft, Where::PartWay,
+                                MergeStatus::LeftReadFailed, EIO, kLeftRead},
+                      FaultCase{"RightReadPartWay", Fault::ReadRight, Where::PartWay,
+                                MergeStatus::RightReadFailed, EIO, kRightRead},
+                      FaultCase{"WriteAtTheStart", Fault::Write, Where::Start,
+                                MergeStatus::OutputWriteFailed, ENOSPC, kWrite},
+                      FaultCase{"WriteInTheMiddle", Fault::Write, Where::Middle,
+                                MergeStatus::OutputWriteFailed, ENOSPC, kWrite},
+                      FaultCase{"WriteAtTheLastByte", Fault::Write, Where::LastByte,
+                                MergeStatus::OutputWriteFailed, ENOSPC, kWrite},
+                      FaultCase{"FailingClose", Fault::Close, Where::Start,
+                                MergeStatus::OutputWriteFailed, EIO, kWrite}),
     plaitwork_test::CaseName<FaultCase>);
 
 // ---- what is replaced and what is written in place ---------------------------
@@ -302,7 +316,8 @@ TEST_F(OutputReplaceTest, NewOutputGetsTheUsualModeLessTheUmask)
         const MergeOutcome outcome = RunMerge(LeftInto(Path("in.txt"), Path("new.txt")));
         ::umask(saved);
         EXPECT_EQ(outcome.status, MergeStatus::Merged);
-        EXPECT_EQ(static_cast<mode_t>(fs::status(Path("new.txt")).permissions()), 0666 & ~mask) << mask;
+        EXPECT_EQ(static_cast<mode_t>(fs::status(Path("new.txt")).permissions()), 0666 & ~mask)
+            << mask;
         fs::remove(Path("new.txt"));
     }
 }
@@ -313,9 +328,9 @@ TEST_F(OutputReplaceTest, LinkToTheOutputStaysALinkAndItsFileIsReplaced)
     fs::create_directory(Path("sub"));
     Write("sub/real.txt", "old\n");
     fs::permissions(Path("sub/real.txt"), fs::perms(0600));
-    fs::create_symlink("sub/real.txt", Path("link.txt"));        // relative
-    fs::create_symlink(Path("link.txt"), Path("chain.txt"));     // absolute, to a link
-    fs::create_symlink("sub/later.txt", Path("dangling.txt"));   // to a file not there yet
+    fs::create_symlink("sub/real.txt", Path("link.txt"));       // relative
+    fs::create_symlink(Path("link.txt"), Path("chain.txt"));    // absolute, to a link
+    fs::create_symlink("sub/later.txt", Path("dangling.txt"));  // to a file not there yet
 
     EXPECT_EQ(RunMerge(LeftInto(Path("in.txt"), Path("chain.txt"))).status, MergeStatus::Merged);
     EXPECT_EQ(RunMerge(LeftInto(Path("in.txt"), Path("dangling.txt"))).status, MergeStatus::Merged);
@@ -326,7 +341,8 @@ TEST_F(OutputReplaceTest, LinkToTheOutputStaysALinkAndItsFileIsReplaced)
     EXPECT_EQ(Read("sub/real.txt"), "a\n\n");
     EXPECT_EQ(fs::status(Path("sub/real.txt")).permissions(), fs::perms(0600));
     EXPECT_EQ(Read("sub/later.txt"), "a\n\n");
-    EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "sub", "link.txt", "chain.txt", "dangling.txt"}));
+    EXPECT_EQ(Names(),
+              (std::set<std::string>{"in.txt", "sub", "link.txt", "chain.txt", "dangling.txt"}));
 }
 
 TEST_F(OutputReplaceTest, FileWithTwoHardLinksIsWrittenInPlace)
@@ -386,7 +402,7 @@ TEST_F(OutputReplaceTest, FolderThatRefusesNewFilesGetsTheOutputWrittenInPlace)
     Write("out.txt", "old\n");
     fs::permissions(Path("in.txt"), fs::perms(0644));
     fs::permissions(Path("out.txt"), fs::perms(0666));
-    fs::permissions(dir_, fs::perms(0555));   // no new files, but out.txt may be written
+    fs::permissions(dir_, fs::perms(0555));  // no new files, but out.txt may be written
 
     const auto result = RunWithoutRoot(LeftInto(Path("in.txt"), Path("out.txt")));
 
@@ -403,7 +419,7 @@ TEST_F(OutputReplaceTest, ReadOnlyOutputIsNotReplaced)
     Write("out.txt", "old\n");
     fs::permissions(Path("in.txt"), fs::perms(0644));
     fs::permissions(Path("out.txt"), fs::perms(0444));
-    fs::permissions(dir_, fs::perms::all);   // new files could be made here
+    fs::permissions(dir_, fs::perms::all);  // new files could be made here
 
     const auto result = RunWithoutRoot(LeftInto(Path("in.txt"), Path("out.txt")));
 
@@ -420,8 +436,8 @@ TEST_F(OutputReplaceTest, BlockDeviceThatIsAnInputIsRefusedUnderAnyName)
     // Two nodes of one block device that need not exist: the refusal comes
     // before anything is opened.
     const dev_t device = makedev(7, 250);
-    if (::mknod(Path("disk").c_str(), S_IFBLK | 0600, device) != 0 ||
-        ::mknod(Path("same disk").c_str(), S_IFBLK | 0600, device) != 0)
+    if (::mknod(Path("disk").c_str(), S_IFBLK | 0600, device) != 0
+        || ::mknod(Path("same disk").c_str(), S_IFBLK | 0600, device) != 0)
         GTEST_SKIP() << "cannot make device nodes here";
     ASSERT_EQ(::mknod(Path("other disk").c_str(), S_IFBLK | 0600, makedev(7, 251)), 0);
     Write("right.txt", "r\n");
@@ -433,8 +449,8 @@ TEST_F(OutputReplaceTest, BlockDeviceThatIsAnInputIsRefusedUnderAnyName)
         EXPECT_EQ(RunMerge(request).status, MergeStatus::OutputIsInput);
     }
     // Another device is not the input: it is opened (and, absent, fails to).
-    const MergeRequest other = Request(FileSide(1, 0, 0, false, Path("right.txt")), PlainSide(),
-                                       Path("other disk"));
+    const MergeRequest other =
+        Request(FileSide(1, 0, 0, false, Path("right.txt")), PlainSide(), Path("other disk"));
     EXPECT_NE(RunMerge(other).status, MergeStatus::OutputIsInput);
 }
 
@@ -452,19 +468,22 @@ struct ReasonCase {
     MergeStatus status;
     OutputEffect output;
     int error;
-    std::string withReason;   // as plaitwork-cli gives it
-    std::string fixed;        // as the dialog shows it
+    std::string withReason;  // as plaitwork-cli gives it
+    std::string fixed;       // as the dialog shows it
 };
 
-void PrintTo(const ReasonCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReasonCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReasonTable : public ::testing::TestWithParam<ReasonCase> {};
 
 TEST_P(ReasonTable, FollowsTheFirstSentenceAndOnlyWhenAsked)
 {
     const ReasonCase& c = GetParam();
-    const MergeRequest request = Request(FileSide(1, 0, 0, false, "l.txt"), FileSide(1, 0, 0, false, "r.txt"),
-                                         "o.txt");
+    const MergeRequest request =
+        Request(FileSide(1, 0, 0, false, "l.txt"), FileSide(1, 0, 0, false, "r.txt"), "o.txt");
     MergeOutcome outcome;
     outcome.status = c.status;
     outcome.output = c.output;
@@ -482,16 +501,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"RightOpen", MergeStatus::RightOpenFailed, OutputEffect::Unchanged, EISDIR,
                    "Couldn't open the right file: Is a directory", "Couldn't open the right file."},
         ReasonCase{"OutputOpen", MergeStatus::OutputOpenFailed, OutputEffect::Unchanged, EACCES,
-                   "Couldn't open the output file: Permission denied", "Couldn't open the output file."},
+                   "Couldn't open the output file: Permission denied",
+                   "Couldn't open the output file."},
         ReasonCase{"LeftReadKept", MergeStatus::LeftReadFailed, OutputEffect::Unchanged, EIO,
-                   "Couldn't read all of the left file: Input/output error.  The output file is unchanged.",
+                   "Couldn't read all of the left file: Input/output error.  The output file is "
+                   "unchanged.",
                    "Couldn't read all of the left file.  The output file is unchanged."},
         ReasonCase{"RightReadInPlace", MergeStatus::RightReadFailed, OutputEffect::Incomplete, EIO,
-                   "Couldn't read all of the right file: Input/output error.  The output file is incomplete.",
+                   "Couldn't read all of the right file: Input/output error.  The output file is "
+                   "incomplete.",
                    "Couldn't read all of the right file.  The output file is incomplete."},
-        ReasonCase{"WriteNotCreated", MergeStatus::OutputWriteFailed, OutputEffect::NotCreated, ENOSPC,
-                   "Couldn't write the output file: No space left on device.  No output file was created.",
-                   "Couldn't write the output file.  No output file was created."},
+        ReasonCase{
+            "WriteNotCreated", MergeStatus::OutputWriteFailed, OutputEffect::NotCreated, ENOSPC,
+            "Couldn't write the output file: No space left on device.  No output file was created.",
+            "Couldn't write the output file.  No output file was created."},
         ReasonCase{"NoReasonKnown", MergeStatus::OutputWriteFailed, OutputEffect::Unchanged, 0,
                    "Couldn't write the output file.  The output file is unchanged.",
                    "Couldn't write the output file.  The output file is unchanged."},

@@ -2,14 +2,13 @@
 // so the reader at the other end can work while the merge goes on (it asks
 // for a pipe that holds a whole buffer first); to a file it writes whole
 // buffers.  Either way every byte arrives, in order.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -57,7 +56,7 @@ std::string WriteMix(int fd)
     std::string expected;
     FdWriter out(fd);
     for (std::size_t at = 0; at + 100 < 200000; at += 37) {
-        out.WriteNearby(big.data() + at, 37);   // 64 readable bytes from each start
+        out.WriteNearby(big.data() + at, 37);  // 64 readable bytes from each start
         expected.append(big, at, 37);
         out.NewLine();
         expected += '\n';
@@ -98,7 +97,8 @@ TEST(PipeWrites, NoWriteIsLargerThanThePipeAndNothingIsLost)
 
     EXPECT_LE(g_largestWrite, pieceSize);
     EXPECT_GT(g_largestWrite, 0u);
-    EXPECT_TRUE(received == expected) << "received " << received.size() << " bytes of " << expected.size();
+    EXPECT_TRUE(received == expected)
+        << "received " << received.size() << " bytes of " << expected.size();
 }
 
 TEST(PipeWrites, AFileTakesWholeBuffers)
@@ -120,7 +120,8 @@ TEST(PipeWrites, AFileTakesWholeBuffers)
     std::remove(name);
     ASSERT_GE(got, 0);
     written.resize(static_cast<std::size_t>(got));
-    EXPECT_TRUE(written == expected) << "wrote " << written.size() << " bytes of " << expected.size();
+    EXPECT_TRUE(written == expected)
+        << "wrote " << written.size() << " bytes of " << expected.size();
 }
 
 }  // namespace

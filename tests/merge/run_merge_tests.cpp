@@ -1,8 +1,5 @@
 // RunMerge on real files: opening order and failures, the refusal to write
 // over an input, write failures and complete merges.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -19,6 +16,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
@@ -96,11 +95,11 @@ protected:
 // compares the output; every file but the output must keep its content.
 // Names in the request are inside the test directory.
 struct CompleteMergeCase : NamedCase<CompleteMergeCase> {
-    std::map<std::string, std::string> files;   // written before the merge
+    std::map<std::string, std::string> files;  // written before the merge
     MergeRequest request;
-    std::string expected;                       // the output file afterwards
+    std::string expected;  // the output file afterwards
     std::int64_t lines;
-    bool fromInsideDirectory = false;           // relative names, resolved by the process
+    bool fromInsideDirectory = false;  // relative names, resolved by the process
 };
 
 // The header/footer side's file name is left over from the other mode and
@@ -116,47 +115,58 @@ std::vector<CompleteMergeCase> CompleteMergeCases()
     const std::string longLine(10000, 'q');
     return {
         {"TwoFilesMergeAndTruncateAnExistingOutput",
-         {{"left.txt", "l1\nl2\n"}, {"right.txt", "r1\nr2\nr3\nr4\nr5\n"},
+         {{"left.txt", "l1\nl2\n"},
+          {"right.txt", "r1\nr2\nr3\nr4\nr5\n"},
           {"out.txt", std::string(4096, 'o') + "\n"}},
          Request(FileSide(1, 0, 0, false, "left.txt"), FileSide(1, 0, 0, false, "right.txt")),
-         "l1\nr1\nl2\nr2\n\nr3\n", 6},
+         "l1\nr1\nl2\nr2\n\nr3\n",
+         6},
         {"LeftFileWrappedInHeaderAndFooter",
          {{"left.txt", "x\ny\nz\n"}},
          Request(FileSide(1, 0, 0, false, "left.txt"),
                  WithLeftoverName(TextSide("<", true, ">", true), "missing/right.txt")),
-         "<\nx\n>\n<\ny\n>\n<\nz\n>\n<\n\n>\n", 12},
+         "<\nx\n>\n<\ny\n>\n<\nz\n>\n<\n\n>\n",
+         12},
         {"RightFileWrappedInHeaderAndFooter",
          {{"right.txt", "x\ny\nz"}},
          Request(WithLeftoverName(TextSide("<", true, ">", true), "missing/left.txt"),
                  FileSide(1, 0, 0, false, "right.txt")),
-         "<\nx\n>\n<\ny\n>\n<\nz\n>\n", 9},
+         "<\nx\n>\n<\ny\n>\n<\nz\n>\n",
+         9},
         {"HeaderSkipBeyondFileLeavesAnEmptyOutput",
          {{"left.txt", "a\nb\n"}, {"out.txt", "old\n"}},
          Request(FileSide(1, 0, 9, false, "left.txt"), TextSide("<", true, ">", true)),
-         "", 0},
+         "",
+         0},
         // CR LF line ends, a long line, NUL bytes, a lone CR kept mid-line
         // and a CR kept at the very end.
         {"FileBytesAreCopiedWhole",
          {{"left.txt", "a\r\n" + longLine + "\r\nn\0ul\r\nc\rr\r"s}},
          Request(FileSide(1, 0, 0, false, "left.txt"), PlainSide()),
-         "a\n" + longLine + "\nn\0ul\nc\rr\r\n"s, 4},
+         "a\n" + longLine + "\nn\0ul\nc\rr\r\n"s,
+         4},
         {"BothSidesMayReadTheSameFile",
          {{"same.txt", "a\nb\n"}},
          Request(FileSide(1, 0, 0, false, "same.txt"), FileSide(1, 0, 0, false, "same.txt")),
-         "a\na\nb\nb\n\n\n", 6},
+         "a\na\nb\nb\n\n\n",
+         6},
         {"RelativeNamesAreTakenFromTheCurrentDirectory",
          {{"left.txt", "a\n"}, {"right.txt", "1\n"}},
          Request(FileSide(1, 0, 0, false, "left.txt"), FileSide(1, 0, 0, false, "right.txt")),
-         "a\n1\n\n\n", 4, true},
+         "a\n1\n\n\n",
+         4,
+         true},
         {"OutputWithTheSameContentButAnotherFileIsAccepted",
          {{"left.txt", "a\n"}, {"copy.txt", "a\n"}},
          Request(FileSide(1, 0, 0, false, "left.txt"), PlainSide(), "copy.txt"),
-         "a\n\n", 2},
+         "a\n\n",
+         2},
         {"HeaderFooterSideNamingTheOutputIsNotAnInput",
          {{"right.txt", "a\n"}, {"out.txt", "old\n"}},
          Request(WithLeftoverName(TextSide("[", false, "]", true), "out.txt"),
                  FileSide(1, 0, 0, false, "right.txt")),
-         "[a\n]\n[\n]\n", 4},
+         "[a\n]\n[\n]\n",
+         4},
     };
 }
 
@@ -173,7 +183,8 @@ TEST_P(RunMergeComplete, WritesTheOutputAndReportsTheLineEnds)
     if (c.fromInsideDirectory) {
         EnterDirectory();
     } else {
-        for (std::string* name : {&request.left.fileName, &request.right.fileName, &request.outputFileName}) {
+        for (std::string* name :
+             {&request.left.fileName, &request.right.fileName, &request.outputFileName}) {
             if (!name->empty()) {
                 *name = Path(*name);
             }
@@ -205,13 +216,13 @@ INSTANTIATE_TEST_SUITE_P(Files, RunMergeComplete, ::testing::ValuesIn(CompleteMe
 enum class Prepare { Nothing, LeftDirectory, RightDirectory, OutputDirectory };
 
 struct OpenFailureCase : NamedCase<OpenFailureCase> {
-    const char* left;    // names inside the test directory
+    const char* left;  // names inside the test directory
     const char* right;
     const char* output;
     Prepare prepare;
     MergeStatus status;
     const char* message;
-    const char* captionName;  // which of left/right/output the caption shows
+    const char* captionName;    // which of left/right/output the caption shows
     bool leftReadsFile = true;  // else the left side is a header/footer pair
 };
 
@@ -246,8 +257,8 @@ TEST_P(RunMergeOpenFailure, ReportsTheFileAndLeavesEverythingAsItWas)
     const OpenFailureCase& c = GetParam();
     PrepareInputs(c);
     const MergeRequest request = RequestFor(c);
-    const bool outputCanExist = c.prepare != Prepare::OutputDirectory &&
-                                std::string(c.output).find('/') == std::string::npos;
+    const bool outputCanExist = c.prepare != Prepare::OutputDirectory
+                                && std::string(c.output).find('/') == std::string::npos;
 
     // First with no output file: none may be created.
     MergeOutcome outcome = RunMerge(request);
@@ -281,8 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OpenFailureCase{"LeftMissing", "nope.txt", "right.txt", "out.txt", Prepare::Nothing,
                         MergeStatus::LeftOpenFailed, kLeftMsg, "nope.txt"},
-        OpenFailureCase{"BothMissingReportsLeft", "nope.txt", "gone.txt", "out.txt", Prepare::Nothing,
-                        MergeStatus::LeftOpenFailed, kLeftMsg, "nope.txt"},
+        OpenFailureCase{"BothMissingReportsLeft", "nope.txt", "gone.txt", "out.txt",
+                        Prepare::Nothing, MergeStatus::LeftOpenFailed, kLeftMsg, "nope.txt"},
         OpenFailureCase{"RightMissing", "left.txt", "gone.txt", "out.txt", Prepare::Nothing,
                         MergeStatus::RightOpenFailed, kRightMsg, "gone.txt"},
         OpenFailureCase{"LeftIsDirectory", "adir", "right.txt", "out.txt", Prepare::LeftDirectory,
@@ -290,11 +301,14 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailureCase{"RightIsDirectory", "left.txt", "adir", "out.txt", Prepare::RightDirectory,
                         MergeStatus::RightOpenFailed, kRightMsg, "adir"},
         OpenFailureCase{"OutputInMissingDirectory", "left.txt", "right.txt", "nodir/out.txt",
-                        Prepare::Nothing, MergeStatus::OutputOpenFailed, kOutputMsg, "nodir/out.txt"},
+                        Prepare::Nothing, MergeStatus::OutputOpenFailed, kOutputMsg,
+                        "nodir/out.txt"},
         OpenFailureCase{"OutputIsDirectory", "left.txt", "right.txt", "odir",
-                        Prepare::OutputDirectory, MergeStatus::OutputOpenFailed, kOutputMsg, "odir"},
-        OpenFailureCase{"OneFileShapeWithDirectoryInput", "", "adir", "out.txt", Prepare::RightDirectory,
-                        MergeStatus::RightOpenFailed, kRightMsg, "adir", false}),
+                        Prepare::OutputDirectory, MergeStatus::OutputOpenFailed, kOutputMsg,
+                        "odir"},
+        OpenFailureCase{"OneFileShapeWithDirectoryInput", "", "adir", "out.txt",
+                        Prepare::RightDirectory, MergeStatus::RightOpenFailed, kRightMsg, "adir",
+                        false}),
     CaseName<OpenFailureCase>);
 
 // Runs RunMerge in a child process that, when the tests run as root, gives
@@ -312,7 +326,8 @@ std::optional<MergeStatus> RunMergeWithoutRoot(const MergeRequest& request)
         _exit(static_cast<int>(RunMerge(request).status));
     }
     int wstatus = 0;
-    if (waitpid(child, &wstatus, 0) != child || !WIFEXITED(wstatus) || WEXITSTATUS(wstatus) >= 100) {
+    if (waitpid(child, &wstatus, 0) != child || !WIFEXITED(wstatus)
+        || WEXITSTATUS(wstatus) >= 100) {
         return std::nullopt;
     }
     return static_cast<MergeStatus>(WEXITSTATUS(wstatus));
@@ -327,14 +342,14 @@ TEST_F(RunMergeTest, UnreadableInputCannotBeOpened)
     fs::permissions(Path("left.txt"), fs::perms::none);
     fs::permissions(Path("right.txt"), fs::perms::all);
 
-    const MergeRequest leftUnreadable = Request(FileSide(1, 0, 0, false, Path("left.txt")),
-                                                PlainSide(), Path("out.txt"));
+    const MergeRequest leftUnreadable =
+        Request(FileSide(1, 0, 0, false, Path("left.txt")), PlainSide(), Path("out.txt"));
     EXPECT_EQ(RunMergeWithoutRoot(leftUnreadable), MergeStatus::LeftOpenFailed);
     EXPECT_EQ(ReadFile(Path("out.txt")), std::nullopt);
 
-    const MergeRequest rightUnreadable = Request(FileSide(1, 0, 0, false, Path("right.txt")),
-                                                 FileSide(1, 0, 0, false, Path("left.txt")),
-                                                 Path("out.txt"));
+    const MergeRequest rightUnreadable =
+        Request(FileSide(1, 0, 0, false, Path("right.txt")),
+                FileSide(1, 0, 0, false, Path("left.txt")), Path("out.txt"));
     EXPECT_EQ(RunMergeWithoutRoot(rightUnreadable), MergeStatus::RightOpenFailed);
     EXPECT_EQ(ReadFile(Path("out.txt")), std::nullopt);
 
@@ -410,8 +425,8 @@ TEST_P(RunMergeLargeFile, CopiesEveryLineAcrossBlockEdges)
 {
     const std::string& content = GetParam().content;
     WriteFile(Path("left.txt"), content);
-    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
-                                         PlainSide(), Path("out.txt"));
+    const MergeRequest request =
+        Request(FileSide(1, 0, 0, false, Path("left.txt")), PlainSide(), Path("out.txt"));
 
     const MergeOutcome outcome = RunMerge(request);
 
@@ -469,8 +484,8 @@ TEST_F(RunMergeTest, CrAsTheLastByteOfAFileOfBlockSize)
         content[size / 2] = '\n';
         content[size - 1] = '\r';
         WriteFile(Path("left.txt"), content);
-        const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
-                                             PlainSide(), Path("out.txt"));
+        const MergeRequest request =
+            Request(FileSide(1, 0, 0, false, Path("left.txt")), PlainSide(), Path("out.txt"));
 
         const MergeOutcome outcome = RunMerge(request);
 
@@ -490,7 +505,8 @@ TEST_F(RunMergeTest, EmptyFileWithLargeIncludeWritesAllItsEmptyLines)
 
     EXPECT_EQ(outcome.status, MergeStatus::Merged);
     EXPECT_EQ(outcome.linesWritten, 1000000);
-    EXPECT_TRUE(SameBytes(ReadFile(Path("out.txt")).value_or("(none)"), "<" + std::string(1000000, '\n') + ">"));
+    EXPECT_TRUE(SameBytes(ReadFile(Path("out.txt")).value_or("(none)"),
+                          "<" + std::string(1000000, '\n') + ">"));
 }
 
 // /proc/self/mem opens, but reading its start fails (nothing is mapped at
@@ -505,8 +521,9 @@ TEST_F(RunMergeTest, UnreadableInputIsAnOpenFailureThatKeepsTheOutput)
     WriteFile(Path("out.txt"), "keep me\n");
     const MergeRequest leftBroken = Request(FileSide(1, 0, 0, false, "/proc/self/mem"),
                                             TextSide("<", true, ">", true), Path("out.txt"));
-    const MergeRequest rightBroken = Request(FileSide(1, 0, 0, false, Path("right.txt")),
-                                             FileSide(1, 0, 0, false, "/proc/self/mem"), Path("out.txt"));
+    const MergeRequest rightBroken =
+        Request(FileSide(1, 0, 0, false, Path("right.txt")),
+                FileSide(1, 0, 0, false, "/proc/self/mem"), Path("out.txt"));
 
     const MergeOutcome left = RunMerge(leftBroken);
     const MergeOutcome right = RunMerge(rightBroken);
@@ -520,17 +537,23 @@ TEST_F(RunMergeTest, UnreadableInputIsAnOpenFailureThatKeepsTheOutput)
 
 // ---- output names an input ------------------------------------------------------
 
-enum class Spelling { SamePath, DotSlash, ParentOfSubdirectory, SymlinkToInput, InputIsSymlinkToOutput,
-                      HardLink, RelativeAgainstAbsolute };
+enum class Spelling {
+    SamePath,
+    DotSlash,
+    ParentOfSubdirectory,
+    SymlinkToInput,
+    InputIsSymlinkToOutput,
+    HardLink,
+    RelativeAgainstAbsolute
+};
 
 struct SameFileCase : NamedCase<SameFileCase> {
     Spelling spelling;
-    bool rightSide;  // the input that the output names is the right one
+    bool rightSide;                  // the input that the output names is the right one
     bool otherSideReadsFile = true;  // else it is a header/footer pair
 };
 
-class RunMergeSameFile : public RunMergeTest,
-                         public ::testing::WithParamInterface<SameFileCase> {};
+class RunMergeSameFile : public RunMergeTest, public ::testing::WithParamInterface<SameFileCase> {};
 
 TEST_P(RunMergeSameFile, IsRefusedAndTheInputIsUnchanged)
 {
@@ -575,8 +598,8 @@ TEST_P(RunMergeSameFile, IsRefusedAndTheInputIsUnchanged)
     const SideRequest namedSide = FileSide(1, 0, 0, false, input);
     const SideRequest otherSide = c.otherSideReadsFile ? FileSide(1, 0, 0, false, Path("other.txt"))
                                                        : TextSide("<", true, ">", true);
-    const MergeRequest request = c.rightSide ? Request(otherSide, namedSide, output)
-                                             : Request(namedSide, otherSide, output);
+    const MergeRequest request =
+        c.rightSide ? Request(otherSide, namedSide, output) : Request(namedSide, otherSide, output);
 
     const MergeOutcome outcome = RunMerge(request);
 
@@ -584,21 +607,23 @@ TEST_P(RunMergeSameFile, IsRefusedAndTheInputIsUnchanged)
     EXPECT_EQ(ReadFile(Path("in.txt")), named);
     EXPECT_EQ(ReadFile(Path("other.txt")), other);
     const OutcomeMessage shown = DescribeOutcome(request, outcome);
-    EXPECT_EQ(shown.message, "The output file is one of the input files.  Choose another output file.");
+    EXPECT_EQ(shown.message,
+              "The output file is one of the input files.  Choose another output file.");
     EXPECT_EQ(shown.caption, output);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Spellings, RunMergeSameFile,
-    ::testing::Values(SameFileCase{"LeftSamePath", Spelling::SamePath, false},
-                      SameFileCase{"RightSamePath", Spelling::SamePath, true},
-                      SameFileCase{"LeftDotSlash", Spelling::DotSlash, false},
-                      SameFileCase{"RightParentOfSubdirectory", Spelling::ParentOfSubdirectory, true},
-                      SameFileCase{"LeftSymlinkToInput", Spelling::SymlinkToInput, false},
-                      SameFileCase{"RightInputIsSymlinkToOutput", Spelling::InputIsSymlinkToOutput, true},
-                      SameFileCase{"RightHardLink", Spelling::HardLink, true},
-                      SameFileCase{"LeftRelativeAgainstAbsolute", Spelling::RelativeAgainstAbsolute, false},
-                      SameFileCase{"RightInOneFileShape", Spelling::SamePath, true, false}),
+    ::testing::Values(
+        SameFileCase{"LeftSamePath", Spelling::SamePath, false},
+        SameFileCase{"RightSamePath", Spelling::SamePath, true},
+        SameFileCase{"LeftDotSlash", Spelling::DotSlash, false},
+        SameFileCase{"RightParentOfSubdirectory", Spelling::ParentOfSubdirectory, true},
+        SameFileCase{"LeftSymlinkToInput", Spelling::SymlinkToInput, false},
+        SameFileCase{"RightInputIsSymlinkToOutput", Spelling::InputIsSymlinkToOutput, true},
+        SameFileCase{"RightHardLink", Spelling::HardLink, true},
+        SameFileCase{"LeftRelativeAgainstAbsolute", Spelling::RelativeAgainstAbsolute, false},
+        SameFileCase{"RightInOneFileShape", Spelling::SamePath, true, false}),
     CaseName<SameFileCase>);
 
 // ---- write failures ---------------------------------------------------------------
@@ -617,8 +642,8 @@ TEST_F(RunMergeTest, FullDeviceIsAWriteFailureNotASuccess)
             text += "line of text\n";
         }
         WriteFile(Path("left.txt"), text);
-        const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
-                                             PlainSide(), "/dev/full");
+        const MergeRequest request =
+            Request(FileSide(1, 0, 0, false, Path("left.txt")), PlainSide(), "/dev/full");
 
         const MergeOutcome outcome = RunMerge(request);
 

@@ -4,12 +4,12 @@
 // clicks the close box: a WM_PROTOCOLS client message carrying
 // WM_DELETE_WINDOW.  Fails when the window does not support that
 // protocol.
+#include <cstdio>
+#include <cstdlib>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char** argv)
 {
