@@ -3,7 +3,8 @@
 _NET_WM_ICON (read with xprop) against rsvg-convert's rendering of SVG at the
 same size.  Fails when there is no image, or one is blank or differs from
 the drawing (noise, a wrong frame): mean difference of the alpha-multiplied
-channels above 2 steps, or more than 1 % of the pixels off by more than 32.
+channels above 2 steps, or more than 1 % of the pixels off by more than 32
+(below 64 px, where GTK scales the image itself: 6 steps and 20 %).
 """
 import struct
 import subprocess
@@ -98,7 +99,12 @@ def main():
             mean = total / (4.0 * w * h)
             visible = sum(1 for p in pixels if p[3])
             verdict = "ok"
-            if visible == 0 or mean > 2.0 or odd > 0.01 * w * h:
+            # Small images are scaled by GTK from the bundle with filtering of
+            # its own, so their edges differ more from rsvg's rendering; noise
+            # or a wrong frame still differs by far more (a mean near 100).
+            small = w < 64
+            max_mean, max_odd = (6.0, 0.2) if small else (2.0, 0.01)
+            if visible == 0 or mean > max_mean or odd > max_odd * w * h:
                 verdict, failed = "FAIL", True
             print(f"{verdict}: _NET_WM_ICON {w}x{h}: mean difference {mean:.2f}, "
                   f"{odd} pixels off by more than 32, {visible} visible")
