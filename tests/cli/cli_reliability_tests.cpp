@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "tests/cli/child_process.h"
+#include "tests/cli/cli_test_dir.h"
 #include "tests/named_case.h"
 
 extern char** environ;
@@ -33,38 +34,14 @@ using plaitwork_test::RunChild;
 
 const std::string kProgram = "plaitwork-cli: ";
 
-class CliReliabilityTest : public ::testing::Test {
+class CliReliabilityTest : public plaitwork_test::CliTestDir {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "plaitwork-cli-rel-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        CliTestDir::SetUp();
         WriteFile("left.txt", "l1\nl2\n");
         WriteFile("right.txt", "r1\nr2\n");
         WriteFile("out.txt", "keep\n");
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-    void WriteFile(const std::string& name, const std::string& content) const
-    {
-        std::ofstream file(PathOf(name), std::ios::binary | std::ios::trunc);
-        file << content;
-        ASSERT_TRUE(file.good()) << name;
-    }
-
-    std::string ReadFile(const std::string& name) const
-    {
-        std::ifstream file(PathOf(name), std::ios::binary);
-        std::ostringstream content;
-        content << file.rdbuf();
-        return content.str();
     }
 
     std::set<std::string> Names() const
@@ -75,23 +52,7 @@ protected:
         return names;
     }
 
-    ChildResult Run(ChildRun run) const
-    {
-        run.program = PLAITWORK_CLI_PATH;
-        run.workDir = dir_.string();
-        return RunChild(run);
-    }
-
-    ChildResult Run(std::vector<std::string> args, std::string stdinText = std::string()) const
-    {
-        ChildRun run;
-        run.args = std::move(args);
-        run.stdinText = std::move(stdinText);
-        return Run(run);
-    }
-
     const std::set<std::string> kStartNames = {"left.txt", "right.txt", "out.txt"};
-    fs::path dir_;
 };
 
 // ---------------------------------------------------------------------------
@@ -353,7 +314,7 @@ TEST_P(CliStreamTest, ReadsAndWritesOnlyWhatItIsTold)
     run.stdoutPath =
         c.stdoutPath.empty() || c.stdoutPath[0] == '/' ? c.stdoutPath : PathOf(c.stdoutPath);
     run.stdoutAppends = c.stdoutAppends;
-    const ChildResult result = Run(run);
+    const ChildResult result = RunWith(run);
     EXPECT_EQ(result.exitStatus, c.exitStatus);
     EXPECT_EQ(result.err, c.err);
     EXPECT_EQ(ReadFile("out.txt"), c.output);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/cli/child_process.h"
+#include "tests/cli/cli_test_dir.h"
 #include "tests/named_case.h"
 
 namespace fs = std::filesystem;
@@ -43,38 +44,8 @@ std::string Report(long long lines)
 // files, the target of links and a mark for directories.
 using Snapshot = std::map<std::string, std::string>;
 
-class CliTest : public ::testing::Test {
+class CliTest : public plaitwork_test::CliTestDir {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "plaitwork-cli-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-    void WriteFile(const std::string& name, const std::string& content) const
-    {
-        std::ofstream file(PathOf(name), std::ios::binary | std::ios::trunc);
-        file << content;
-        ASSERT_TRUE(file.good()) << name;
-    }
-
-    std::string ReadFile(const std::string& name) const
-    {
-        std::ifstream file(PathOf(name), std::ios::binary);
-        std::ostringstream content;
-        content << file.rdbuf();
-        return content.str();
-    }
-
     Snapshot TakeSnapshot() const
     {
         Snapshot snapshot;
@@ -89,27 +60,6 @@ protected:
         }
         return snapshot;
     }
-
-    // Runs plaitwork-cli in the test's directory, so relative names in args
-    // refer to the files made there.
-    ChildResult Run(std::vector<std::string> args, std::string stdinText = std::string()) const
-    {
-        ChildRun run;
-        run.program = PLAITWORK_CLI_PATH;
-        run.args = std::move(args);
-        run.workDir = dir_.string();
-        run.stdinText = std::move(stdinText);
-        return RunChild(run);
-    }
-
-    ChildResult RunWith(ChildRun run) const
-    {
-        run.program = PLAITWORK_CLI_PATH;
-        run.workDir = dir_.string();
-        return RunChild(run);
-    }
-
-    fs::path dir_;
 };
 
 std::string Joined(const std::vector<std::string>& args)
