@@ -90,8 +90,11 @@ int main(int argc, char** argv)
     std::optional<ProgressLine> progress;
     if (command.progress)
         progress.emplace(std::cerr);
+    // Writing on a thread of its own lets the output's copy overlap the merge.
+    MergeOptions engine;
+    engine.writerThread = true;
     const MergeOutcome outcome =
-        RunMerge(command.request, command.streams, progress ? &*progress : nullptr);
+        RunMerge(command.request, command.streams, progress ? &*progress : nullptr, engine);
     if (progress)
         progress->Erase();
     const OutcomeMessage text = DescribeOutcome(WithStreamNames(command.request, command.streams),

@@ -157,7 +157,7 @@ MergeOutcome RunMerge(const MergeRequest& request)
 }
 
 MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& streams,
-                      MergeObserver* observer)
+                      MergeObserver* observer, const MergeOptions& options)
 {
     // Writing the output would destroy the input, so refuse before anything is opened.
     if (OutputIsAnInput(request, streams))
@@ -189,7 +189,7 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
     if (openError)
         return Failure(MergeStatus::OutputOpenFailed, openError);
 
-    FdWriter out(target.fd(), progress);
+    FdWriter out(target.fd(), progress, options.writerThread);
     MergeCore<FdLineReader, FdWriter> merge(request, left ? &*left : nullptr,
                                             right ? &*right : nullptr, out);
     if (progress)

@@ -72,6 +72,14 @@ struct StandardStreams {
     bool stdoutClosed = false;
 };
 
+// How the engine goes about a merge; the output is the same either way.
+struct MergeOptions {
+    // Write the output on a thread of its own while the merge fills the
+    // next buffer.  The dialog merges on its GUI thread and leaves it off;
+    // the command-line program turns it on.
+    bool writerThread = false;
+};
+
 // Opens the inputs, then the output (so a failed input leaves an existing
 // output untouched), merges and closes everything.  The request must have
 // passed CheckMergeRequest.  The output is replaced whole or not at all
@@ -82,7 +90,7 @@ struct StandardStreams {
 // first line; the output starts with one mark when any input file did.
 MergeOutcome RunMerge(const MergeRequest& request);
 MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& streams,
-                      MergeObserver* observer = nullptr);
+                      MergeObserver* observer = nullptr, const MergeOptions& options = {});
 
 // Merges already-open streams; left or right is null where that side reads
 // no file.  Returns the number of line ends written.

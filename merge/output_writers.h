@@ -13,9 +13,11 @@
 #endif
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <ostream>
 
@@ -26,6 +28,7 @@
 #include "merge/merge_preview.h"
 #include "merge/progress_tracker.h"
 #include "merge/system_calls.h"
+#include "merge/writer_thread.h"
 
 // Writes a file descriptor through one fixed buffer.  With a tracker, each
 // write is counted, and a cancelled merge makes the writer fail there (the
@@ -35,6 +38,13 @@
 // blocks until the reader has drained the pipe several times over, so the
 // two processes take turns instead of working side by side.  It first asks
 // for a pipe that holds a whole buffer, which the system may refuse.
+//
+// With a writer thread (writer_thread.h) each full buffer is handed to the
+// thread instead of written here, and Flush waits until all of it is
+// written.  Nothing else changes: the same bytes arrive in the same pieces,
+// and a failed write fails the writer.  The tracker then counts what the
+// thread has written, on the merge's own thread: at each hand-over, and
+// every 20 ms while the merge waits for a slow output.
 class FdWriter {
 public:
     static constexpr std::size_t kBufferSize = 256 * 1024;
@@ -42,12 +52,24 @@ public:
     // Room past the end of the buffer for WriteNearby's fixed-size copy.
     static constexpr std::size_t kSlack = 64;
 
-    explicit FdWriter(int fd, ProgressTracker* progress = nullptr)
-        : fd_(fd),
-          buffer_(new char[kBufferSize + kSlack]),
-          progress_(progress),
-          pieceSize_(PieceSizeFor(fd))
-    {}
+    explicit FdWriter(int fd, ProgressTracker* progress = nullptr, bool writerThread = false)
+        : fd_(fd), progress_(progress), pieceSize_(PieceSizeFor(fd))
+    {
+        if (writerThread) {
+            try {
+                thread_.reset(new WriterThread(fd, kBufferSize + kSlack, pieceSize_));
+                buffer_ = thread_->buffer();
+                if (progress_)
+                    thread_->SetWhileWaiting([this] { return ReportWritten(); },
+                                             std::chrono::milliseconds(20));
+                return;
+            } catch (const std::exception&) {
+                // No thread to be had: write here, as without one.
+            }
+        }
+        ownBuffer_.reset(new char[kBufferSize + kSlack]);
+        buffer_ = ownBuffer_.get();
+    }
 
     // The most a single write() hands over: the capacity of a pipe, after
     // trying to make it hold a whole buffer; the whole buffer for anything else.
@@ -66,6 +88,9 @@ public:
         return capacity < kBufferSize ? capacity : kBufferSize;
     }
 
+    // True when full buffers go to a writer thread.
+    bool threaded() const { return thread_ != nullptr; }
+
     void SetOrigin(OutputOrigin) {}
 
     // Write for data that has at least 64 readable bytes from its start:
@@ -77,9 +102,9 @@ public:
     {
         if (n <= kSlack && n <= pieceSize_ - len_) {
             if (n <= 16)
-                std::memcpy(buffer_.get() + len_, data, 16);
+                std::memcpy(buffer_ + len_, data, 16);
             else
-                std::memcpy(buffer_.get() + len_, data, kSlack);
+                std::memcpy(buffer_ + len_, data, kSlack);
             len_ += n;
             return;
         }
@@ -89,15 +114,30 @@ public:
     void Write(const char* data, std::size_t n)
     {
         if (n <= pieceSize_ - len_) {
-            std::memcpy(buffer_.get() + len_, data, n);
+            std::memcpy(buffer_ + len_, data, n);
             len_ += n;
             return;
         }
-        Flush();
+        if (thread_) {
+            // The data lives in the reader's buffer, which is refilled
+            // before the thread would get to it: it goes through the ring.
+            while (n && !failed_) {
+                const std::size_t room = pieceSize_ - len_;
+                const std::size_t part = n < room ? n : room;
+                std::memcpy(buffer_ + len_, data, part);
+                len_ += part;
+                data += part;
+                n -= part;
+                if (len_ == pieceSize_)
+                    Spill();
+            }
+            return;
+        }
+        Spill();
         if (n >= pieceSize_) {
             WriteAll(data, n);
         } else {
-            std::memcpy(buffer_.get(), data, n);
+            std::memcpy(buffer_, data, n);
             len_ = n;
         }
     }
@@ -105,7 +145,7 @@ public:
     void NewLine()
     {
         if (len_ == pieceSize_)
-            Flush();
+            Spill();
         buffer_[len_++] = '\n';
     }
 
@@ -113,22 +153,29 @@ public:
     {
         while (count > 0 && !failed_) {
             if (len_ == pieceSize_)
-                Flush();
+                Spill();
             const std::size_t room = pieceSize_ - len_;
             const std::size_t n =
                 count < static_cast<std::int64_t>(room) ? static_cast<std::size_t>(count) : room;
-            std::memset(buffer_.get() + len_, '\n', n);
+            std::memset(buffer_ + len_, '\n', n);
             len_ += n;
             count -= static_cast<std::int64_t>(n);
         }
     }
 
-    // Writes out what is buffered; false once any write has failed.
+    // Writes out what is buffered, and with a writer thread waits until
+    // everything handed to it is written; false once any write has failed.
     bool Flush()
     {
-        if (len_) {
-            WriteAll(buffer_.get(), len_);
-            len_ = 0;
+        Spill();
+        if (thread_) {
+            const int error = thread_->Drain();
+            if (thread_->failed() && !failed_) {
+                failed_ = true;
+                error_ = error;
+            }
+            if (progress_ && !failed_ && !ReportWritten())
+                failed_ = true;
         }
         return !failed_;
     }
@@ -144,6 +191,40 @@ public:
     }
 
 private:
+    // Passes on what is buffered: to the writer thread, or written here.
+    void Spill()
+    {
+        if (!len_)
+            return;
+        const std::size_t n = len_;
+        len_ = 0;
+        if (!thread_) {
+            WriteAll(buffer_, n);
+            return;
+        }
+        if (failed_)
+            return;
+        buffer_ = thread_->Hand(n);
+        if (thread_->failed()) {
+            failed_ = true;  // a failed write, or cancelled while waiting
+            error_ = thread_->error();
+        } else if (progress_ && !ReportWritten()) {
+            // Cancelled: what is still queued is not written either.
+            failed_ = true;
+            thread_->Abandon();
+        }
+    }
+
+    // Tells the tracker what the writer thread has written since last
+    // asked; false once the merge has been cancelled.
+    bool ReportWritten()
+    {
+        const std::uint64_t written = thread_->written();
+        const auto more = static_cast<std::size_t>(written - reported_);
+        reported_ = written;
+        return progress_->Wrote(more);
+    }
+
     void WriteAll(const char* data, std::size_t n)
     {
         while (n && !failed_) {
@@ -164,9 +245,12 @@ private:
     }
 
     int fd_;
-    std::unique_ptr<char[]> buffer_;
     ProgressTracker* progress_;
     std::size_t pieceSize_;  // the buffer holds this much before it is written
+    std::unique_ptr<WriterThread> thread_;
+    std::unique_ptr<char[]> ownBuffer_;  // without a thread
+    char* buffer_ = nullptr;             // the buffer being filled
+    std::uint64_t reported_ = 0;         // written by the thread and told to the tracker
     std::size_t len_ = 0;
     bool failed_ = false;
     int error_ = 0;

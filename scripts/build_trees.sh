@@ -8,10 +8,12 @@
 #                                         are errors (PLAITWORK_WERROR)
 #   build-asan/   test.sh                 the non-GUI code and its tests with
 #                                         AddressSanitizer and UBSan
+#   build-tsan/   test.sh                 the non-GUI code and its tests with
+#                                         ThreadSanitizer (the CLI's writer thread)
 #   build-bench/  bench/run.sh            plaitwork-cli in Release (set there)
 #
 # The caller sets $root to the repository.  build_tree TREE configures and
-# builds one of the first three with its settings.
+# builds one of the first four with its settings.
 
 build_tree() {
     case "$1" in
@@ -21,6 +23,9 @@ build_tree() {
             set -- "$1" -DPLAITWORK_BUILD_GUI=ON -DPLAITWORK_BUILD_TESTS=ON -DPLAITWORK_WERROR=ON ;;
         build-asan)
             set -- "$1" -DPLAITWORK_BUILD_GUI=OFF -DPLAITWORK_BUILD_TESTS=ON -DPLAITWORK_SANITIZE=ON \
+                -DPLAITWORK_WERROR=ON ;;
+        build-tsan)
+            set -- "$1" -DPLAITWORK_BUILD_GUI=OFF -DPLAITWORK_BUILD_TESTS=ON -DPLAITWORK_SANITIZE=thread \
                 -DPLAITWORK_WERROR=ON ;;
         *)
             echo "build_trees.sh: unknown build tree '$1'" >&2

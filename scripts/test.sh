@@ -3,7 +3,7 @@
 # with warnings as errors and runs every test in parallel (the GUI tests
 # each on a private Xvfb display when there is no display), then builds
 # the non-GUI code with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/ and runs its tests.  scripts/build_trees.sh holds the
+# build-asan/ and with ThreadSanitizer in build-tsan/, and runs their tests.  scripts/build_trees.sh holds the
 # settings of both trees.  Fails as soon as any step fails.
 set -eu
 
@@ -21,5 +21,13 @@ ctest --test-dir "$root/build-test" --output-on-failure -j "$test_jobs"
 
 build_tree build-asan
 ctest --test-dir "$root/build-asan" --output-on-failure -j "$test_jobs"
+
+# Each test binary runs once, whole: ThreadSanitizer takes long to start,
+# and one process per test (as ctest runs them) would take minutes.  Any
+# race it reports fails the run.
+build_tree build-tsan
+for tests in plaitwork_merge_tests plaitwork_cli_tests; do
+    TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$root/build-tsan/bin/$tests" --gtest_brief=1
+done
 
 echo "test.sh: all tests passed"

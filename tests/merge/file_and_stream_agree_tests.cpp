@@ -1,6 +1,7 @@
 // RunMerge reads files through its own buffered, block-scanning reader;
 // MergeStreams reads through std::getline.  On the same inputs and request
-// both must write the same bytes and count the same line ends.  Random
+// both must write the same bytes and count the same line ends, and RunMerge
+// must do so with and without its writer thread.  Random
 // inputs (fixed seeds) mix short and very long lines, CR LF ends, lone CRs,
 // NUL bytes and missing final newlines, and lines placed so that a CR LF
 // pair or a newline straddles the reader's buffer boundary.
@@ -150,16 +151,21 @@ protected:
     {
         Write(request.left.fileName, left);
         Write(request.right.fileName, right);
-        const MergeOutcome outcome = RunMerge(request);
-        ASSERT_EQ(outcome.status, MergeStatus::Merged) << label;
-
         std::istringstream leftStream(left), rightStream(right);
         std::ostringstream expected;
         const std::int64_t expectedLines =
             MergeStreams(request, request.left.fromFile ? &leftStream : nullptr,
                          request.right.fromFile ? &rightStream : nullptr, expected);
-        EXPECT_EQ(outcome.linesWritten, expectedLines) << label;
-        EXPECT_TRUE(SameBytes(Read(request.outputFileName), expected.str())) << label;
+
+        for (const bool writerThread : {false, true}) {
+            MergeOptions options;
+            options.writerThread = writerThread;
+            const std::string how = label + (writerThread ? ", writer thread" : "");
+            const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
+            ASSERT_EQ(outcome.status, MergeStatus::Merged) << how;
+            EXPECT_EQ(outcome.linesWritten, expectedLines) << how;
+            EXPECT_TRUE(SameBytes(Read(request.outputFileName), expected.str())) << how;
+        }
     }
 
     std::string dir_;

@@ -165,24 +165,31 @@ TEST_P(MergeProgressFigures, GrowAndAddUpToTheInputsAndTheOutput)
         WriteFile("right.txt", rightText);
         right = FileSide(1, 0, 0, false, Path("right.txt"));
     }
-    RecordingObserver observer;
+    // With the writer thread the output is counted as it is handed over,
+    // and the figures must add up the same.
+    for (const bool writerThread : {false, true}) {
+        SCOPED_TRACE(writerThread ? "with the writer thread" : "without the writer thread");
+        MergeOptions options;
+        options.writerThread = writerThread;
+        RecordingObserver observer;
 
-    const MergeOutcome outcome =
-        RunMerge(Request(left, right, Path("out.txt")), StandardStreams(), &observer);
+        const MergeOutcome outcome =
+            RunMerge(Request(left, right, Path("out.txt")), StandardStreams(), &observer, options);
 
-    ASSERT_EQ(outcome.status, MergeStatus::Merged);
-    const std::vector<MergeProgress>& reports = observer.reports();
-    ASSERT_FALSE(reports.empty());
-    ExpectGrowingFigures(reports);
-    const auto inputBytes = static_cast<std::int64_t>(leftText.size() + rightText.size());
-    const MergeProgress& last = reports.back();
-    EXPECT_EQ(last.totalBytes, inputBytes);
-    EXPECT_EQ(last.bytesRead, inputBytes);
-    EXPECT_EQ(last.bytesWritten,
-              static_cast<std::int64_t>(ReadFile("out.txt").value_or("").size()));
-    EXPECT_EQ(last.linesWritten, outcome.linesWritten);
-    // One report at least per buffer read.
-    EXPECT_GE(static_cast<std::int64_t>(reports.size()), inputBytes / kBuffer);
+        ASSERT_EQ(outcome.status, MergeStatus::Merged);
+        const std::vector<MergeProgress>& reports = observer.reports();
+        ASSERT_FALSE(reports.empty());
+        ExpectGrowingFigures(reports);
+        const auto inputBytes = static_cast<std::int64_t>(leftText.size() + rightText.size());
+        const MergeProgress& last = reports.back();
+        EXPECT_EQ(last.totalBytes, inputBytes);
+        EXPECT_EQ(last.bytesRead, inputBytes);
+        EXPECT_EQ(last.bytesWritten,
+                  static_cast<std::int64_t>(ReadFile("out.txt").value_or("").size()));
+        EXPECT_EQ(last.linesWritten, outcome.linesWritten);
+        // One report at least per buffer read.
+        EXPECT_GE(static_cast<std::int64_t>(reports.size()), inputBytes / kBuffer);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -264,12 +271,16 @@ void PrintTo(const CancelCase& c, std::ostream* os)
 class MergeProgressCancel : public MergeProgressTest,
                             public ::testing::WithParamInterface<CancelCase> {
 protected:
-    MergeOutcome RunCancelled(RecordingObserver& observer)
+    // With the writer thread, buffers are counted as they are handed to
+    // it, so a cancel takes effect at the same points.
+    MergeOutcome RunCancelled(RecordingObserver& observer, bool writerThread)
     {
         const CancelCase& c = GetParam();
         const MergeRequest request = Request(FileSide(c.include, 0, 0, false, Path("left.txt")),
                                              PlainSide(), Path("out.txt"));
-        return RunMerge(request, StandardStreams(), &observer);
+        MergeOptions options;
+        options.writerThread = writerThread;
+        return RunMerge(request, StandardStreams(), &observer, options);
     }
 
     void ExpectStoppedAtOnce(const MergeOutcome& outcome, const RecordingObserver& observer)
@@ -284,12 +295,15 @@ TEST_P(MergeProgressCancel, StopsTheMergeWhereTheObserverSaidStop)
 {
     const std::string content = GetParam().content();
     WriteFile("left.txt", content);
-    RecordingObserver observer(GetParam().stopWhen);
+    for (const bool writerThread : {false, true}) {
+        SCOPED_TRACE(writerThread ? "with the writer thread" : "without the writer thread");
+        RecordingObserver observer(GetParam().stopWhen);
 
-    const MergeOutcome outcome = RunCancelled(observer);
+        const MergeOutcome outcome = RunCancelled(observer, writerThread);
 
-    ExpectStoppedAtOnce(outcome, observer);
-    EXPECT_EQ(ReadFile("left.txt"), content);
+        ExpectStoppedAtOnce(outcome, observer);
+        EXPECT_EQ(ReadFile("left.txt"), content);
+    }
 }
 
 // A cancelled merge is a failed one: no output file appears, an existing
@@ -297,21 +311,26 @@ TEST_P(MergeProgressCancel, StopsTheMergeWhereTheObserverSaidStop)
 TEST_P(MergeProgressCancel, LeavesTheOutputAsItWas)
 {
     WriteFile("left.txt", GetParam().content());
-    {
-        RecordingObserver observer(GetParam().stopWhen);
-        const MergeOutcome outcome = RunCancelled(observer);
-        ExpectStoppedAtOnce(outcome, observer);
-        EXPECT_EQ(outcome.output, OutputEffect::NotCreated);
-        EXPECT_EQ(Entries(), (std::set<std::string>{"left.txt"}));
-    }
-    WriteFile("out.txt", "keep me\n");
-    {
-        RecordingObserver observer(GetParam().stopWhen);
-        const MergeOutcome outcome = RunCancelled(observer);
-        ExpectStoppedAtOnce(outcome, observer);
-        EXPECT_EQ(outcome.output, OutputEffect::Unchanged);
-        EXPECT_EQ(ReadFile("out.txt"), "keep me\n");
-        EXPECT_EQ(Entries(), (std::set<std::string>{"left.txt", "out.txt"}));
+    for (const bool writerThread : {false, true}) {
+        SCOPED_TRACE(writerThread ? "with the writer thread" : "without the writer thread");
+        std::error_code ignored;
+        fs::remove(Path("out.txt"), ignored);
+        {
+            RecordingObserver observer(GetParam().stopWhen);
+            const MergeOutcome outcome = RunCancelled(observer, writerThread);
+            ExpectStoppedAtOnce(outcome, observer);
+            EXPECT_EQ(outcome.output, OutputEffect::NotCreated);
+            EXPECT_EQ(Entries(), (std::set<std::string>{"left.txt"}));
+        }
+        WriteFile("out.txt", "keep me\n");
+        {
+            RecordingObserver observer(GetParam().stopWhen);
+            const MergeOutcome outcome = RunCancelled(observer, writerThread);
+            ExpectStoppedAtOnce(outcome, observer);
+            EXPECT_EQ(outcome.output, OutputEffect::Unchanged);
+            EXPECT_EQ(ReadFile("out.txt"), "keep me\n");
+            EXPECT_EQ(Entries(), (std::set<std::string>{"left.txt", "out.txt"}));
+        }
     }
 }
 

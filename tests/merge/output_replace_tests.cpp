@@ -208,60 +208,70 @@ TEST_P(FaultTable, LeavesTheOutputWholeOrSaysItIsIncomplete)
     g_plan.rightInode = info.st_ino;
     const std::string what = c.what;
 
-    {
-        SCOPED_TRACE("existing output");
-        Write("out.txt", "keep me\n");
-        const std::set<std::string> before = Names();
-        InjectedFaults faults;
-        const MergeOutcome outcome = RunMerge(request);
-        EXPECT_EQ(outcome.status, c.status);
-        EXPECT_EQ(outcome.systemError, c.systemError);
-        EXPECT_EQ(outcome.output, OutputEffect::Unchanged);
-        EXPECT_EQ(DescribeOutcome(request, outcome).message,
-                  what + ".  The output file is unchanged.");
-        EXPECT_EQ(Read("out.txt"), "keep me\n");
-        EXPECT_EQ(Names(), before);
-    }
-    {
-        SCOPED_TRACE("no output yet");
-        ASSERT_TRUE(fs::remove(Path("out.txt")));
-        const std::set<std::string> before = Names();
-        InjectedFaults faults;
-        const MergeOutcome outcome = RunMerge(request);
-        EXPECT_EQ(outcome.status, c.status);
-        EXPECT_EQ(outcome.output, OutputEffect::NotCreated);
-        EXPECT_EQ(DescribeOutcome(request, outcome).message,
-                  what + ".  No output file was created.");
-        EXPECT_EQ(Names(), before);
-    }
-    {
-        SCOPED_TRACE("output with two hard links, written in place");
-        Write("out.txt", "keep me\n");
-        fs::create_hard_link(Path("out.txt"), Path("other name.txt"));
-        const std::set<std::string> before = Names();
-        InjectedFaults faults;
-        const MergeOutcome outcome = RunMerge(request);
-        EXPECT_EQ(outcome.status, c.status);
-        EXPECT_EQ(outcome.output, OutputEffect::Incomplete);
-        EXPECT_EQ(DescribeOutcome(request, outcome).message,
-                  what + ".  The output file is incomplete.");
-        EXPECT_EQ(Names(), before);
-        EXPECT_EQ(fs::hard_link_count(Path("out.txt")), 2u);
-        const std::string partial = Read("other name.txt").value_or("(none)");
-        // The merge up to the failure; after a read error the cycle under
-        // way still ends, with the cut line and empty lines, so only the
-        // bytes before its last few lines must agree.
-        EXPECT_LT(partial.size(), merged.size() + (c.fault == Fault::Close ? 1 : 0));
-        const std::size_t agreed =
-            c.fault == Fault::Write || c.fault == Fault::Close
-                ? partial.size()
-                : partial.size() - std::min<std::size_t>(partial.size(), 200);
-        EXPECT_EQ(merged.compare(0, agreed, partial, 0, agreed), 0) << "not the start of the merge";
-        if (c.fault == Fault::Write) {
-            EXPECT_EQ(static_cast<std::int64_t>(partial.size()), g_plan.at);
+    // The writer thread must fail the same way: a failed write stops all
+    // writing, even with buffers still queued behind it.
+    for (const bool writerThread : {false, true}) {
+        SCOPED_TRACE(writerThread ? "with the writer thread" : "without the writer thread");
+        MergeOptions options;
+        options.writerThread = writerThread;
+        {
+            SCOPED_TRACE("existing output");
+            Write("out.txt", "keep me\n");
+            const std::set<std::string> before = Names();
+            InjectedFaults faults;
+            const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
+            EXPECT_EQ(outcome.status, c.status);
+            EXPECT_EQ(outcome.systemError, c.systemError);
+            EXPECT_EQ(outcome.output, OutputEffect::Unchanged);
+            EXPECT_EQ(DescribeOutcome(request, outcome).message,
+                      what + ".  The output file is unchanged.");
+            EXPECT_EQ(Read("out.txt"), "keep me\n");
+            EXPECT_EQ(Names(), before);
         }
-        if (c.fault == Fault::Close) {
-            EXPECT_TRUE(SameBytes(partial, merged));
+        {
+            SCOPED_TRACE("no output yet");
+            ASSERT_TRUE(fs::remove(Path("out.txt")));
+            const std::set<std::string> before = Names();
+            InjectedFaults faults;
+            const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
+            EXPECT_EQ(outcome.status, c.status);
+            EXPECT_EQ(outcome.output, OutputEffect::NotCreated);
+            EXPECT_EQ(DescribeOutcome(request, outcome).message,
+                      what + ".  No output file was created.");
+            EXPECT_EQ(Names(), before);
+        }
+        {
+            SCOPED_TRACE("output with two hard links, written in place");
+            Write("out.txt", "keep me\n");
+            fs::create_hard_link(Path("out.txt"), Path("other name.txt"));
+            const std::set<std::string> before = Names();
+            InjectedFaults faults;
+            const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
+            EXPECT_EQ(outcome.status, c.status);
+            EXPECT_EQ(outcome.output, OutputEffect::Incomplete);
+            EXPECT_EQ(DescribeOutcome(request, outcome).message,
+                      what + ".  The output file is incomplete.");
+            EXPECT_EQ(Names(), before);
+            EXPECT_EQ(fs::hard_link_count(Path("out.txt")), 2u);
+            const std::string partial = Read("other name.txt").value_or("(none)");
+            // The merge up to the failure; after a read error the cycle under
+            // way still ends, with the cut line and empty lines, so only the
+            // bytes before its last few lines must agree.
+            EXPECT_LT(partial.size(), merged.size() + (c.fault == Fault::Close ? 1 : 0));
+            const std::size_t agreed =
+                c.fault == Fault::Write || c.fault == Fault::Close
+                    ? partial.size()
+                    : partial.size() - std::min<std::size_t>(partial.size(), 200);
+            EXPECT_EQ(merged.compare(0, agreed, partial, 0, agreed), 0) << "not the start of the merge";
+            if (c.fault == Fault::Write) {
+                EXPECT_EQ(static_cast<std::int64_t>(partial.size()), g_plan.at);
+            }
+            if (c.fault == Fault::Close) {
+                EXPECT_TRUE(SameBytes(partial, merged));
+            }
+        }
+        if (fs::exists(Path("other name.txt"))) {
+            ASSERT_TRUE(fs::remove(Path("other name.txt")));
         }
     }
 }

@@ -1,0 +1,118 @@
+#include "merge/writer_thread.h"
+
+#include <cerrno>
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "merge/system_calls.h"
+
+WriterThread::WriterThread(int fd, std::size_t bufferSize, std::size_t pieceSize)
+    : fd_(fd), pieceSize_(pieceSize)
+{
+    for (auto& slot : slots_)
+        slot.reset(new char[bufferSize]);
+    // The new thread inherits the signal mask in force when it starts.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    try {
+        thread_ = std::thread(&WriterThread::Run, this);
+    } catch (...) {
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+WriterThread::~WriterThread()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (queued_)
+            failed_.store(true, std::memory_order_release);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+char* WriterThread::Hand(std::size_t length)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    lengths_[fill_] = length;
+    ++queued_;
+    fill_ = (fill_ + 1) % kBuffers;
+    changed_.notify_all();
+    WaitUntil(lock, [this] { return queued_ < kBuffers; });
+    return slots_[fill_].get();
+}
+
+int WriterThread::Drain()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    WaitUntil(lock, [this] { return queued_ == 0; });
+    return error_;
+}
+
+template <class Done>
+void WriterThread::WaitUntil(std::unique_lock<std::mutex>& lock, Done done)
+{
+    if (!whileWaiting_) {
+        changed_.wait(lock, done);
+        return;
+    }
+    while (!changed_.wait_for(lock, waitTick_, done)) {
+        lock.unlock();
+        const bool goOn = whileWaiting_();
+        lock.lock();
+        if (!goOn)
+            failed_.store(true, std::memory_order_release);
+    }
+}
+
+void WriterThread::Abandon()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    failed_.store(true, std::memory_order_release);
+}
+
+void WriterThread::Run()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return queued_ > 0 || stop_; });
+        if (queued_ == 0)
+            return;
+        const std::size_t slot = next_;
+        const bool drop = failed_.load(std::memory_order_relaxed);
+        lock.unlock();
+        const int error = drop ? 0 : WriteAll(slots_[slot].get(), lengths_[slot]);
+        lock.lock();
+        if (error && !failed_.load(std::memory_order_relaxed)) {
+            error_ = error;
+            failed_.store(true, std::memory_order_release);
+        }
+        next_ = (next_ + 1) % kBuffers;
+        --queued_;
+        changed_.notify_all();
+    }
+}
+
+int WriterThread::WriteAll(const char* data, std::size_t n)
+{
+    while (n) {
+        const ssize_t put = SystemCalls().write(fd_, data, n < pieceSize_ ? n : pieceSize_);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return errno;
+        if (put == 0)
+            return ENOSPC;  // nothing written and no error: the device took no more
+        data += put;
+        n -= static_cast<std::size_t>(put);
+        written_.fetch_add(static_cast<std::uint64_t>(put), std::memory_order_relaxed);
+    }
+    return 0;
+}

@@ -1,0 +1,242 @@
+// The output writer with its writer thread: every byte arrives in order
+// whatever write() does short of failing (short writes, interruptions, a
+// pipe whose reader is slow); a failed write stops all writing at once,
+// with buffers still queued behind it; and the thread never takes a signal
+// meant for the program.
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "merge/output_writers.h"
+#include "merge/system_calls.h"
+#include "tests/merge/merge_test_support.h"
+
+namespace {
+
+using plaitwork_test::SameBytes;
+
+// What the write() in place does, set before each writer starts; the
+// writer thread only reads it.
+struct WritePlan {
+    std::size_t mostPerCall = 0;  // short writes: at most this much per call (0: no limit)
+    int interruptEvery = 0;       // every n-th call fails with EINTR first (0: never)
+    int failAtCall = 0;           // the n-th call fails with EIO (0: never)
+    bool slow = false;            // each call waits a little, so buffers queue up
+};
+WritePlan g_plan;
+std::atomic<int> g_calls{0};
+std::atomic<int> g_callsAfterFailure{0};
+std::atomic<bool> g_signalsBlocked{true};
+std::atomic<bool> g_failed{false};
+
+ssize_t PlannedWrite(int fd, const void* data, std::size_t n)
+{
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    if (!sigismember(&mask, SIGINT) || !sigismember(&mask, SIGTERM))
+        g_signalsBlocked = false;
+    if (g_failed)
+        ++g_callsAfterFailure;
+    const int call = ++g_calls;
+    if (g_plan.slow)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (g_plan.interruptEvery && call % g_plan.interruptEvery == 0) {
+        errno = EINTR;
+        return -1;
+    }
+    if (g_plan.failAtCall && call >= g_plan.failAtCall) {
+        g_failed = true;
+        errno = EIO;
+        return -1;
+    }
+    if (g_plan.mostPerCall && n > g_plan.mostPerCall)
+        n = g_plan.mostPerCall;
+    return ::write(fd, data, n);
+}
+
+// Puts PlannedWrite in place of write() for as long as it lives.
+class PlannedWrites {
+public:
+    explicit PlannedWrites(const WritePlan& plan) : saved_(SystemCalls())
+    {
+        g_plan = plan;
+        g_calls = 0;
+        g_callsAfterFailure = 0;
+        g_signalsBlocked = true;
+        g_failed = false;
+        SystemCalls().write = PlannedWrite;
+    }
+    ~PlannedWrites() { SystemCalls() = saved_; }
+    PlannedWrites(const PlannedWrites&) = delete;
+    PlannedWrites& operator=(const PlannedWrites&) = delete;
+
+private:
+    EngineSystemCalls saved_;
+};
+
+std::string Pattern(std::size_t n)
+{
+    std::string text(n, 'x');
+    for (std::size_t i = 0; i < n; ++i)
+        text[i] = static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    return text;
+}
+
+// Writes through a threaded FdWriter the ways the merge does: short fixed-
+// size copies, line ends, pieces larger than a buffer, bulk padding.
+// Returns what it meant to write and whether Flush succeeded.
+std::pair<std::string, bool> WriteMix(FdWriter& out)
+{
+    const std::string big = Pattern(5 * FdWriter::kBufferSize + 77);
+    std::string expected;
+    for (std::size_t at = 0; at + 100 < 300000; at += 41) {
+        out.WriteNearby(big.data() + at, at % 60);
+        expected.append(big, at, at % 60);
+        out.NewLine();
+        expected += '\n';
+    }
+    out.Write(big.data(), big.size());
+    expected += big;
+    out.NewLines(700000);
+    expected.append(700000, '\n');
+    out.Write("end", 3);
+    expected += "end";
+    return {expected, out.Flush()};
+}
+
+// Reads a pipe to its end on a thread of its own.
+class PipeDrain {
+public:
+    PipeDrain()
+    {
+        EXPECT_EQ(::pipe(ends_), 0);
+        reader_ = std::thread([this] {
+            char buffer[8192];
+            ssize_t got;
+            while ((got = ::read(ends_[0], buffer, sizeof buffer)) > 0) {
+                received_.append(buffer, static_cast<std::size_t>(got));
+                if (slow_)
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+            }
+        });
+    }
+    ~PipeDrain()
+    {
+        CloseWriteEnd();
+        if (reader_.joinable())
+            reader_.join();
+        ::close(ends_[0]);
+    }
+    int writeEnd() const { return ends_[1]; }
+    void set_slow() { slow_ = true; }
+    void CloseWriteEnd()
+    {
+        if (ends_[1] >= 0)
+            ::close(ends_[1]);
+        ends_[1] = -1;
+    }
+    // Waits for the end of the data and returns all of it.
+    const std::string& Received()
+    {
+        CloseWriteEnd();
+        if (reader_.joinable())
+            reader_.join();
+        return received_;
+    }
+
+private:
+    int ends_[2] = {-1, -1};
+    std::atomic<bool> slow_{false};
+    std::string received_;
+    std::thread reader_;
+};
+
+TEST(WriterThread, EveryByteArrivesInOrderWhateverWriteDoes)
+{
+    struct Case {
+        const char* name;
+        WritePlan plan;
+        bool slowReader;
+    };
+    const Case cases[] = {
+        {"plain writes", {}, false},
+        {"short writes of 1000 bytes", {1000, 0, 0, false}, false},
+        {"every third write interrupted", {0, 3, 0, false}, false},
+        {"short and interrupted, slow reader", {4093, 2, 0, false}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PipeDrain pipe;
+        if (c.slowReader)
+            pipe.set_slow();
+        std::pair<std::string, bool> result;
+        {
+            PlannedWrites writes(c.plan);
+            FdWriter out(pipe.writeEnd(), nullptr, true);
+            ASSERT_TRUE(out.threaded());
+            result = WriteMix(out);
+        }
+        EXPECT_TRUE(result.second);
+        EXPECT_TRUE(SameBytes(pipe.Received(), result.first));
+    }
+}
+
+// The failure comes while the merge keeps handing over buffers: the merge
+// learns of it at a later hand-over or at the final Flush, with the
+// system's reason, and no write is tried after the failed one, so what
+// reached the output is exactly what came before it.
+TEST(WriterThread, AFailedWriteStopsAllWritingWithBuffersStillQueued)
+{
+    for (const int failAt : {1, 2, 5}) {
+        SCOPED_TRACE("write " + std::to_string(failAt) + " fails");
+        PipeDrain pipe;
+        const std::size_t piece = FdWriter::PieceSizeFor(pipe.writeEnd());
+        std::pair<std::string, bool> result;
+        int error = 0;
+        {
+            PlannedWrites writes({0, 0, failAt, true});
+            FdWriter out(pipe.writeEnd(), nullptr, true);
+            ASSERT_TRUE(out.threaded());
+            result = WriteMix(out);
+            error = out.error();
+            EXPECT_TRUE(out.failed());
+        }
+        EXPECT_FALSE(result.second);
+        EXPECT_EQ(error, EIO);
+        EXPECT_EQ(g_calls.load(), failAt);
+        EXPECT_EQ(g_callsAfterFailure.load(), 0);
+        const std::string& received = pipe.Received();
+        // Every buffer handed over is full, and each went out in one write.
+        EXPECT_EQ(received.size(), static_cast<std::size_t>(failAt - 1) * piece);
+        EXPECT_EQ(result.first.compare(0, received.size(), received), 0)
+            << "not the start of what was written";
+    }
+}
+
+// A SIGINT or SIGTERM meant for the program must reach a thread that runs
+// its handler; the writer thread blocks them all.
+TEST(WriterThread, BlocksSignalsInTheThreadThatWrites)
+{
+    PipeDrain pipe;
+    {
+        PlannedWrites writes({});
+        FdWriter out(pipe.writeEnd(), nullptr, true);
+        ASSERT_TRUE(out.threaded());
+        WriteMix(out);
+        EXPECT_GT(g_calls.load(), 0);
+    }
+    EXPECT_TRUE(g_signalsBlocked.load());
+    // And the thread that made the writer keeps its own mask.
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    EXPECT_FALSE(sigismember(&mask, SIGINT));
+}
+
+}  // namespace
