@@ -93,13 +93,25 @@ private:
         }
     }
 
-    void CopyBlock(const SideRequest& side, Reader& in)
+    // Kept small enough to inline: a block of one whole line, the most
+    // common block of all, costs no more than the copy of that line.  Any
+    // other block, and a line that needs more care, goes to CopyLinesOf.
+    __attribute__((always_inline)) void CopyBlock(const SideRequest& side, Reader& in)
     {
         // A full preview stops here, before reading any further.
         if (side.includeCount < 1 || out_.failed())
             return;
         readSomething_ = true;
         out_.SetOrigin(&side == &request_.left ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
+        if (side.includeCount == 1 && !side.stripNewlines && in.CopyWholeLine(out_)) {
+            ++linesWritten_;
+            return;
+        }
+        CopyLinesOf(side, in);
+    }
+
+    __attribute__((noinline)) void CopyLinesOf(const SideRequest& side, Reader& in)
+    {
         auto copy = [this](const char* data, std::size_t n) { out_.Write(data, n); };
         for (std::int64_t i = 0; i < side.includeCount;) {
             const std::int64_t rest = side.includeCount - i;

@@ -44,7 +44,8 @@ char* WriterThread::Hand(std::size_t length)
     lengths_[fill_] = length;
     ++queued_;
     fill_ = (fill_ + 1) % kBuffers;
-    changed_.notify_all();
+    if (queued_ >= kWakeAt)
+        changed_.notify_all();
     WaitUntil(lock, [this] { return queued_ < kBuffers; });
     return slots_[fill_].get();
 }
@@ -52,7 +53,10 @@ char* WriterThread::Hand(std::size_t length)
 int WriterThread::Drain()
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    draining_ = true;
+    changed_.notify_all();
     WaitUntil(lock, [this] { return queued_ == 0; });
+    draining_ = false;
     return error_;
 }
 
@@ -82,9 +86,17 @@ void WriterThread::Run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return queued_ > 0 || stop_; });
-        if (queued_ == 0)
-            return;
+        if (queued_ == 0) {
+            if (stop_)
+                return;
+            // Idle: wait for several buffers, since each wake-up costs both
+            // threads far more than a buffer's worth of waiting; but never
+            // keep a buffer back for long when the input comes slowly.
+            changed_.wait_for(lock, kLongestDelay,
+                              [this] { return queued_ >= kWakeAt || (queued_ > 0 && draining_) || stop_; });
+            if (queued_ == 0)
+                continue;
+        }
         const std::size_t slot = next_;
         const bool drop = failed_.load(std::memory_order_relaxed);
         lock.unlock();

@@ -34,9 +34,13 @@
 
 class WriterThread {
 public:
-    // Four buffers: one being filled, one being written, and two to spare
-    // for the moments when either side runs ahead of the other.
-    static constexpr std::size_t kBuffers = 4;
+    // Eight buffers.  The thread, once idle, sleeps until half of them are
+    // queued, so the two threads meet once per four buffers, not per
+    // buffer; or until a buffer has waited kLongestDelay, so that output
+    // still flows when the input trickles in.
+    static constexpr std::size_t kBuffers = 8;
+    static constexpr std::size_t kWakeAt = kBuffers / 2;
+    static constexpr std::chrono::milliseconds kLongestDelay{20};
 
     // Buffers of bufferSize bytes; each write() hands over at most
     // pieceSize bytes.  Throws std::system_error when no thread can be
@@ -97,6 +101,7 @@ private:
     std::size_t fill_ = 0;    // the slot the merge fills (the merge's own)
     std::size_t next_ = 0;    // the oldest queued slot; the thread's
     std::size_t queued_ = 0;  // slots handed over and not yet written or dropped
+    bool draining_ = false;  // the merge waits in Drain for the last buffers
     bool stop_ = false;       // end the thread once the queue is empty
     std::atomic<bool> failed_{false};
     int error_ = 0;  // set before failed_, read after it
