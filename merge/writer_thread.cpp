@@ -1,6 +1,7 @@
 #include "merge/writer_thread.h"
 
 #include <cerrno>
+#include <initializer_list>
 
 #include <pthread.h>
 #include <signal.h>
@@ -13,9 +14,14 @@ WriterThread::WriterThread(int fd, std::size_t bufferSize, std::size_t pieceSize
 {
     for (auto& slot : slots_)
         slot.reset(new char[bufferSize]);
-    // The new thread inherits the signal mask in force when it starts.
+    // The new thread inherits the signal mask in force when it starts.  A
+    // signal that a write itself raises stays open: SIGPIPE from a reader
+    // that went away must end the program as it would without the thread
+    // (`plaitwork-cli ... | head`), not be held back and turn into EPIPE.
     sigset_t all, previous;
     sigfillset(&all);
+    for (const int raisedByTheThread : {SIGPIPE, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+        sigdelset(&all, raisedByTheThread);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     try {
         thread_ = std::thread(&WriterThread::Run, this);

@@ -13,8 +13,9 @@
 // it can be called back now and then (SetWhileWaiting), so that a slow
 // output still shows progress and can be cancelled.
 //
-// The thread blocks every signal, so a handler (the command line's clean-up
-// on SIGINT) always runs on the merge thread.
+// The thread blocks every signal that comes from outside, so a handler (the
+// command line's clean-up on SIGINT) always runs on the merge thread; the
+// signals a write raises (SIGPIPE, SIGXFSZ) act as they would without it.
 #ifndef PLAITWORK_WRITER_THREAD_H
 #define PLAITWORK_WRITER_THREAD_H
 

@@ -528,4 +528,28 @@ TEST_F(CliReliabilityTest, FifoIsWrittenInPlace)
     EXPECT_EQ(Names(), (std::set<std::string>{"left.txt", "right.txt", "out.txt", "fifo"}));
 }
 
+// "plaitwork-cli ... -o - | head": when the reader goes away the program
+// ends by SIGPIPE, quietly, as cat does, and not with a write error; the
+// output is written by a thread of its own, so that thread must let the
+// signal through.  The reader stops after 10 bytes of a 6 MiB merge.
+TEST_F(CliReliabilityTest, ReaderThatGoesAwayEndsTheProgramBySigpipe)
+{
+    std::string lines;
+    for (int i = 0; lines.size() < (6u << 20); ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    WriteFile("big.txt", lines);
+    ChildRun run;
+    run.program = "/bin/bash";
+    run.workDir = dir_.string();
+    run.args = {"-c", std::string("'") + PLAITWORK_CLI_PATH
+                          + "' --left-file big.txt --right-file big.txt -o - | head -c 10; "
+                            "echo \" status ${PIPESTATUS[0]}\""};
+
+    const ChildResult result = RunChild(run);
+
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.out, "line 0\nlin status " + std::to_string(128 + SIGPIPE) + "\n");
+    EXPECT_EQ(result.err, "");
+}
+
 }  // namespace

@@ -2,7 +2,7 @@
 // whatever write() does short of failing (short writes, interruptions, a
 // pipe whose reader is slow); a failed write stops all writing at once,
 // with buffers still queued behind it; and the thread never takes a signal
-// meant for the program.
+// meant for the program, while the SIGPIPE of its own writes acts as usual.
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -34,14 +34,18 @@ WritePlan g_plan;
 std::atomic<int> g_calls{0};
 std::atomic<int> g_callsAfterFailure{0};
 std::atomic<bool> g_signalsBlocked{true};
+std::atomic<bool> g_pipeSignalBlocked{false};
 std::atomic<bool> g_failed{false};
 
 ssize_t PlannedWrite(int fd, const void* data, std::size_t n)
 {
     sigset_t mask;
     pthread_sigmask(SIG_SETMASK, nullptr, &mask);
-    if (!sigismember(&mask, SIGINT) || !sigismember(&mask, SIGTERM))
+    if (!sigismember(&mask, SIGINT) || !sigismember(&mask, SIGTERM)
+        || !sigismember(&mask, SIGHUP))
         g_signalsBlocked = false;
+    if (sigismember(&mask, SIGPIPE))
+        g_pipeSignalBlocked = true;
     if (g_failed)
         ++g_callsAfterFailure;
     const int call = ++g_calls;
@@ -70,6 +74,7 @@ public:
         g_calls = 0;
         g_callsAfterFailure = 0;
         g_signalsBlocked = true;
+        g_pipeSignalBlocked = false;
         g_failed = false;
         SystemCalls().write = PlannedWrite;
     }
@@ -220,9 +225,10 @@ TEST(WriterThread, AFailedWriteStopsAllWritingWithBuffersStillQueued)
     }
 }
 
-// A SIGINT or SIGTERM meant for the program must reach a thread that runs
-// its handler; the writer thread blocks them all.
-TEST(WriterThread, BlocksSignalsInTheThreadThatWrites)
+// A SIGINT, SIGTERM or SIGHUP meant for the program must reach a thread
+// that runs its handler, so the writer thread blocks them; the SIGPIPE its
+// own write raises must not be held back.
+TEST(WriterThread, BlocksOutsideSignalsButNotThoseItsWritesRaise)
 {
     PipeDrain pipe;
     {
@@ -233,6 +239,7 @@ TEST(WriterThread, BlocksSignalsInTheThreadThatWrites)
         EXPECT_GT(g_calls.load(), 0);
     }
     EXPECT_TRUE(g_signalsBlocked.load());
+    EXPECT_FALSE(g_pipeSignalBlocked.load());
     // And the thread that made the writer keeps its own mask.
     sigset_t mask;
     pthread_sigmask(SIG_SETMASK, nullptr, &mask);
