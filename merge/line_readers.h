@@ -233,8 +233,110 @@ public:
         return copied;
     }
 
+    // Whether CopyLinePairs exists (see MergeCore).
+    static constexpr bool kCopiesLinePairs = true;
+
+    // The commonest merge of all, a cycle of one line from each of two
+    // inputs, kept apart for speed: copies pairs of lines, one from `first`
+    // then one from `second`, each with its newline, for as long as both
+    // lines of a pair lie whole in their buffers, are at most 64 bytes long
+    // with the newline, do not end in CR LF, and the writer has room for
+    // both.  Returns the number of pairs; a pair that needs more care is
+    // left whole to CopyWholeLine and ReadLine.  The scanning state lives in
+    // locals meanwhile, so the copies into the output (which may alias
+    // anything, being bytes) do not make the compiler reload it per line.
+    template <class Writer>
+    static std::int64_t CopyLinePairs(FdLineReader& first, FdLineReader& second, Writer& out)
+    {
+        if (!first.good_ || !second.good_)
+            return 0;
+        Scan a(first), b(second);
+        char* const start = out.cursor();
+        char* to = start;
+        const char* const end = start + out.room();
+        std::int64_t pairs = 0;
+        for (;;) {
+            const std::size_t na = a.NextNewline();
+            const std::size_t nb = b.NextNewline();
+            if (na == kNone || nb == kNone)
+                break;
+            const std::size_t la = na - a.pos + 1;
+            const std::size_t lb = nb - b.pos + 1;
+            if (la > kSlack || lb > kSlack || la + lb > static_cast<std::size_t>(end - to))
+                break;
+            if ((la > 1 && a.buffer[na - 1] == '\r') || (lb > 1 && b.buffer[nb - 1] == '\r'))
+                break;
+            CopyShort(to, a.buffer + a.pos, la);
+            to += la;
+            a.Take(na);
+            CopyShort(to, b.buffer + b.pos, lb);
+            to += lb;
+            b.Take(nb);
+            ++pairs;
+        }
+        a.StoreIn(first);
+        b.StoreIn(second);
+        out.Advance(static_cast<std::size_t>(to - start));
+        return pairs;
+    }
+
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    // A copy of a line of at most 64 bytes with one fixed-size move, as
+    // FdWriter::WriteNearby does; both ends have 64 bytes of room.
+    static void CopyShort(char* to, const char* from, std::size_t n)
+    {
+        if (n <= 16)
+            std::memcpy(to, from, 16);
+        else
+            std::memcpy(to, from, kSlack);
+    }
+
+    // The scanning state of a reader, held in locals by CopyLinePairs; the
+    // same steps as FindNewline and TakeNewline.
+    struct Scan {
+        explicit Scan(const FdLineReader& reader)
+            : buffer(reader.buffer_.get()),
+              pos(reader.pos_),
+              len(reader.len_),
+              blockStart(reader.blockStart_),
+              mask(reader.mask_)
+        {}
+
+        std::size_t NextNewline()
+        {
+            while (!mask) {
+                if (blockStart + 64 >= len)
+                    return kNone;
+                blockStart += 64;
+                mask = NewlineMask(buffer + blockStart);
+                const std::size_t valid = len - blockStart;
+                if (valid < 64)
+                    mask &= (std::uint64_t(1) << valid) - 1;
+            }
+            return blockStart + static_cast<std::size_t>(__builtin_ctzll(mask));
+        }
+
+        void Take(std::size_t newline)
+        {
+            mask &= mask - 1;
+            pos = newline + 1;
+        }
+
+        void StoreIn(FdLineReader& reader) const
+        {
+            reader.pos_ = pos;
+            reader.blockStart_ = blockStart;
+            reader.mask_ = mask;
+        }
+
+        const char* buffer;
+        std::size_t pos;
+        std::size_t len;
+        std::size_t blockStart;
+        std::uint64_t mask;
+    };
 
     // Offset of the first CR at or after pos_ in the buffer, or len_ when
     // there is none.  Found with one memchr and kept until passed, so input
@@ -346,6 +448,8 @@ public:
         startBytes_.clear();
         return true;
     }
+
+    static constexpr bool kCopiesLinePairs = false;
 
     template <class Writer>
     bool CopyWholeLine(Writer&)

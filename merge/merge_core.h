@@ -66,7 +66,15 @@ private:
         const SideRequest& r = request_.right;
         Skip(*left_, l.headerSkipCount);
         Skip(*right_, r.headerSkipCount);
+        const bool linePairs = l.includeCount == 1 && r.includeCount == 1 && l.skipCount < 1
+                               && r.skipCount < 1 && !l.stripNewlines && !r.stripNewlines;
         while (left_->good() && right_->good() && !out_.failed()) {
+            if constexpr (Reader::kCopiesLinePairs && Writer::kTakesLinePairs) {
+                // Whole cycles at once while both lines are plain; the
+                // cycle below then takes the one that is not.
+                if (linePairs)
+                    linesWritten_ += 2 * Reader::CopyLinePairs(*left_, *right_, out_);
+            }
             readSomething_ = false;
             CopyBlock(l, *left_);
             Skip(*left_, l.skipCount);

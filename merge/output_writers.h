@@ -88,6 +88,15 @@ public:
         return capacity < kBufferSize ? capacity : kBufferSize;
     }
 
+    // For a reader that copies whole lines straight into the buffer
+    // (FdLineReader::CopyLinePairs): where the next byte goes, how much the
+    // buffer takes before it must be passed on (with 64 bytes of slack past
+    // that for fixed-size moves), and how much was put there.
+    static constexpr bool kTakesLinePairs = true;
+    char* cursor() { return buffer_ + len_; }
+    std::size_t room() const { return pieceSize_ - len_; }
+    void Advance(std::size_t n) { len_ += n; }
+
     // True when full buffers go to a writer thread.
     bool threaded() const { return thread_ != nullptr; }
 
@@ -260,6 +269,8 @@ private:
 class StreamWriter {
 public:
     explicit StreamWriter(std::ostream& out) : out_(out) {}
+
+    static constexpr bool kTakesLinePairs = false;
 
     void SetOrigin(OutputOrigin) {}
 

@@ -23,6 +23,9 @@ public:
         : maxLineEnds_(maxLineEnds), maxBytes_(maxBytes)
     {}
 
+    // Every piece must pass SetOrigin, so no lines are copied past it.
+    static constexpr bool kTakesLinePairs = false;
+
     void SetOrigin(OutputOrigin origin) { origin_ = origin; }
 
     void WriteNearby(const char* data, std::size_t n) { Write(data, n); }

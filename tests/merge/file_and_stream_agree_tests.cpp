@@ -251,6 +251,47 @@ TEST_F(FileAndStreamAgree, BlocksOfEverySizeAcrossTheBufferEdges)
     }
 }
 
+// A cycle of one line from each side is copied in pairs while both lines
+// are short and plain; a line of more than 64 bytes with its newline, a
+// CR LF end, the edge of either buffer, a full output buffer and the end of
+// either input each hand one cycle back to the line-by-line path.
+TEST_F(FileAndStreamAgree, LinePairsAroundEveryPlaceWhereThePairsStop)
+{
+    std::mt19937 rng(2612);
+    std::uniform_int_distribution<int> percent(0, 99);
+    struct Shape {
+        const char* name;
+        int maxLength;
+        int crlfPercent;  // lines of the left side that end in CR LF
+        bool withNul;
+    };
+    const Shape shapes[] = {
+        {"lines of 0 to 3 bytes", 3, 0, false},
+        {"lines around the 64-byte limit", 70, 0, true},
+        {"short lines, some CR LF", 20, 5, false},
+        {"lines up to 200 bytes, some CR LF", 200, 2, true},
+    };
+    for (const Shape& shape : shapes) {
+        std::string left = Lines(rng, 2 * kReaderBuffer + 777, shape.maxLength, shape.withNul);
+        for (std::size_t at = left.find('\n'); at != std::string::npos;
+             at = left.find('\n', at + 2)) {
+            if (percent(rng) < shape.crlfPercent) {
+                left.insert(at, "\r");
+            }
+        }
+        const std::string right = Lines(rng, 3 * kReaderBuffer / 2, shape.maxLength, false);
+        for (bool finalNewline : {true, false}) {
+            const std::string input = finalNewline ? left : left.substr(0, left.size() - 1);
+            // The left input ends first, and then the right one does.
+            ExpectSameResult(TwoFileRequest(dir_, 1, 1), input, right,
+                             std::string(shape.name) + (finalNewline ? "" : ", no final newline"));
+            ExpectSameResult(TwoFileRequest(dir_, 1, 1), right, input,
+                             std::string(shape.name) + ", sides swapped"
+                                 + (finalNewline ? "" : ", no final newline"));
+        }
+    }
+}
+
 TEST_F(FileAndStreamAgree, ACarriageReturnAtEachPlaceInABlockAndAtTheBufferEdge)
 {
     std::mt19937 rng(1712);
@@ -267,9 +308,13 @@ TEST_F(FileAndStreamAgree, ACarriageReturnAtEachPlaceInABlockAndAtTheBufferEdge)
         std::string lone = base;  // a CR at p, before whatever follows
         lone[p] = '\r';
         for (const std::string* input : {&crlf, &lone}) {
+            // Blocks of 40 lines, and line pairs against a short right side.
             ExpectSameResult(
                 TwoFileRequest(dir_, 40, 1), *input, "r\n",
                 std::string(input == &crlf ? "CR LF" : "CR") + " at " + std::to_string(p));
+            ExpectSameResult(TwoFileRequest(dir_, 1, 1), *input, base,
+                             std::string(input == &crlf ? "CR LF" : "CR") + " at "
+                                 + std::to_string(p) + ", line pairs");
             if (HasFailure())
                 return;
         }
