@@ -90,9 +90,10 @@ int main(int argc, char** argv)
     std::optional<ProgressLine> progress;
     if (command.progress)
         progress.emplace(std::cerr);
-    // Writing on a thread of its own lets the output's copy overlap the merge.
+    // Into a pipe or onto a terminal, writing on a thread of its own lets
+    // the merge go on while the reader at the other end catches up.
     MergeOptions engine;
-    engine.writerThread = true;
+    engine.writerThread = WriterThreadUse::ForOutputsThatWait;
     const MergeOutcome outcome =
         RunMerge(command.request, command.streams, progress ? &*progress : nullptr, engine);
     if (progress)

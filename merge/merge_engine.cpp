@@ -138,6 +138,20 @@ std::int64_t TotalSize(const InputFile& left, const InputFile& right)
     return total;
 }
 
+bool UseWriterThread(WriterThreadUse use, int fd)
+{
+    switch (use) {
+    case WriterThreadUse::Never:
+        return false;
+    case WriterThreadUse::Always:
+        return true;
+    case WriterThreadUse::ForOutputsThatWait:
+        break;
+    }
+    struct stat info;
+    return ::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 MergeOutcome Failure(MergeStatus status, int systemError,
                      OutputEffect output = OutputEffect::Unchanged, std::int64_t lines = 0)
 {
@@ -189,7 +203,7 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
     if (openError)
         return Failure(MergeStatus::OutputOpenFailed, openError);
 
-    FdWriter out(target.fd(), progress, options.writerThread);
+    FdWriter out(target.fd(), progress, UseWriterThread(options.writerThread, target.fd()));
     MergeCore<FdLineReader, FdWriter> merge(request, left ? &*left : nullptr,
                                             right ? &*right : nullptr, out);
     if (progress)

@@ -72,12 +72,22 @@ struct StandardStreams {
     bool stdoutClosed = false;
 };
 
-// How the engine goes about a merge; the output is the same either way.
+// When the output is written on a thread of its own while the merge fills
+// the next buffer (the output is the same either way).
+enum class WriterThreadUse {
+    Never,
+    // For outputs whose writes can wait on someone else: pipes, terminals,
+    // sockets and devices.  A regular file takes each write into the page
+    // cache at once, and there the thread costs more CPU time than it saves.
+    ForOutputsThatWait,
+    Always,
+};
+
+// How the engine goes about a merge.
 struct MergeOptions {
-    // Write the output on a thread of its own while the merge fills the
-    // next buffer.  The dialog merges on its GUI thread and leaves it off;
-    // the command-line program turns it on.
-    bool writerThread = false;
+    // The dialog merges on its GUI thread and keeps Never; the
+    // command-line program uses ForOutputsThatWait.
+    WriterThreadUse writerThread = WriterThreadUse::Never;
 };
 
 // Opens the inputs, then the output (so a failed input leaves an existing

@@ -1,6 +1,6 @@
 // A thread that writes the output while the merge goes on filling the next
-// buffer, so the kernel's copy into the output and the merge's own work
-// overlap instead of taking turns.  The merge thread fills one buffer of a
+// buffer, so that a write which waits (on the reader of a pipe, on a
+// terminal) does not hold up the merge.  The merge thread fills one buffer of a
 // small ring, hands it over and goes on with the next; it waits only when
 // every buffer is still queued.
 //

@@ -159,7 +159,7 @@ protected:
 
         for (const bool writerThread : {false, true}) {
             MergeOptions options;
-            options.writerThread = writerThread;
+            options.writerThread = writerThread ? WriterThreadUse::Always : WriterThreadUse::Never;
             const std::string how = label + (writerThread ? ", writer thread" : "");
             const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
             ASSERT_EQ(outcome.status, MergeStatus::Merged) << how;

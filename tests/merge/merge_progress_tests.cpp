@@ -170,7 +170,7 @@ TEST_P(MergeProgressFigures, GrowAndAddUpToTheInputsAndTheOutput)
     for (const bool writerThread : {false, true}) {
         SCOPED_TRACE(writerThread ? "with the writer thread" : "without the writer thread");
         MergeOptions options;
-        options.writerThread = writerThread;
+        options.writerThread = writerThread ? WriterThreadUse::Always : WriterThreadUse::Never;
         RecordingObserver observer;
 
         const MergeOutcome outcome =
@@ -279,7 +279,7 @@ protected:
         const MergeRequest request = Request(FileSide(c.include, 0, 0, false, Path("left.txt")),
                                              PlainSide(), Path("out.txt"));
         MergeOptions options;
-        options.writerThread = writerThread;
+        options.writerThread = writerThread ? WriterThreadUse::Always : WriterThreadUse::Never;
         return RunMerge(request, StandardStreams(), &observer, options);
     }
 

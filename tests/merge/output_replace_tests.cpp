@@ -213,7 +213,7 @@ TEST_P(FaultTable, LeavesTheOutputWholeOrSaysItIsIncomplete)
     for (const bool writerThread : {false, true}) {
         SCOPED_TRACE(writerThread ? "with the writer thread" : "without the writer thread");
         MergeOptions options;
-        options.writerThread = writerThread;
+        options.writerThread = writerThread ? WriterThreadUse::Always : WriterThreadUse::Never;
         {
             SCOPED_TRACE("existing output");
             Write("out.txt", "keep me\n");

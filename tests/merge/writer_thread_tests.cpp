@@ -4,16 +4,23 @@
 // with buffers still queued behind it; and the thread never takes a signal
 // meant for the program, while the SIGPIPE of its own writes acts as usual.
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <cerrno>
 #include <csignal>
 #include <string>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "merge/merge_engine.h"
 #include "merge/output_writers.h"
 #include "merge/system_calls.h"
 #include "tests/merge/merge_test_support.h"
@@ -36,6 +43,8 @@ std::atomic<int> g_callsAfterFailure{0};
 std::atomic<bool> g_signalsBlocked{true};
 std::atomic<bool> g_pipeSignalBlocked{false};
 std::atomic<bool> g_failed{false};
+std::thread::id g_mergeThread;  // set before a writer starts
+std::atomic<bool> g_writtenElsewhere{false};
 
 ssize_t PlannedWrite(int fd, const void* data, std::size_t n)
 {
@@ -48,6 +57,8 @@ ssize_t PlannedWrite(int fd, const void* data, std::size_t n)
         g_pipeSignalBlocked = true;
     if (g_failed)
         ++g_callsAfterFailure;
+    if (std::this_thread::get_id() != g_mergeThread)
+        g_writtenElsewhere = true;
     const int call = ++g_calls;
     if (g_plan.slow)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -76,6 +87,8 @@ public:
         g_signalsBlocked = true;
         g_pipeSignalBlocked = false;
         g_failed = false;
+        g_mergeThread = std::this_thread::get_id();
+        g_writtenElsewhere = false;
         SystemCalls().write = PlannedWrite;
     }
     ~PlannedWrites() { SystemCalls() = saved_; }
@@ -244,6 +257,66 @@ TEST(WriterThread, BlocksOutsideSignalsButNotThoseItsWritesRaise)
     sigset_t mask;
     pthread_sigmask(SIG_SETMASK, nullptr, &mask);
     EXPECT_FALSE(sigismember(&mask, SIGINT));
+}
+
+// The command line asks for the thread only where a write can wait on
+// someone else; a regular file is written on the merge's own thread.
+TEST(WriterThread, IsUsedWhereTheOutputCanWait)
+{
+    char pattern[] = "/tmp/plaitwork-writer-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string left = dir + "/left.txt";
+    {
+        std::ofstream file(left, std::ios::binary);
+        file << Pattern(600000) << "\n";
+    }
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0600), 0);
+
+    struct Case {
+        const char* name;
+        WriterThreadUse use;
+        bool toFifo;
+        bool elsewhere;  // written on another thread than the merge's
+    };
+    const Case cases[] = {
+        {"regular file, for outputs that wait", WriterThreadUse::ForOutputsThatWait, false, false},
+        {"FIFO, for outputs that wait", WriterThreadUse::ForOutputsThatWait, true, true},
+        {"regular file, always", WriterThreadUse::Always, false, true},
+        {"FIFO, never", WriterThreadUse::Never, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MergeRequest request = plaitwork_test::Request(plaitwork_test::FileSide(1, 0, 0, false, left),
+                                                       plaitwork_test::PlainSide(),
+                                                       dir + (c.toFifo ? "/fifo" : "/out.txt"));
+        std::string received;
+        std::thread reader;
+        if (c.toFifo) {
+            reader = std::thread([&] {
+                std::ifstream in(dir + "/fifo", std::ios::binary);
+                std::ostringstream content;
+                content << in.rdbuf();
+                received = content.str();
+            });
+        }
+        MergeOptions options;
+        options.writerThread = c.use;
+        MergeOutcome outcome;
+        {
+            PlannedWrites writes({});
+            outcome = RunMerge(request, StandardStreams(), nullptr, options);
+        }
+        if (reader.joinable())
+            reader.join();
+        EXPECT_EQ(outcome.status, MergeStatus::Merged);
+        EXPECT_EQ(g_writtenElsewhere.load(), c.elsewhere);
+        if (c.toFifo) {
+            // The line, then the cycle that meets the end: one empty line.
+            EXPECT_EQ(received, Pattern(600000) + "\n\n");
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
