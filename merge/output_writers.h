@@ -93,12 +93,24 @@ public:
     // buffer takes before it must be passed on (with 64 bytes of slack past
     // that for fixed-size moves), and how much was put there.
     static constexpr bool kTakesLinePairs = true;
-    char* cursor() { return buffer_ + len_; }
-    std::size_t room() const { return pieceSize_ - len_; }
-    void Advance(std::size_t n) { len_ += n; }
+    char* cursor()
+    {
+        return buffer_ + len_;
+    }
+    std::size_t room() const
+    {
+        return pieceSize_ - len_;
+    }
+    void Advance(std::size_t n)
+    {
+        len_ += n;
+    }
 
     // True when full buffers go to a writer thread.
-    bool threaded() const { return thread_ != nullptr; }
+    bool threaded() const
+    {
+        return thread_ != nullptr;
+    }
 
     void SetOrigin(OutputOrigin) {}
 

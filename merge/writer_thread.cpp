@@ -98,8 +98,9 @@ void WriterThread::Run()
             // Idle: wait for several buffers, since each wake-up costs both
             // threads far more than a buffer's worth of waiting; but never
             // keep a buffer back for long when the input comes slowly.
-            changed_.wait_for(lock, kLongestDelay,
-                              [this] { return queued_ >= kWakeAt || (queued_ > 0 && draining_) || stop_; });
+            changed_.wait_for(lock, kLongestDelay, [this] {
+                return queued_ >= kWakeAt || (queued_ > 0 && draining_) || stop_;
+            });
             if (queued_ == 0)
                 continue;
         }

@@ -102,7 +102,7 @@ private:
     std::size_t fill_ = 0;    // the slot the merge fills (the merge's own)
     std::size_t next_ = 0;    // the oldest queued slot; the thread's
     std::size_t queued_ = 0;  // slots handed over and not yet written or dropped
-    bool draining_ = false;  // the merge waits in Drain for the last buffers
+    bool draining_ = false;   // the merge waits in Drain for the last buffers
     bool stop_ = false;       // end the thread once the queue is empty
     std::atomic<bool> failed_{false};
     int error_ = 0;  // set before failed_, read after it

@@ -262,7 +262,8 @@ TEST_P(FaultTable, LeavesTheOutputWholeOrSaysItIsIncomplete)
                 c.fault == Fault::Write || c.fault == Fault::Close
                     ? partial.size()
                     : partial.size() - std::min<std::size_t>(partial.size(), 200);
-            EXPECT_EQ(merged.compare(0, agreed, partial, 0, agreed), 0) << "not the start of the merge";
+            EXPECT_EQ(merged.compare(0, agreed, partial, 0, agreed), 0)
+                << "not the start of the merge";
             if (c.fault == Fault::Write) {
                 EXPECT_EQ(static_cast<std::int64_t>(partial.size()), g_plan.at);
             }

@@ -14,6 +14,7 @@
 
 #include "merge/output_writers.h"
 #include "merge/system_calls.h"
+#include "tests/merge/fd_writer_mix.h"
 
 namespace {
 
@@ -39,32 +40,11 @@ private:
     EngineSystemCalls saved_;
 };
 
-std::string Pattern(std::size_t n)
-{
-    std::string text(n, 'x');
-    for (std::size_t i = 0; i < n; ++i)
-        text[i] = static_cast<char>('a' + i % 26);
-    return text;
-}
-
-// Writes through an FdWriter in the ways the merge does: small pieces,
-// fixed-size copies, a piece larger than the buffer and bulk line ends.
-// Returns what it wrote.
+// Writes the mix through a new FdWriter on fd and returns what it wrote.
 std::string WriteMix(int fd)
 {
-    const std::string big = Pattern(3 * FdWriter::kBufferSize + 123);
-    std::string expected;
     FdWriter out(fd);
-    for (std::size_t at = 0; at + 100 < 200000; at += 37) {
-        out.WriteNearby(big.data() + at, 37);  // 64 readable bytes from each start
-        expected.append(big, at, 37);
-        out.NewLine();
-        expected += '\n';
-    }
-    out.Write(big.data(), big.size());
-    expected += big;
-    out.NewLines(100000);
-    expected.append(100000, '\n');
+    std::string expected = plaitwork_test::WriteMix(out);
     EXPECT_TRUE(out.Flush());
     return expected;
 }

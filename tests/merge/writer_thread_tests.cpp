@@ -4,25 +4,25 @@
 // with buffers still queued behind it; and the thread never takes a signal
 // meant for the program, while the SIGPIPE of its own writes acts as usual.
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <cerrno>
-#include <csignal>
 #include <string>
 #include <thread>
 
 #include <fcntl.h>
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "merge/merge_engine.h"
 #include "merge/output_writers.h"
 #include "merge/system_calls.h"
+#include "tests/merge/fd_writer_mix.h"
 #include "tests/merge/merge_test_support.h"
 
 namespace {
@@ -50,8 +50,7 @@ ssize_t PlannedWrite(int fd, const void* data, std::size_t n)
 {
     sigset_t mask;
     pthread_sigmask(SIG_SETMASK, nullptr, &mask);
-    if (!sigismember(&mask, SIGINT) || !sigismember(&mask, SIGTERM)
-        || !sigismember(&mask, SIGHUP))
+    if (!sigismember(&mask, SIGINT) || !sigismember(&mask, SIGTERM) || !sigismember(&mask, SIGHUP))
         g_signalsBlocked = false;
     if (sigismember(&mask, SIGPIPE))
         g_pipeSignalBlocked = true;
@@ -99,33 +98,12 @@ private:
     EngineSystemCalls saved_;
 };
 
-std::string Pattern(std::size_t n)
-{
-    std::string text(n, 'x');
-    for (std::size_t i = 0; i < n; ++i)
-        text[i] = static_cast<char>('a' + (i * 7 + i / 26) % 26);
-    return text;
-}
+using plaitwork_test::Pattern;
 
-// Writes through a threaded FdWriter the ways the merge does: short fixed-
-// size copies, line ends, pieces larger than a buffer, bulk padding.
-// Returns what it meant to write and whether Flush succeeded.
+// The mix of tests/merge/fd_writer_mix.h, and whether Flush succeeded.
 std::pair<std::string, bool> WriteMix(FdWriter& out)
 {
-    const std::string big = Pattern(5 * FdWriter::kBufferSize + 77);
-    std::string expected;
-    for (std::size_t at = 0; at + 100 < 300000; at += 41) {
-        out.WriteNearby(big.data() + at, at % 60);
-        expected.append(big, at, at % 60);
-        out.NewLine();
-        expected += '\n';
-    }
-    out.Write(big.data(), big.size());
-    expected += big;
-    out.NewLines(700000);
-    expected.append(700000, '\n');
-    out.Write("end", 3);
-    expected += "end";
+    std::string expected = plaitwork_test::WriteMix(out);
     return {expected, out.Flush()};
 }
 
@@ -287,9 +265,9 @@ TEST(WriterThread, IsUsedWhereTheOutputCanWait)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MergeRequest request = plaitwork_test::Request(plaitwork_test::FileSide(1, 0, 0, false, left),
-                                                       plaitwork_test::PlainSide(),
-                                                       dir + (c.toFifo ? "/fifo" : "/out.txt"));
+        MergeRequest request = plaitwork_test::Request(
+            plaitwork_test::FileSide(1, 0, 0, false, left), plaitwork_test::PlainSide(),
+            dir + (c.toFifo ? "/fifo" : "/out.txt"));
         std::string received;
         std::thread reader;
         if (c.toFifo) {
