@@ -62,6 +62,21 @@ inline std::uint64_t NewlineMask(const char* p)
     return ByteMask(p, '\n');
 }
 
+// The number of bits set.  Without the POPCNT instruction in the target
+// (x86-64's baseline lacks it), __builtin_popcountll is a call into libgcc,
+// which costs more than these few instructions inline.
+inline int CountBits(std::uint64_t x)
+{
+#if defined(__POPCNT__) || !defined(__x86_64__)
+    return __builtin_popcountll(x);
+#else
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+#endif
+}
+
 // Reads a file descriptor through one fixed buffer.  With a tracker, each
 // buffer read is counted, and a cancelled merge ends the input there.
 class FdLineReader {
@@ -205,7 +220,7 @@ public:
                 }
                 if (crlf)
                     take &= (crlf & (0 - crlf)) - 1;  // the lines before the first CR LF
-                std::int64_t n = __builtin_popcountll(take);
+                std::int64_t n = CountBits(take);
                 if (n > count - copied) {
                     std::uint64_t first = 0;
                     for (n = count - copied; n > 0; --n) {
