@@ -35,8 +35,10 @@ trap stop_xvfb EXIT
 trap 'exit 130' INT TERM
 
 # Xvfb writes the display number and a newline to fd 3 once it accepts
-# clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp \
+# clients.  -noreset: by default the server resets when its last client
+# leaves, and a program that connects during the reset fails ("Unable to
+# initialize GTK+"); the process tests start one program after another.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
     3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb_pid=$!
 
