@@ -248,20 +248,15 @@ private:
 
     void WriteAll(const char* data, std::size_t n)
     {
-        while (n && !failed_) {
-            const ssize_t put = SystemCalls().write(fd_, data, n < pieceSize_ ? n : pieceSize_);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                failed_ = true;
-                // Nothing written without an error: the device took no more.
-                error_ = put < 0 ? errno : ENOSPC;
-                break;
-            }
-            data += put;
-            n -= static_cast<std::size_t>(put);
-            if (progress_ && !progress_->Wrote(static_cast<std::size_t>(put)))
-                failed_ = true;
+        if (failed_)
+            return;
+        const int result = WriteWhole(fd_, data, n, pieceSize_, [this](std::size_t put) {
+            return !progress_ || progress_->Wrote(put);
+        });
+        if (result != 0) {
+            failed_ = true;
+            // A cancel (the tracker said stop) is a failure without an errno.
+            error_ = result == kWritingStopped ? 0 : result;
         }
     }
 

@@ -9,6 +9,7 @@
 #error "merge/system_calls.h is internal to the merge engine; include merge/merge_engine.h"
 #endif
 
+#include <cerrno>
 #include <cstddef>
 
 #include <sys/types.h>
@@ -21,5 +22,32 @@ struct EngineSystemCalls {
 
 // The calls in use; they start as the system's own.
 EngineSystemCalls& SystemCalls();
+
+// What WriteWhole returns when `wrote` asked it to stop.
+constexpr int kWritingStopped = -1;
+
+// Writes all n bytes to fd through SystemCalls().write, no more than
+// pieceSize per call, again after EINTR.  After each write, wrote(bytes)
+// is told how much went out; it returns false to stop there.  Returns 0,
+// the errno of the failed write (ENOSPC when a write takes nothing without
+// an error: the device took no more), or kWritingStopped.
+template <class Wrote>
+int WriteWhole(int fd, const char* data, std::size_t n, std::size_t pieceSize, Wrote&& wrote)
+{
+    while (n) {
+        const ssize_t put = SystemCalls().write(fd, data, n < pieceSize ? n : pieceSize);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return errno;
+        if (put == 0)
+            return ENOSPC;
+        data += put;
+        n -= static_cast<std::size_t>(put);
+        if (!wrote(static_cast<std::size_t>(put)))
+            return kWritingStopped;
+    }
+    return 0;
+}
 
 #endif

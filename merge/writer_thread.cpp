@@ -121,17 +121,8 @@ void WriterThread::Run()
 
 int WriterThread::WriteAll(const char* data, std::size_t n)
 {
-    while (n) {
-        const ssize_t put = SystemCalls().write(fd_, data, n < pieceSize_ ? n : pieceSize_);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            return errno;
-        if (put == 0)
-            return ENOSPC;  // nothing written and no error: the device took no more
-        data += put;
-        n -= static_cast<std::size_t>(put);
+    return WriteWhole(fd_, data, n, pieceSize_, [this](std::size_t put) {
         written_.fetch_add(static_cast<std::uint64_t>(put), std::memory_order_relaxed);
-    }
-    return 0;
+        return true;
+    });
 }
