@@ -14,13 +14,16 @@ WriterThread::WriterThread(int fd, std::size_t bufferSize, std::size_t pieceSize
 {
     for (auto& slot : slots_)
         slot.reset(new char[bufferSize]);
-    // The new thread inherits the signal mask in force when it starts.  A
-    // signal that a write itself raises stays open: SIGPIPE from a reader
-    // that went away must end the program as it would without the thread
-    // (`plaitwork-cli ... | head`), not be held back and turn into EPIPE.
+    // The new thread inherits the signal mask in force when it starts.
+    // SIGPIPE stays open: from a reader that went away it must end the
+    // program as it would without the thread (`plaitwork-cli ... | head`),
+    // not be held back and turn into EPIPE.  SIGXFSZ is held: a write past
+    // the file-size limit then fails with EFBIG and is reported like any
+    // failed write, even where the program has not ignored the signal, and
+    // the signal dies with the thread.
     sigset_t all, previous;
     sigfillset(&all);
-    for (const int raisedByTheThread : {SIGPIPE, SIGXFSZ, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+    for (const int raisedByTheThread : {SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
         sigdelset(&all, raisedByTheThread);
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     try {
@@ -50,7 +53,7 @@ char* WriterThread::Hand(std::size_t length)
     lengths_[fill_] = length;
     ++queued_;
     fill_ = (fill_ + 1) % kBuffers;
-    if (queued_ >= kWakeAt)
+    if (queued_ >= kWakeAt || sleeping_)
         changed_.notify_all();
     WaitUntil(lock, [this] { return queued_ < kBuffers; });
     return slots_[fill_].get();
@@ -98,9 +101,16 @@ void WriterThread::Run()
             // Idle: wait for several buffers, since each wake-up costs both
             // threads far more than a buffer's worth of waiting; but never
             // keep a buffer back for long when the input comes slowly.
-            changed_.wait_for(lock, kLongestDelay, [this] {
+            const bool ready = changed_.wait_for(lock, kLongestDelay, [this] {
                 return queued_ >= kWakeAt || (queued_ > 0 && draining_) || stop_;
             });
+            if (!ready && queued_ == 0) {
+                // Nothing came for a while (input that waits, say): sleep
+                // without a time-out until the next buffer is handed over.
+                sleeping_ = true;
+                changed_.wait(lock, [this] { return queued_ > 0 || stop_; });
+                sleeping_ = false;
+            }
             if (queued_ == 0)
                 continue;
         }

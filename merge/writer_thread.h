@@ -14,8 +14,9 @@
 // output still shows progress and can be cancelled.
 //
 // The thread blocks every signal that comes from outside, so a handler (the
-// command line's clean-up on SIGINT) always runs on the merge thread; the
-// signals a write raises (SIGPIPE, SIGXFSZ) act as they would without it.
+// command line's clean-up on SIGINT) always runs on the merge thread.  Of
+// the signals a write raises, SIGPIPE acts as it would without the thread;
+// SIGXFSZ is held, so that a file-size limit is an ordinary failed write.
 #ifndef PLAITWORK_WRITER_THREAD_H
 #define PLAITWORK_WRITER_THREAD_H
 
@@ -38,7 +39,8 @@ public:
     // Eight buffers.  The thread, once idle, sleeps until half of them are
     // queued, so the two threads meet once per four buffers, not per
     // buffer; or until a buffer has waited kLongestDelay, so that output
-    // still flows when the input trickles in.
+    // still flows when the input trickles in.  When nothing at all has come
+    // in kLongestDelay, it sleeps without a time-out until the next buffer.
     static constexpr std::size_t kBuffers = 8;
     static constexpr std::size_t kWakeAt = kBuffers / 2;
     static constexpr std::chrono::milliseconds kLongestDelay{20};
@@ -103,6 +105,7 @@ private:
     std::size_t next_ = 0;    // the oldest queued slot; the thread's
     std::size_t queued_ = 0;  // slots handed over and not yet written or dropped
     bool draining_ = false;   // the merge waits in Drain for the last buffers
+    bool sleeping_ = false;   // the thread waits, without a time-out, for any buffer
     bool stop_ = false;       // end the thread once the queue is empty
     std::atomic<bool> failed_{false};
     int error_ = 0;  // set before failed_, read after it

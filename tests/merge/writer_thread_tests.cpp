@@ -6,8 +6,10 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -22,6 +24,7 @@
 #include "merge/merge_engine.h"
 #include "merge/output_writers.h"
 #include "merge/system_calls.h"
+#include "merge/writer_thread.h"
 #include "tests/merge/fd_writer_mix.h"
 #include "tests/merge/merge_test_support.h"
 
@@ -42,6 +45,7 @@ std::atomic<int> g_calls{0};
 std::atomic<int> g_callsAfterFailure{0};
 std::atomic<bool> g_signalsBlocked{true};
 std::atomic<bool> g_pipeSignalBlocked{false};
+std::atomic<bool> g_sizeSignalBlocked{true};
 std::atomic<bool> g_failed{false};
 std::thread::id g_mergeThread;  // set before a writer starts
 std::atomic<bool> g_writtenElsewhere{false};
@@ -54,6 +58,8 @@ ssize_t PlannedWrite(int fd, const void* data, std::size_t n)
         g_signalsBlocked = false;
     if (sigismember(&mask, SIGPIPE))
         g_pipeSignalBlocked = true;
+    if (!sigismember(&mask, SIGXFSZ))
+        g_sizeSignalBlocked = false;
     if (g_failed)
         ++g_callsAfterFailure;
     if (std::this_thread::get_id() != g_mergeThread)
@@ -85,6 +91,7 @@ public:
         g_callsAfterFailure = 0;
         g_signalsBlocked = true;
         g_pipeSignalBlocked = false;
+        g_sizeSignalBlocked = true;
         g_failed = false;
         g_mergeThread = std::this_thread::get_id();
         g_writtenElsewhere = false;
@@ -218,7 +225,8 @@ TEST(WriterThread, AFailedWriteStopsAllWritingWithBuffersStillQueued)
 
 // A SIGINT, SIGTERM or SIGHUP meant for the program must reach a thread
 // that runs its handler, so the writer thread blocks them; the SIGPIPE its
-// own write raises must not be held back.
+// own write raises must not be held back, while SIGXFSZ is, so that a
+// file-size limit is a failed write and not the end of the program.
 TEST(WriterThread, BlocksOutsideSignalsButNotThoseItsWritesRaise)
 {
     PipeDrain pipe;
@@ -231,10 +239,67 @@ TEST(WriterThread, BlocksOutsideSignalsButNotThoseItsWritesRaise)
     }
     EXPECT_TRUE(g_signalsBlocked.load());
     EXPECT_FALSE(g_pipeSignalBlocked.load());
+    EXPECT_TRUE(g_sizeSignalBlocked.load());
     // And the thread that made the writer keeps its own mask.
     sigset_t mask;
     pthread_sigmask(SIG_SETMASK, nullptr, &mask);
     EXPECT_FALSE(sigismember(&mask, SIGINT));
+}
+
+// The threads of this process, by id.
+std::set<std::string> ThreadIds()
+{
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename().string());
+    return ids;
+}
+
+// How often a thread has gone to sleep of its own accord so far.
+long VoluntarySwitches(const std::string& id)
+{
+    std::ifstream status("/proc/self/task/" + id + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 24, "voluntary_ctxt_switches:") == 0)
+            return std::stol(line.substr(24));
+    return -1;
+}
+
+// With nothing queued, the thread sleeps until the next buffer, with no
+// time-out: a thread that woke every kLongestDelay (20 ms) to look would
+// go to sleep about 25 times in half a second.  The next buffer handed
+// over still wakes it, without a Drain.
+TEST(WriterThread, SleepsWithoutATimeOutWhileNothingIsQueued)
+{
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(null, 0);
+    const std::set<std::string> before = ThreadIds();
+    {
+        WriterThread thread(null, 4096, 4096);
+        std::string id;
+        for (const std::string& now : ThreadIds())
+            if (before.count(now) == 0)
+                id = now;
+        ASSERT_FALSE(id.empty()) << "the writer thread was not found";
+        std::memset(thread.buffer(), 'x', 100);
+        thread.Hand(100);
+        EXPECT_EQ(thread.Drain(), 0);
+        // Long enough for it to give up waiting for more and go idle.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long asleep = VoluntarySwitches(id);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const long later = VoluntarySwitches(id);
+        ASSERT_GE(asleep, 0);
+        EXPECT_LE(later - asleep, 3) << "the idle writer thread keeps waking up";
+
+        thread.Hand(100);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (thread.written() < 200 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(thread.written(), 200u) << "a buffer handed over was not written";
+    }
+    ::close(null);
 }
 
 // The command line asks for the thread only where a write can wait on
