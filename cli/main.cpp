@@ -61,6 +61,14 @@ int WritePrinted(const std::string& text, const char* what, bool stdoutClosed)
 int main(int argc, char** argv)
 {
     const ClosedDescriptors closed = FillClosedStandardDescriptors();
+    if (closed.unfilled >= 0) {
+        // Nothing is opened after this: the message itself reaches the user
+        // only when standard error is not the stream that failed.
+        std::cerr << "plaitwork-cli: " << UnfilledStreamName(closed.unfilled)
+                  << ": The stream is closed, and /dev/null couldn't be opened in its place: "
+                  << std::strerror(closed.unfilledError) << ".  No file was read or written.\n";
+        return kExitFileFailed;
+    }
 
     std::ostringstream printed;
     CliCommand command = ParseCommandLine(argc, argv, printed, std::cerr);

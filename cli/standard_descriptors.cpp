@@ -7,17 +7,29 @@
 
 namespace {
 
-bool FillIfClosed(int fd, int flags)
+enum class Filled { WasOpen, Filled, Failed };
+
+Filled FillIfClosed(int fd, int flags, int& error)
 {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
-        return false;
+        return Filled::WasOpen;
     // The lowest free descriptor is this one, as 0 to fd - 1 are open.
-    const int opened = ::open("/dev/null", flags);
-    if (opened >= 0 && opened != fd) {
-        ::dup2(opened, fd);
-        ::close(opened);
+    int opened;
+    do {
+        opened = ::open("/dev/null", flags);
+    } while (opened < 0 && errno == EINTR);
+    if (opened < 0) {
+        error = errno;
+        return Filled::Failed;
     }
-    return true;
+    if (opened != fd) {
+        const bool moved = ::dup2(opened, fd) == fd;
+        error = errno;
+        ::close(opened);
+        if (!moved)
+            return Filled::Failed;
+    }
+    return Filled::Filled;
 }
 
 }  // namespace
@@ -25,8 +37,22 @@ bool FillIfClosed(int fd, int flags)
 ClosedDescriptors FillClosedStandardDescriptors()
 {
     ClosedDescriptors closed;
-    closed.input = FillIfClosed(STDIN_FILENO, O_RDONLY);
-    closed.output = FillIfClosed(STDOUT_FILENO, O_WRONLY);
-    closed.error = FillIfClosed(STDERR_FILENO, O_WRONLY);
+    bool* const wasClosed[] = {&closed.input, &closed.output, &closed.error};
+    const int flags[] = {O_RDONLY, O_WRONLY, O_WRONLY};
+    for (int fd = 0; fd < 3; ++fd) {
+        const Filled filled = FillIfClosed(fd, flags[fd], closed.unfilledError);
+        *wasClosed[fd] = filled != Filled::WasOpen;
+        if (filled == Filled::Failed) {
+            // Stop here: any file opened now, /dev/null included, would take
+            // this descriptor's place.
+            closed.unfilled = fd;
+            break;
+        }
+    }
     return closed;
+}
+
+const char* UnfilledStreamName(int fd)
+{
+    return fd == 0 ? "(standard input)" : fd == 1 ? "(standard output)" : "(standard error)";
 }

@@ -6,11 +6,19 @@ struct ClosedDescriptors {
     bool input = false;
     bool output = false;
     bool error = false;
+    // The first closed descriptor that /dev/null could not be opened on,
+    // or -1; the later ones were then left as they were.
+    int unfilled = -1;
+    int unfilledError = 0;  // the errno of that open
 };
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, as the
 // standard tools do, so that no file the program opens later lands there
-// and is taken for a standard stream.  Returns which ones were closed.
+// and is taken for a standard stream.  Returns which ones were closed, and
+// which could not be filled: the program must then open nothing at all.
 ClosedDescriptors FillClosedStandardDescriptors();
+
+// How messages name standard descriptor fd: "(standard error)".
+const char* UnfilledStreamName(int fd);
 
 #endif

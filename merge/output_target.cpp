@@ -3,14 +3,19 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
+#include <acl/libacl.h>
+#include <attr/libattr.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,29 +23,60 @@
 
 namespace {
 
-// The new file under way, kept where a signal handler can reach it without
-// allocating: the path in a fixed buffer, published only once complete.
-char g_unfinishedPath[4096];
-volatile std::sig_atomic_t g_unfinishedSet = 0;
+// A file that a signal handler must remove, named relative to a folder held
+// open, so that any path length is covered.  Kept where the handler can
+// reach it without allocating: the name in a fixed buffer (a name in a
+// folder is at most NAME_MAX bytes), published only once complete.
+struct HeldName {
+    std::atomic<int> set{0};
+    std::atomic<int> folder{-1};
+    char name[NAME_MAX + 1] = {};
+    // For a placeholder: removed only while it is still this empty file.
+    bool checkIdentity = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler reads these");
 
-void PublishUnfinished(const std::string& path)
+HeldName g_unfinished;
+HeldName g_placeholder;
+
+void Publish(HeldName& held, int folder, const std::string& name, const struct stat* identity)
 {
-    if (path.size() >= sizeof g_unfinishedPath)
-        return;  // too long to hold; such a name is rare and unlink would refuse it anyway
-    g_unfinishedSet = 0;
-    std::memcpy(g_unfinishedPath, path.c_str(), path.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    g_unfinishedSet = 1;
+    held.set.store(0);
+    if (name.size() >= sizeof held.name)
+        return;  // longer than any name a folder can hold: it was never created
+    std::memcpy(held.name, name.c_str(), name.size() + 1);
+    held.checkIdentity = identity != nullptr;
+    held.device = identity ? identity->st_dev : 0;
+    held.inode = identity ? identity->st_ino : 0;
+    held.folder.store(folder);
+    held.set.store(1);
 }
 
-void WithdrawUnfinished()
+void Withdraw(HeldName& held)
 {
-    g_unfinishedSet = 0;
+    held.set.store(0);
+}
+
+// Only async-signal-safe calls.
+void RemoveHeld(const HeldName& held) noexcept
+{
+    if (!held.set.load())
+        return;
+    const int folder = held.folder.load();
+    if (held.checkIdentity) {
+        struct stat info;
+        if (::fstatat(folder, held.name, &info, AT_SYMLINK_NOFOLLOW) != 0
+            || info.st_dev != held.device || info.st_ino != held.inode || info.st_size != 0)
+            return;
+    }
+    ::unlinkat(folder, held.name, 0);
 }
 
 // Holds back every signal that can be held for as long as it lives, so that
-// creating or renaming the new file and recording it happen as one step as
-// far as a signal handler calling RemoveUnfinishedOutput can tell.
+// creating, naming or renaming the new file and recording it happen as one
+// step as far as a signal handler calling RemoveUnfinishedOutput can tell.
 class SignalsHeld {
 public:
     SignalsHeld()
@@ -66,49 +102,99 @@ int OpenRetrying(const char* name, int flags, mode_t mode)
     return fd;
 }
 
-// "dir/" of "dir/name", "" for a name without a folder.
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// The file a name finally refers to, following symbolic links the way
-// open() would, so that the file behind a link is replaced, not the link.
-int ResolveLinks(std::string name, std::string& target)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat info;
-        if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            target = name;
-            return 0;
-        }
-        std::string link(static_cast<std::size_t>(info.st_size) + 1, '\0');
-        const ssize_t n = ::readlink(name.c_str(), &link[0], link.size());
-        if (n < 0)
-            return errno;
-        if (static_cast<std::size_t>(n) >= link.size())
-            continue;  // the link changed while it was read: look again
-        link.resize(static_cast<std::size_t>(n));
-        name = (!link.empty() && link[0] == '/') ? link : FolderOf(name) + link;
-    }
-    return ELOOP;
-}
-
-// A name for the new file: hidden, with a random part, so that it never
+// A hidden name for the new file, with a random part, so that it never
 // stands for the output itself and is unlikely to be anybody else's.
-std::string NewFileName(const std::string& target)
+std::string HiddenName()
 {
     static std::mt19937_64 random(
         std::random_device{}()
         ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())
         ^ static_cast<std::uint64_t>(::getpid()));
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string name = FolderOf(target) + ".plaitwork-";
+    std::string name = ".plaitwork-";
     std::uint64_t bits = random();
     for (int i = 0; i < 10; ++i, bits /= 62)
         name += letters[bits % 62];
     return name + ".tmp";
+}
+
+// The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or
+// /proc/self/fd/N stands for, or -1 for any other name.
+int StandardStreamName(const std::string& name)
+{
+    if (name == "/dev/stdin")
+        return 0;
+    if (name == "/dev/stdout")
+        return 1;
+    if (name == "/dev/stderr")
+        return 2;
+    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+        const std::size_t length = std::strlen(prefix);
+        if (name.compare(0, length, prefix) != 0 || name.size() == length
+            || name.size() > length + 9)
+            continue;
+        int fd = 0;
+        for (std::size_t i = length; i < name.size(); ++i) {
+            if (name[i] < '0' || name[i] > '9')
+                return -1;
+            fd = fd * 10 + (name[i] - '0');
+        }
+        return fd;
+    }
+    return -1;
+}
+
+// The folder that holds the file open on `fd`, opened, and the file's name
+// in it; -1 when it cannot be told for certain (no /proc, a path too long
+// for the kernel to give, the file renamed or removed meanwhile).
+int FolderOfOpenFile(int fd, const struct stat& info, std::string& base)
+{
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    char path[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), path, sizeof path);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path || path[0] != '/')
+        return -1;
+    std::string whole(path, static_cast<std::size_t>(n));
+    const std::size_t slash = whole.rfind('/');
+    base = whole.substr(slash + 1);
+    const std::string folderPath = slash == 0 ? std::string("/") : whole.substr(0, slash);
+    const int folder = OpenRetrying(folderPath.c_str(), O_PATH | O_DIRECTORY, 0);
+    if (folder < 0)
+        return -1;
+    struct stat named;
+    if (base.empty() || ::fstatat(folder, base.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0
+        || named.st_dev != info.st_dev || named.st_ino != info.st_ino) {
+        ::close(folder);
+        return -1;
+    }
+    return folder;
+}
+
+// Whether a rename by this process would be refused by the folder's sticky
+// bit: only the file's owner, the folder's owner and a privileged process
+// may replace a file there.
+bool StickyFolderRefusesRename(int folder, const struct stat& file)
+{
+    struct stat info;
+    if (::fstat(folder, &info) != 0)
+        return true;
+    const uid_t me = ::geteuid();
+    return (info.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && info.st_uid != me;
+}
+
+bool NotSupported(int error)
+{
+    return error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+bool HasExtendedAcl(int fd)
+{
+    acl_t acl = ::acl_get_fd(fd);
+    if (!acl)
+        return false;
+    const bool extended = ::acl_equiv_mode(acl, nullptr) != 0;
+    ::acl_free(acl);
+    return extended;
 }
 
 }  // namespace
@@ -120,63 +206,148 @@ OutputTarget::~OutputTarget()
 
 int OutputTarget::Open(const std::string& name)
 {
-    std::string target;
-    if (const int error = ResolveLinks(name, target))
-        return error;
+    // "/dev/stdout" into a pipe, a socket or a terminal: the stream the
+    // program was given, written in place as the shell would.  Named like
+    // that, a socket cannot be opened again at all.
+    const int stream = StandardStreamName(name);
+    if (stream >= 0) {
+        struct stat info;
+        if (::fstat(stream, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+            const int copy = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
+            if (copy < 0)
+                return errno;
+            existed_ = true;
+            return TakeInPlace(copy, false);
+        }
+    }
 
-    struct stat info;
-    if (::stat(target.c_str(), &info) != 0) {
-        if (errno != ENOENT)
-            return errno;
-        // A new output: 0666 less the umask, as for any new file.
-        return CreateBeside(target, 0666);
+    // O_NONBLOCK: a FIFO must not wait for a reader here; without O_CREAT,
+    // so that opening creates nothing.
+    const int fd = OpenRetrying(name.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK, 0);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENXIO)  // a FIFO with no reader yet: wait for one, as the shell does
+            return OpenInPlace(name);
+        if (error == ENOENT)
+            return OpenNew(name);
+        return error;
     }
     existed_ = true;
-    if (!S_ISREG(info.st_mode))
-        return OpenInPlace(name);
-
-    // An output that may not be written is refused, as it would be in
-    // place.  O_NONBLOCK: should it have become a FIFO meanwhile, this
-    // must not wait for a reader.
-    const int probe = OpenRetrying(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK, 0);
-    if (probe < 0)
-        return errno;
-    if (::fstat(probe, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(probe);
-        return OpenInPlace(name);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return error;
     }
+    if (!S_ISREG(info.st_mode))
+        return TakeInPlace(fd, false);
+    return ReplaceOrWriteInPlace(fd, info);
+}
 
-    if (info.st_nlink == 1) {
-        // Private until its mode is set, then the output's own bits.
-        const int error = CreateBeside(target, 0600);
+int OutputTarget::ReplaceOrWriteInPlace(int fd, const struct stat& info)
+{
+    if (folder_ < 0 && info.st_nlink == 1)
+        folder_ = FolderOfOpenFile(fd, info, base_);
+    if (folder_ >= 0 && !StickyFolderRefusesRename(folder_, info)) {
+        // Private until its owner and mode are set.
+        const int error = CreateUnfinished(0600);
         if (error == 0) {
-            ::close(probe);
-            // Keep the owner too where allowed (as root); failing that,
-            // the file belongs to whoever merged, as a new file would.
-            if ((info.st_uid != ::geteuid() || info.st_gid != ::getegid())
-                && ::fchown(fd_, info.st_uid, info.st_gid) != 0) {
+            if (KeepAttributes(fd, info) == 0) {
+                ::close(fd);
+                return 0;
             }
-            if (::fchmod(fd_, info.st_mode & 07777) != 0) {
-                const int chmodError = errno;
-                Discard();
-                return chmodError;
-            }
-            return 0;
-        }
-        // Only a folder that refuses new files leads to writing in place;
-        // any other failure (a full disk, say) would hit the output as well.
-        if (error != EACCES && error != EPERM) {
-            ::close(probe);
+            DropUnfinished();  // what cannot be kept is kept by writing in place
+        } else if (error != EACCES && error != EPERM) {
+            // Only a folder that refuses new files leads to writing in place;
+            // any other failure (a full disk, say) would hit the output too.
+            ::close(fd);
+            RemovePlaceholder();
+            CloseFolder();
             return error;
         }
     }
+    CloseFolder();
+    // A placeholder written in place is the output from now on.
+    if (placeholder_) {
+        Withdraw(g_placeholder);
+        placeholder_ = false;
+    }
+    return TakeInPlace(fd, true);
+}
 
-    if (::ftruncate(probe, 0) != 0) {
+int OutputTarget::OpenNew(const std::string& name)
+{
+    struct stat info;
+    if (::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+        return OpenThroughDanglingLink(name);
+
+    const std::size_t slash = name.rfind('/');
+    base_ = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (base_.empty() || base_ == "." || base_ == "..")
+        return EISDIR;
+    const std::string folderPath = slash == std::string::npos ? std::string(".")
+                                   : slash == 0               ? std::string("/")
+                                                              : name.substr(0, slash);
+    folder_ = OpenRetrying(folderPath.c_str(), O_PATH | O_DIRECTORY, 0);
+    if (folder_ < 0)
+        return errno;
+    // 0666 less the umask, as for any new file.
+    const int error = CreateUnfinished(0666);
+    if (error)
+        CloseFolder();
+    return error;
+}
+
+// What `>` does: the kernel follows the link, if it may, and creates the
+// file it names.  That empty file stands in for the output until the merge
+// takes its place, and is removed again should the merge fail.
+int OutputTarget::OpenThroughDanglingLink(const std::string& name)
+{
+    const int fd = OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return errno;
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
         const int error = errno;
-        ::close(probe);
+        ::close(fd);
         return error;
     }
-    fd_ = probe;
+    if (!S_ISREG(info.st_mode) || info.st_size != 0) {
+        // Something else took the name meanwhile: an output that exists.
+        existed_ = true;
+        return S_ISREG(info.st_mode) ? ReplaceOrWriteInPlace(fd, info) : TakeInPlace(fd, false);
+    }
+    if (info.st_nlink == 1)
+        folder_ = FolderOfOpenFile(fd, info, base_);
+    if (folder_ >= 0) {
+        SignalsHeld held;
+        placeholder_ = true;
+        placeholderInfo_ = info;
+        Publish(g_placeholder, folder_, base_, &placeholderInfo_);
+    }
+    return ReplaceOrWriteInPlace(fd, info);
+}
+
+int OutputTarget::OpenInPlace(const std::string& name)
+{
+    const int fd = OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0666);
+    if (fd < 0)
+        return errno;
+    existed_ = true;
+    return TakeInPlace(fd, false);
+}
+
+int OutputTarget::TakeInPlace(int fd, bool truncate)
+{
+    // Writes may wait from now on, as they would in place for the shell.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if ((flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        || (truncate && ::ftruncate(fd, 0) != 0)) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    fd_ = fd;
     ownsFd_ = true;
     inPlace_ = true;
     return 0;
@@ -192,78 +363,178 @@ int OutputTarget::OpenStandardOutput(bool closed)
     return 0;
 }
 
-int OutputTarget::CreateBeside(const std::string& target, unsigned mode)
+int OutputTarget::CreateUnfinished(mode_t mode)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = NewFileName(target);
-        if (name == target)
-            continue;
-        SignalsHeld held;
-        const int fd = OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY,
-                                    static_cast<mode_t>(mode));
+    // An unnamed file must be given a name at the end, through /proc or,
+    // with privilege, AT_EMPTY_PATH; without either, a named one is used.
+    if (::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0) {
+        int fd;
+        do {
+            fd = SystemCalls().openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        } while (fd < 0 && errno == EINTR);
         if (fd >= 0) {
-            PublishUnfinished(name);
             fd_ = fd;
             ownsFd_ = true;
             inPlace_ = false;
-            newFile_ = name;
-            target_ = target;
+            unnamed_ = true;
             return 0;
         }
-        const int error = errno;
-        if (error != EEXIST)
-            return error;
+        // Not on this file system: a named file instead.  Anything else
+        // (a folder that refuses new files, a full disk) holds for both.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = HiddenName();
+        SignalsHeld held;
+        int fd;
+        do {
+            fd = SystemCalls().openat(folder_, name.c_str(),
+                                      O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        } while (fd < 0 && errno == EINTR);
+        if (fd >= 0) {
+            Publish(g_unfinished, folder_, name, nullptr);
+            fd_ = fd;
+            ownsFd_ = true;
+            inPlace_ = false;
+            hidden_ = name;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
     }
     return EEXIST;
 }
 
-int OutputTarget::OpenInPlace(const std::string& name)
+int OutputTarget::KeepAttributes(int old, const struct stat& info)
 {
-    const int fd = OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0666);
-    if (fd < 0)
+    struct stat now;
+    if (::fstat(fd_, &now) != 0)
         return errno;
-    fd_ = fd;
-    ownsFd_ = true;
-    inPlace_ = true;
+    // The kernel decides whether the owner and group can be kept: a user
+    // may give a file only to a group of their own, and only root may give
+    // it to another user.  Before the mode, since chown clears set-id bits.
+    if ((now.st_uid != info.st_uid || now.st_gid != info.st_gid)
+        && ::fchown(fd_, info.st_uid, info.st_gid) != 0)
+        return errno;
+    // A file system without modes (vfat, some FUSE mounts) refuses this;
+    // its files all look alike anyway.
+    if (SystemCalls().fchmod(fd_, info.st_mode & 07777) != 0 && errno != EPERM
+        && !NotSupported(errno))
+        return errno;
+    // The ACL, when either file has more than its mode says (the new one
+    // may have taken a default ACL from the folder).
+    if (acl_t acl = ::acl_get_fd(old)) {
+        int error = 0;
+        if ((::acl_equiv_mode(acl, nullptr) != 0 || HasExtendedAcl(fd_))
+            && ::acl_set_fd(fd_, acl) != 0)
+            error = errno;
+        ::acl_free(acl);
+        if (error)
+            return error;
+    } else if (!NotSupported(errno)) {
+        return errno;
+    }
+    // Extended attributes, but for those the ACL is kept in (attr_copy_fd's
+    // default check leaves them out) and those /etc/xattr.conf says to skip.
+    // No error context: nothing is printed, a failure is a return value.
+    errno = 0;
+    if (::attr_copy_fd("", old, "", fd_, nullptr, nullptr) != 0)
+        return errno ? errno : EIO;
     return 0;
+}
+
+int OutputTarget::NameUnfinished()
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = HiddenName();
+        SignalsHeld held;
+        int result = ::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW);
+        if (result != 0 && errno != EEXIST)
+            result = ::linkat(fd_, "", folder_, name.c_str(), AT_EMPTY_PATH);
+        if (result == 0) {
+            Publish(g_unfinished, folder_, name, nullptr);
+            hidden_ = name;
+            unnamed_ = false;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
 }
 
 int OutputTarget::Finish()
 {
     if (fd_ < 0)
         return 0;
-    int error = 0;
+    // Named while still open: /proc/self/fd needs the descriptor.
+    int error = unnamed_ ? NameUnfinished() : 0;
     // Linux releases the descriptor even when close() is interrupted.
-    if (ownsFd_ && SystemCalls().close(fd_) != 0 && errno != EINTR)
+    if (ownsFd_ && SystemCalls().close(fd_) != 0 && errno != EINTR && error == 0)
         error = errno;
     fd_ = -1;
+    unnamed_ = false;
     if (!inPlace_) {
         SignalsHeld held;
-        if (error == 0 && ::rename(newFile_.c_str(), target_.c_str()) != 0)
+        if (error == 0 && ::renameat(folder_, hidden_.c_str(), folder_, base_.c_str()) != 0)
             error = errno;
+        if (error != 0 && !hidden_.empty())
+            ::unlinkat(folder_, hidden_.c_str(), 0);
+        Withdraw(g_unfinished);
+        hidden_.clear();
         if (error != 0)
-            ::unlink(newFile_.c_str());
-        WithdrawUnfinished();
-        newFile_.clear();
+            RemovePlaceholder();
+        Withdraw(g_placeholder);
+        placeholder_ = false;
     }
+    CloseFolder();
     return error;
 }
 
-void OutputTarget::Discard()
+void OutputTarget::DropUnfinished()
 {
     if (fd_ >= 0 && ownsFd_)
         ::close(fd_);
     fd_ = -1;
-    if (!newFile_.empty()) {
+    unnamed_ = false;
+    if (!hidden_.empty()) {
         SignalsHeld held;
-        ::unlink(newFile_.c_str());
-        WithdrawUnfinished();
-        newFile_.clear();
+        ::unlinkat(folder_, hidden_.c_str(), 0);
+        Withdraw(g_unfinished);
+        hidden_.clear();
     }
+}
+
+void OutputTarget::RemovePlaceholder()
+{
+    if (!placeholder_)
+        return;
+    SignalsHeld held;
+    RemoveHeld(g_placeholder);
+    Withdraw(g_placeholder);
+    placeholder_ = false;
+}
+
+void OutputTarget::CloseFolder()
+{
+    if (folder_ >= 0)
+        ::close(folder_);
+    folder_ = -1;
+}
+
+void OutputTarget::Discard()
+{
+    DropUnfinished();
+    // Written in place, the placeholder is the output and keeps what it has.
+    if (!inPlace_)
+        RemovePlaceholder();
+    CloseFolder();
 }
 
 void RemoveUnfinishedOutput() noexcept
 {
-    if (g_unfinishedSet)
-        ::unlink(g_unfinishedPath);
+    RemoveHeld(g_unfinished);
+    RemoveHeld(g_placeholder);
 }

@@ -1,16 +1,34 @@
 // Where a merge writes its output.
 //
+// The output is opened through the kernel's own path walk, so that the
+// kernel decides which symbolic links may be followed (fs.protected_symlinks
+// refuses another user's link in a sticky folder such as /tmp).  The file
+// that open reaches is the one replaced: its folder and name are learnt from
+// the descriptor (/proc/self/fd), and the folder is held open from then on,
+// so that every later step names files relative to it, whatever the length
+// of the path.
+//
 // A regular output file, or one that does not exist yet, is never written
 // directly: the merge goes to a new file in the same folder, which takes the
 // output's place by rename only once every byte is written and the file is
 // closed.  A failure part way therefore leaves an existing output exactly as
-// it was.  There is no fsync: like the standard text tools, the merge relies
-// on the file system to order the rename after the data.
+// it was.  Where the file system allows it (O_TMPFILE), the new file has no
+// name at all until the end, so nothing is left behind whatever ends the
+// program; elsewhere it is a hidden ".plaitwork-XXXXXXXXXX.tmp", which
+// RemoveUnfinishedOutput removes from a signal handler.  There is no fsync:
+// like the standard text tools, the merge relies on the file system to order
+// the rename after the data.
 //
-// Some outputs cannot be replaced that way and are written in place, from
-// the start, as they are opened: standard output, a FIFO, a device, a file
-// with more than one hard link (a rename would cut it off from its other
-// names), and a file in a folder where no new file may be created.
+// The new file gets the output's owner, group, mode, ACL and extended
+// attributes before anything is written to it.  Where one of them cannot be
+// kept (another user's file), or the folder's sticky bit would refuse the
+// rename, the output is written in place instead.
+//
+// Written in place, from the start, as they are opened: standard output, a
+// FIFO, a device, /dev/stdout and the like naming a pipe, socket or
+// terminal, a file with more than one hard link (a rename would cut it off
+// from its other names), a file in a folder where no new file may be
+// created, and the cases above.
 #ifndef PLAITWORK_OUTPUT_TARGET_H
 #define PLAITWORK_OUTPUT_TARGET_H
 
@@ -20,6 +38,9 @@
 
 #include <string>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 class OutputTarget {
 public:
     OutputTarget() = default;
@@ -28,9 +49,8 @@ public:
     // Drops an unfinished output as Discard does.
     ~OutputTarget();
 
-    // Opens the output file by name.  A symbolic link is followed: the file
-    // it points to is replaced and the link stays a link.  Returns 0, or the
-    // errno of the failure, in which case nothing has been created or changed.
+    // Opens the output file by name.  Returns 0, or the errno of the
+    // failure, in which case nothing has been created or changed.
     int Open(const std::string& name);
 
     // Writes to the process's standard output, in place.  `closed` says the
@@ -53,15 +73,34 @@ public:
     void Discard();
 
 private:
-    int CreateBeside(const std::string& target, unsigned mode);
+    // `fd` is the output, opened; decides between replacing and writing in
+    // place, and takes `fd` either way.
+    int ReplaceOrWriteInPlace(int fd, const struct stat& info);
+    int OpenNew(const std::string& name);
+    int OpenThroughDanglingLink(const std::string& name);
     int OpenInPlace(const std::string& name);
+    int TakeInPlace(int fd, bool truncate);
+    // Creates the new file in folder_, unnamed where the file system allows.
+    int CreateUnfinished(mode_t mode);
+    // Gives the new file the owner, group, mode, ACL and extended
+    // attributes of `old`; 0 or the errno of what could not be kept.
+    int KeepAttributes(int old, const struct stat& info);
+    // Gives an unnamed new file its hidden name, just before the rename.
+    int NameUnfinished();
+    void DropUnfinished();
+    void RemovePlaceholder();
+    void CloseFolder();
 
     int fd_ = -1;
     bool ownsFd_ = false;
     bool inPlace_ = false;
     bool existed_ = false;
-    std::string newFile_;  // the file being written, when not in place
-    std::string target_;   // the file it replaces
+    int folder_ = -1;           // the output's folder, held open while it is replaced
+    std::string base_;          // the output's name in folder_
+    std::string hidden_;        // the new file's name in folder_, once it has one
+    bool unnamed_ = false;      // the new file has no name yet (O_TMPFILE)
+    bool placeholder_ = false;  // base_ is an empty file made through a dangling link
+    struct stat placeholderInfo_ = {};
 };
 
 #endif

@@ -1,6 +1,6 @@
-// The system calls through which the engine reads its inputs and writes and
-// closes its output.  They are reached through plain function pointers so
-// that tests can make one of them fail at a chosen point, the way a failing
+// The system calls through which the engine reads its inputs, creates,
+// writes and closes its output and sets the new output's mode.  They are reached through plain
+// function pointers so that tests can make one of them fail at a chosen point, the way a failing
 // disk does; the program itself never changes them.
 #ifndef PLAITWORK_SYSTEM_CALLS_H
 #define PLAITWORK_SYSTEM_CALLS_H
@@ -18,6 +18,9 @@ struct EngineSystemCalls {
     ssize_t (*read)(int fd, void* buffer, std::size_t count);
     ssize_t (*write)(int fd, const void* buffer, std::size_t count);
     int (*close)(int fd);
+    // openat() with its mode always given; used to create the new output.
+    int (*openat)(int folder, const char* name, int flags, mode_t mode);
+    int (*fchmod)(int fd, mode_t mode);
 };
 
 // The calls in use; they start as the system's own.

@@ -153,6 +153,26 @@ void Pump(Pipe& in, const std::string& input, Pipe* out, Pipe& err, const ChildR
 
 }  // namespace
 
+std::vector<char*> EnvironmentWith(const std::vector<std::string>& extra,
+                                   std::vector<std::string>& storage)
+{
+    storage.clear();
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string name(*entry, std::strcspn(*entry, "="));
+        const bool replaced = std::any_of(extra.begin(), extra.end(), [&](const std::string& e) {
+            return e.compare(0, name.size() + 1, name + "=") == 0;
+        });
+        if (!replaced)
+            storage.emplace_back(*entry);
+    }
+    storage.insert(storage.end(), extra.begin(), extra.end());
+    std::vector<char*> pointers;
+    for (std::string& entry : storage)
+        pointers.push_back(entry.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 ChildResult RunChild(const ChildRun& run)
 {
     // A child that exits without reading its input must not kill the tests.
@@ -184,7 +204,10 @@ ChildResult RunChild(const ChildRun& run)
         posix_spawn_file_actions_addopen(
             &actions, STDOUT_FILENO, run.stdoutPath.c_str(),
             O_WRONLY | O_CREAT | (run.stdoutAppends ? O_APPEND : O_TRUNC), 0644);
-    posix_spawn_file_actions_adddup2(&actions, err.write(), STDERR_FILENO);
+    if (run.closeStderr)
+        posix_spawn_file_actions_addclose(&actions, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_adddup2(&actions, err.write(), STDERR_FILENO);
 
     // The child gets the default SIGPIPE action back, as from a shell.
     posix_spawnattr_t attributes;
@@ -203,9 +226,11 @@ ChildResult RunChild(const ChildRun& run)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
 
+    std::vector<std::string> storage;
+    const std::vector<char*> envp = EnvironmentWith(run.environment, storage);
     pid_t pid = -1;
     const int spawned =
-        posix_spawn(&pid, run.program.c_str(), &actions, &attributes, argv.data(), environ);
+        posix_spawn(&pid, run.program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {

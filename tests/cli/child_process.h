@@ -11,14 +11,16 @@ namespace plaitwork_test {
 
 struct ChildRun {
     std::string program;
-    std::vector<std::string> args;  // without the program name
-    std::string workDir;            // empty: the test's own directory
-    std::string stdinText;          // fed through a pipe, unless stdinPath is set
-    std::string stdinPath;          // a file opened as standard input
-    std::string stdoutPath;         // a file opened as standard output, else a pipe
-    bool stdoutAppends = false;     // stdoutPath is opened for appending, as by >>
-    bool closeStdin = false;        // the child starts without standard input (<&-)
-    bool closeStdout = false;       // ... or without standard output (>&-)
+    std::vector<std::string> args;         // without the program name
+    std::string workDir;                   // empty: the test's own directory
+    std::string stdinText;                 // fed through a pipe, unless stdinPath is set
+    std::string stdinPath;                 // a file opened as standard input
+    std::string stdoutPath;                // a file opened as standard output, else a pipe
+    bool stdoutAppends = false;            // stdoutPath is opened for appending, as by >>
+    bool closeStdin = false;               // the child starts without standard input (<&-)
+    bool closeStdout = false;              // ... or without standard output (>&-)
+    bool closeStderr = false;              // ... or without standard error (2>&-)
+    std::vector<std::string> environment;  // NAME=value, added to the child's environment
     // A slow pipe: when paceBytes is set, stdin is fed and stdout drained
     // at most paceBytes at a time, paceMillis apart.
     std::size_t paceBytes = 0;
@@ -31,6 +33,11 @@ struct ChildResult {
     std::string out;      // standard output (empty when stdoutPath was set)
     std::string err;      // standard error
 };
+
+// This process's environment with `extra` (NAME=value) added; the strings
+// live in `storage`.  For posix_spawn.
+std::vector<char*> EnvironmentWith(const std::vector<std::string>& extra,
+                                   std::vector<std::string>& storage);
 
 // Starts the child with posix_spawn, feeds and drains its pipes and waits for
 // it.  Failures to start are reported through err with exitStatus -1.

@@ -3,6 +3,7 @@
 // outputs that are links, FIFOs, hard-linked files or standard output.
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,13 +58,31 @@ protected:
 };
 
 // ---------------------------------------------------------------------------
-// SIGINT, SIGTERM and SIGHUP part way: the merge reads standard input from a
-// pipe that the test keeps open, so the program is certainly still merging
-// when the signal comes.
+// Signals part way: the merge reads standard input from a pipe that the test
+// keeps open, so the program is certainly still merging when the signal
+// comes.  Each signal that ends the program is met twice: where the new
+// file has no name until the end (O_TMPFILE, as on the test's own file
+// system), and where it is a hidden file that the program must remove (a
+// fault shim takes O_TMPFILE away).
+
+// Puts the fault shim ahead of everything in the child, with the faults
+// asked for.  A sanitized program would refuse to start behind it.
+std::vector<std::string> WithFaultShim(const std::vector<std::string>& faults)
+{
+    std::vector<std::string> environment = faults;
+    environment.push_back(std::string("LD_PRELOAD=") + PLAITWORK_OPEN_FAULT_SHIM);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "")
+                          + "verify_asan_link_order=0");
+    return environment;
+}
+
+const std::vector<std::string> kNoUnnamedFiles = {"PLAITWORK_FAULT_NO_TMPFILE=1"};
 
 struct SignalCase {
     std::string name;
     int signal;
+    bool namedNewFile;  // the file system has no O_TMPFILE
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os)
@@ -70,13 +90,43 @@ void PrintTo(const SignalCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class CliSignalTest : public CliReliabilityTest,
-                      public ::testing::WithParamInterface<SignalCase> {};
+class CliSignalTest : public CliReliabilityTest, public ::testing::WithParamInterface<SignalCase> {
+protected:
+    // The file that process `pid` writes in the test's directory, other
+    // than the three it starts with, once it holds something: its name
+    // there, or "(no name)" for a file without one; "" if none came.
+    std::string FileBeingWritten(pid_t pid) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const std::string folder = dir_.string() + "/";
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::error_code ec;
+            for (const auto& entry :
+                 fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+                const std::string target = fs::read_symlink(entry.path(), ec).string();
+                struct stat info;
+                if (ec || target.compare(0, folder.size(), folder) != 0
+                    || ::stat(entry.path().c_str(), &info) != 0 || info.st_size == 0)
+                    continue;
+                std::string name = target.substr(folder.size());
+                if (kStartNames.count(name))
+                    continue;
+                // An unnamed file shows as "/folder/#inode (deleted)".
+                return Names().count(name) ? name : "(no name)";
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return "";
+    }
+};
 
-TEST_P(CliSignalTest, RemovesTheNewFileKeepsTheOutputAndEndsBySignal)
+TEST_P(CliSignalTest, LeavesNoFileKeepsTheOutputAndEndsBySignal)
 {
-    const int signal = GetParam().signal;
+    const SignalCase& c = GetParam();
     std::signal(SIGPIPE, SIG_IGN);
+    // SIGQUIT and SIGXCPU dump core by default: not into the test's folder.
+    const struct rlimit noCore = {0, 0};
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
     int feed[2];
     ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0);
 
@@ -89,9 +139,9 @@ TEST_P(CliSignalTest, RemovesTheNewFileKeepsTheOutputAndEndsBySignal)
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults, empty;
-    sigemptyset(&defaults);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE})
-        sigaddset(&defaults, s);
+    sigfillset(&defaults);
+    sigdelset(&defaults, SIGKILL);
+    sigdelset(&defaults, SIGSTOP);
     sigemptyset(&empty);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &empty);
@@ -101,9 +151,12 @@ TEST_P(CliSignalTest, RemovesTheNewFileKeepsTheOutputAndEndsBySignal)
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    std::vector<std::string> storage;
+    const std::vector<char*> envp = plaitwork_test::EnvironmentWith(
+        c.namedNewFile ? WithFaultShim(kNoUnnamedFiles) : std::vector<std::string>(), storage);
     pid_t pid = -1;
     const int spawned =
-        posix_spawn(&pid, PLAITWORK_CLI_PATH, &actions, &attributes, argv.data(), environ);
+        posix_spawn(&pid, PLAITWORK_CLI_PATH, &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(feed[0]);
@@ -119,37 +172,74 @@ TEST_P(CliSignalTest, RemovesTheNewFileKeepsTheOutputAndEndsBySignal)
                 break;
         }
     });
-    std::string newFile;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (newFile.empty() && std::chrono::steady_clock::now() < deadline) {
-        for (const std::string& name : Names()) {
-            std::error_code ec;
-            if (kStartNames.count(name) == 0 && fs::file_size(PathOf(name), ec) > 0)
-                newFile = name;
-        }
-        if (newFile.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const std::string newFile = FileBeingWritten(pid);
     writer.join();
-    EXPECT_FALSE(newFile.empty()) << "no new file appeared beside the output";
+    if (c.namedNewFile) {
+        EXPECT_EQ(newFile.compare(0, 11, ".plaitwork-"), 0) << "new file: '" << newFile << "'";
+    } else {
+        EXPECT_EQ(newFile, "(no name)") << "the new file has a name";
+    }
 
-    ::kill(pid, signal);
+    ::kill(pid, c.signal);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     ::close(feed[1]);
 
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(WTERMSIG(status), c.signal);
     EXPECT_EQ(ReadFile("out.txt"), "keep\n");
     EXPECT_EQ(Names(), kStartNames);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest,
-                         ::testing::Values(SignalCase{"Interrupt", SIGINT},
-                                           SignalCase{"Terminate", SIGTERM},
-                                           SignalCase{"HangUp", SIGHUP}),
+std::vector<SignalCase> SignalCases()
+{
+    const std::pair<const char*, int> signals[] = {
+        {"Interrupt", SIGINT}, {"Terminate", SIGTERM},  {"HangUp", SIGHUP},
+        {"Quit", SIGQUIT},     {"BrokenPipe", SIGPIPE}, {"Alarm", SIGALRM},
+        {"User1", SIGUSR1},    {"User2", SIGUSR2},      {"CpuLimit", SIGXCPU}};
+    std::vector<SignalCase> cases;
+    for (const auto& [name, signal] : signals) {
+        cases.push_back({std::string(name) + "Unnamed", signal, false});
+        cases.push_back({std::string(name) + "Named", signal, true});
+    }
+    // Not even SIGKILL leaves a file where the new file has no name.
+    cases.push_back({"KillUnnamed", SIGKILL, false});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest, ::testing::ValuesIn(SignalCases()),
                          plaitwork_test::CaseName<SignalCase>);
+
+// "ulimit -f": the file-size limit is an ordinary write failure, reported,
+// with the output as it was and no new file left, not the end of the
+// program by SIGXFSZ.
+TEST_F(CliReliabilityTest, FileSizeLimitIsAWriteFailure)
+{
+    std::string lines;
+    for (int i = 0; lines.size() < 300 * 1024; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    WriteFile("big.txt", lines);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named new file" : "unnamed new file");
+        ChildRun run;
+        run.program = "/bin/sh";
+        run.workDir = dir_.string();
+        run.args = {"-c", std::string("ulimit -f 100 && exec '") + PLAITWORK_CLI_PATH
+                              + "' --left-file big.txt -o out.txt"};
+        if (named)
+            run.environment = WithFaultShim(kNoUnnamedFiles);
+
+        const ChildResult result = RunChild(run);
+
+        EXPECT_EQ(result.exitStatus, 1) << result.err;
+        EXPECT_EQ(result.err, kProgram
+                                  + "out.txt: Couldn't write the output file: File too large.  "
+                                    "The output file is unchanged.\n");
+        EXPECT_EQ(ReadFile("out.txt"), "keep\n");
+        EXPECT_EQ(Names(), (std::set<std::string>{"left.txt", "right.txt", "out.txt", "big.txt"}));
+    }
+}
 
 // ---------------------------------------------------------------------------
 // "--name=" is an empty value; the argument after it is never taken instead.

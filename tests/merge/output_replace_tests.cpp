@@ -149,7 +149,9 @@ class InjectedFaults {
 public:
     InjectedFaults() : saved_(SystemCalls())
     {
-        SystemCalls() = {FaultyRead, FaultyWrite, FaultyClose};
+        SystemCalls().read = FaultyRead;
+        SystemCalls().write = FaultyWrite;
+        SystemCalls().close = FaultyClose;
     }
     ~InjectedFaults() { SystemCalls() = saved_; }
     InjectedFaults(const InjectedFaults&) = delete;
