@@ -8,18 +8,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <acl/libacl.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/acl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "merge/merge_engine.h"
@@ -389,15 +395,20 @@ TEST_F(OutputReplaceTest, FifoIsWrittenInPlace)
     EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "pipe"}));
 }
 
-// Runs the merge in a child that gives up root first (when it has it), so
-// that permissions apply; returns the outcome's status and effect.
-std::optional<std::pair<MergeStatus, OutputEffect>> RunWithoutRoot(const MergeRequest& request)
+// Runs the merge in a child process as user `uid`, group `gid` and the
+// supplementary `groups` (when it has root to give up), so that permissions
+// apply; returns the outcome's status and effect.
+std::optional<std::pair<MergeStatus, OutputEffect>> RunAs(uid_t uid, gid_t gid,
+                                                          const std::vector<gid_t>& groups,
+                                                          const MergeRequest& request)
 {
     const pid_t child = ::fork();
     if (child < 0)
         return std::nullopt;
     if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (::geteuid() == 0
+            && (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0
+                || ::setuid(uid) != 0))
             ::_exit(255);
         const MergeOutcome outcome = RunMerge(request);
         ::_exit(static_cast<int>(outcome.status) * 10 + static_cast<int>(outcome.output));
@@ -407,6 +418,12 @@ std::optional<std::pair<MergeStatus, OutputEffect>> RunWithoutRoot(const MergeRe
         return std::nullopt;
     return std::make_pair(static_cast<MergeStatus>(WEXITSTATUS(status) / 10),
                           static_cast<OutputEffect>(WEXITSTATUS(status) % 10));
+}
+
+// As "nobody" when run as root; otherwise as the user running the tests.
+std::optional<std::pair<MergeStatus, OutputEffect>> RunWithoutRoot(const MergeRequest& request)
+{
+    return RunAs(65534, 65534, {}, request);
 }
 
 TEST_F(OutputReplaceTest, FolderThatRefusesNewFilesGetsTheOutputWrittenInPlace)
@@ -439,6 +456,278 @@ TEST_F(OutputReplaceTest, ReadOnlyOutputIsNotReplaced)
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->first, MergeStatus::OutputOpenFailed);
     EXPECT_EQ(Read("out.txt"), "old\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "out.txt"}));
+}
+
+// ---- what the new file is created with ---------------------------------------
+
+// Creating the new file fails: a folder that refuses new files (EACCES, or
+// EPERM from an immutable folder) leaves the output to be written in place;
+// any other failure would hit the output as well and is reported.  And a
+// file system without modes, where fchmod fails, still gets its merge.
+struct CreateCase {
+    const char* name;
+    int createError;  // from creating the new file, or 0
+    int modeError;    // from fchmod, or 0
+    MergeStatus status;
+    bool inPlace;  // else replaced, or (on failure) untouched
+};
+
+void PrintTo(const CreateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+CreateCase g_create;
+
+int PlannedOpenAt(int folder, const char* name, int flags, mode_t mode)
+{
+    if (g_create.createError && (flags & (O_CREAT | O_TMPFILE))) {
+        errno = g_create.createError;
+        return -1;
+    }
+    return ::openat(folder, name, flags, mode);
+}
+
+int PlannedFchmod(int fd, mode_t mode)
+{
+    if (g_create.modeError) {
+        errno = g_create.modeError;
+        return -1;
+    }
+    return ::fchmod(fd, mode);
+}
+
+class CreateTable : public OutputReplaceTest, public ::testing::WithParamInterface<CreateCase> {};
+
+TEST_P(CreateTable, WritesInPlaceOnlyWhereTheFolderRefusesNewFiles)
+{
+    g_create = GetParam();
+    Write("in.txt", "a\n");
+    Write("out.txt", "old\n");
+    struct stat before;
+    ASSERT_EQ(::stat(Path("out.txt").c_str(), &before), 0);
+
+    MergeOutcome outcome;
+    {
+        const EngineSystemCalls saved = SystemCalls();
+        SystemCalls().openat = PlannedOpenAt;
+        SystemCalls().fchmod = PlannedFchmod;
+        outcome = RunMerge(LeftInto(Path("in.txt"), Path("out.txt")));
+        SystemCalls() = saved;
+    }
+
+    EXPECT_EQ(outcome.status, g_create.status);
+    struct stat after;
+    ASSERT_EQ(::stat(Path("out.txt").c_str(), &after), 0);
+    if (g_create.status == MergeStatus::Merged) {
+        EXPECT_EQ(Read("out.txt"), "a\n\n");
+        EXPECT_EQ(after.st_ino == before.st_ino, g_create.inPlace) << "replaced or not";
+    } else {
+        EXPECT_EQ(outcome.systemError, g_create.createError);
+        EXPECT_EQ(Read("out.txt"), "old\n");
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "out.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NewFile, CreateTable,
+    ::testing::Values(CreateCase{"Created", 0, 0, MergeStatus::Merged, false},
+                      CreateCase{"FolderRefusesNewFiles", EACCES, 0, MergeStatus::Merged, true},
+                      CreateCase{"ImmutableFolder", EPERM, 0, MergeStatus::Merged, true},
+                      CreateCase{"FullDisk", ENOSPC, 0, MergeStatus::OutputOpenFailed, false},
+                      CreateCase{"QuotaReached", EDQUOT, 0, MergeStatus::OutputOpenFailed, false},
+                      CreateCase{"NoModesRefused", 0, EPERM, MergeStatus::Merged, false},
+                      CreateCase{"NoModesUnsupported", 0, ENOTSUP, MergeStatus::Merged, false}),
+    plaitwork_test::CaseName<CreateCase>);
+
+// A dangling link is followed as `>` follows it: the file it names is
+// created; should the merge fail, that file is gone again and the link
+// stays as it was.
+TEST_F(OutputReplaceTest, FailureThroughADanglingLinkCreatesNothing)
+{
+    Write("in.txt", Lines("in ", 100 * 1024));
+    fs::create_symlink("later.txt", Path("dangling.txt"));
+    g_plan = FaultPlan();
+    g_plan.fault = Fault::Write;
+    g_plan.at = 1000;
+    MergeOutcome outcome;
+    {
+        InjectedFaults faults;
+        outcome = RunMerge(LeftInto(Path("in.txt"), Path("dangling.txt")));
+    }
+    EXPECT_EQ(outcome.status, MergeStatus::OutputWriteFailed);
+    EXPECT_EQ(outcome.output, OutputEffect::NotCreated);
+    EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "dangling.txt"}));
+    EXPECT_TRUE(fs::is_symlink(Path("dangling.txt")));
+}
+
+// ---- owner, group, ACL and extended attributes ---------------------------------
+
+// Run as root, which can give files to anybody, to fake a second user
+// (1234) and the merging user ("nobody", 65534).
+struct OwnerCase {
+    const char* name;
+    uid_t fileUid;
+    gid_t fileGid;
+    bool stickyFolder;
+    uid_t runUid;               // 0: as root
+    std::vector<gid_t> groups;  // the merging user's other groups
+    bool replaced;              // else written in place
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OwnerTable : public OutputReplaceTest, public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(OwnerTable, KeepsOwnerGroupAndModeOrWritesInPlace)
+{
+    const OwnerCase& c = GetParam();
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to other users";
+    fs::permissions(dir_, fs::perms(0755));
+    ASSERT_TRUE(fs::create_directory(Path("shared")));
+    fs::permissions(Path("shared"),
+                    fs::perms(0777) | (c.stickyFolder ? fs::perms::sticky_bit : fs::perms::none));
+    Write("in.txt", "a\n");
+    fs::permissions(Path("in.txt"), fs::perms(0644));
+    Write("shared/out.txt", "old\n");
+    const std::string out = Path("shared/out.txt");
+    ASSERT_EQ(::chown(out.c_str(), c.fileUid, c.fileGid), 0);
+    ASSERT_EQ(::chmod(out.c_str(), 0664), 0);
+    struct stat before;
+    ASSERT_EQ(::stat(out.c_str(), &before), 0);
+
+    const auto result =
+        c.runUid == 0 ? std::make_optional(
+            std::make_pair(RunMerge(LeftInto(Path("in.txt"), out)).status, OutputEffect::Written))
+                      : RunAs(c.runUid, c.runUid, c.groups, LeftInto(Path("in.txt"), out));
+
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->first, MergeStatus::Merged);
+    EXPECT_EQ(Read("shared/out.txt"), "a\n\n");
+    struct stat after;
+    ASSERT_EQ(::stat(out.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino != before.st_ino, c.replaced) << "replaced or written in place";
+    EXPECT_EQ(after.st_uid, c.fileUid);
+    EXPECT_EQ(after.st_gid, c.fileGid);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_EQ(fs::hard_link_count(out), 1u);
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Path("shared")))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"out.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Owners, OwnerTable,
+    ::testing::Values(
+        // Root may give the new file to anybody: replaced, nothing changed.
+        OwnerCase{"RootKeepsAnotherUsersOwnerAndGroup", 1234, 1235, false, 0, {}, true},
+        // A user may not give a file away: another user's file, shared
+        // through its group (mode 664), is written in place and keeps its
+        // owner, in a sticky folder too.
+        OwnerCase{"AnotherUsersFile", 1234, 1235, false, 65534, {1235}, false},
+        OwnerCase{"AnotherUsersFileInAStickyFolder", 1234, 1235, true, 65534, {1235}, false},
+        // Their own file, with a group they are not in: the group can't be
+        // given to the new file, so it is written in place.
+        OwnerCase{"OwnFileOfAGroupNotTheirs", 65534, 1235, false, 65534, {}, false},
+        // A group of their own other than their first: given, and replaced.
+        OwnerCase{"OwnFileOfTheirOtherGroup", 65534, 1236, false, 65534, {1236}, true},
+        OwnerCase{"OwnFileInAStickyFolder", 65534, 65534, true, 65534, {}, true}),
+    plaitwork_test::CaseName<OwnerCase>);
+
+// Another user's link in a sticky, world-writable folder such as /tmp is
+// not followed where the kernel refuses it (fs.protected_symlinks): the
+// kernel's own path walk decides, not the program.  A link of one's own
+// there is followed.
+TEST_F(OutputReplaceTest, KernelDecidesWhichLinksInAStickyFolderAreFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make another user's link";
+    fs::permissions(dir_, fs::perms(0755));
+    ASSERT_TRUE(fs::create_directory(Path("tmp")));
+    fs::permissions(Path("tmp"), fs::perms(0777) | fs::perms::sticky_bit);
+    Write("in.txt", "a\n");
+    fs::permissions(Path("in.txt"), fs::perms(0644));
+    Write("notes.txt", "my notes\n");
+    ASSERT_EQ(::chown(Path("notes.txt").c_str(), 65534, 65534), 0);
+    fs::permissions(dir_, fs::perms(0777));  // nobody may replace notes.txt
+    fs::create_symlink(Path("notes.txt"), Path("tmp/mine.txt"));
+    ASSERT_EQ(::lchown(Path("tmp/mine.txt").c_str(), 65534, 65534), 0);
+    fs::create_symlink(Path("notes.txt"), Path("tmp/report.txt"));
+    ASSERT_EQ(::lchown(Path("tmp/report.txt").c_str(), 1234, 1234), 0);
+
+    const auto own = RunWithoutRoot(LeftInto(Path("in.txt"), Path("tmp/mine.txt")));
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->first, MergeStatus::Merged);
+    EXPECT_EQ(Read("notes.txt"), "a\n\n");
+    EXPECT_TRUE(fs::is_symlink(Path("tmp/mine.txt")));
+
+    std::ifstream setting("/proc/sys/fs/protected_symlinks");
+    int protectedSymlinks = 0;
+    setting >> protectedSymlinks;
+    if (protectedSymlinks != 1)
+        GTEST_SKIP() << "fs.protected_symlinks is off on this machine: the kernel follows "
+                        "every link, so there is no refusal to see";
+    Write("notes.txt", "my notes\n");
+    const auto other = RunWithoutRoot(LeftInto(Path("in.txt"), Path("tmp/report.txt")));
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->first, MergeStatus::OutputOpenFailed);
+    EXPECT_EQ(Read("notes.txt"), "my notes\n");
+}
+
+// The ACL (with a named user and group, and a mask wider than the group's
+// own bits) and a user.* attribute survive the replacement unchanged.
+TEST_F(OutputReplaceTest, ReplacedOutputKeepsItsAclAndExtendedAttributes)
+{
+    Write("in.txt", "a\n");
+    Write("out.txt", "old\n");
+    const std::string out = Path("out.txt");
+    acl_t acl = acl_from_text("u::rw-,u:1234:r--,g::r--,g:1235:rw-,m::rw-,o::---");
+    ASSERT_NE(acl, nullptr);
+    const bool hasAcl = acl_set_file(out.c_str(), ACL_TYPE_ACCESS, acl) == 0;
+    acl_free(acl);
+    const std::string value = "kept as it was";
+    const bool hasAttribute =
+        ::setxattr(out.c_str(), "user.plaitwork.note", value.data(), value.size(), 0) == 0;
+    if (!hasAcl && !hasAttribute)
+        GTEST_SKIP() << "the file system of " << dir_
+                     << " takes neither ACLs nor user.* extended attributes";
+    struct stat before;
+    ASSERT_EQ(::stat(out.c_str(), &before), 0);
+    acl_t aclBefore = acl_get_file(out.c_str(), ACL_TYPE_ACCESS);
+
+    EXPECT_EQ(RunMerge(LeftInto(Path("in.txt"), out)).status, MergeStatus::Merged);
+
+    struct stat after;
+    ASSERT_EQ(::stat(out.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "not replaced";
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(Read("out.txt"), "a\n\n");
+    if (hasAcl) {
+        acl_t aclAfter = acl_get_file(out.c_str(), ACL_TYPE_ACCESS);
+        ASSERT_NE(aclAfter, nullptr);
+        char* text = acl_to_any_text(aclAfter, nullptr, ',', 0);
+        EXPECT_EQ(acl_cmp(aclBefore, aclAfter), 0) << "the ACL is now " << text;
+        acl_free(text);
+        acl_free(aclAfter);
+    } else {
+        std::cout << "[ SKIPPED  ] ACLs: not on this file system\n";
+    }
+    if (hasAttribute) {
+        char got[64] = {};
+        const ssize_t n = ::getxattr(out.c_str(), "user.plaitwork.note", got, sizeof got);
+        EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), value);
+    } else {
+        std::cout << "[ SKIPPED  ] user.* attributes: not on this file system\n";
+    }
+    if (aclBefore)
+        acl_free(aclBefore);
     EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "out.txt"}));
 }
 
