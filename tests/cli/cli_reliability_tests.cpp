@@ -17,6 +17,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -382,8 +383,11 @@ struct StreamCase {
     std::string stdoutPath;  // standard output opened on this file ...
     bool stdoutAppends;      // ... for appending, as by >>
     int exitStatus;
-    std::string err;     // the whole of standard error
-    std::string output;  // out.txt afterwards
+    std::string err;                  // the whole of standard error
+    std::string output;               // out.txt afterwards
+    std::string out = std::string();  // standard output, when it is a pipe
+    bool closeStderr = false;
+    std::vector<std::string> faults = {};  // for the fault shim
 };
 
 void PrintTo(const StreamCase& c, std::ostream* os)
@@ -404,9 +408,13 @@ TEST_P(CliStreamTest, ReadsAndWritesOnlyWhatItIsTold)
     run.stdoutPath =
         c.stdoutPath.empty() || c.stdoutPath[0] == '/' ? c.stdoutPath : PathOf(c.stdoutPath);
     run.stdoutAppends = c.stdoutAppends;
+    run.closeStderr = c.closeStderr;
+    if (!c.faults.empty())
+        run.environment = WithFaultShim(c.faults);
     const ChildResult result = RunWith(run);
     EXPECT_EQ(result.exitStatus, c.exitStatus);
     EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(ReadFile("out.txt"), c.output);
     EXPECT_EQ(ReadFile("left.txt"), "l1\nl2\n");
     EXPECT_EQ(ReadFile("right.txt"), "r1\nr2\n");
@@ -414,6 +422,11 @@ TEST_P(CliStreamTest, ReadsAndWritesOnlyWhatItIsTold)
 }
 
 const std::string kBadDescriptor = ": Bad file descriptor\n";
+const std::vector<std::string> kNoDevNull = {"PLAITWORK_FAULT_NO_DEV_NULL=1"};
+const std::string kUnfilled =
+    ": The stream is closed, and /dev/null couldn't be opened in its place: No such file or "
+    "directory.  No file was read or written.\n";
+const std::string kMerged = "l1\nl2\n\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, CliStreamTest,
@@ -516,6 +529,109 @@ INSTANTIATE_TEST_SUITE_P(
                    0,
                    "",
                    kKept},
+        // A closed stream that /dev/null can't stand in for (a bare chroot):
+        // nothing is opened, so no file can take the stream's place.
+        StreamCase{"ClosedOutputUnfilled",
+                   {"--left-file", "left.txt", "-o", "out.txt"},
+                   false,
+                   true,
+                   "",
+                   false,
+                   1,
+                   kProgram + "(standard output)" + kUnfilled,
+                   kKept,
+                   "",
+                   false,
+                   kNoDevNull},
+        StreamCase{"ClosedInputUnfilled",
+                   {"--left-file", "left.txt", "-o", "out.txt"},
+                   true,
+                   false,
+                   "",
+                   false,
+                   1,
+                   kProgram + "(standard input)" + kUnfilled,
+                   kKept,
+                   "",
+                   false,
+                   kNoDevNull},
+        // The progress lines must not go into the output, which would have
+        // been opened on descriptor 2.
+        StreamCase{"ClosedErrorUnfilled",
+                   {"--progress", "--left-file", "left.txt", "-o", "out.txt"},
+                   false,
+                   false,
+                   "",
+                   false,
+                   1,
+                   "",
+                   kKept,
+                   "",
+                   true,
+                   kNoDevNull},
+        StreamCase{"NoDevNullNeededWhenNothingIsClosed",
+                   {"-q", "--left-file", "left.txt", "-o", "out.txt"},
+                   false,
+                   false,
+                   "",
+                   false,
+                   0,
+                   "",
+                   kMerged,
+                   "",
+                   false,
+                   kNoDevNull},
+        // The names of the standard streams, into a pipe: written in place,
+        // as the shell would.
+        StreamCase{"DevStdoutIntoAPipe",
+                   {"-q", "--left-file", "left.txt", "-o", "/dev/stdout"},
+                   false,
+                   false,
+                   "",
+                   false,
+                   0,
+                   "",
+                   kKept,
+                   kMerged},
+        StreamCase{"DevFdOneIntoAPipe",
+                   {"-q", "--left-file", "left.txt", "-o", "/dev/fd/1"},
+                   false,
+                   false,
+                   "",
+                   false,
+                   0,
+                   "",
+                   kKept,
+                   kMerged},
+        StreamCase{"ProcSelfFdOneIntoAPipe",
+                   {"-q", "--left-file", "left.txt", "-o", "/proc/self/fd/1"},
+                   false,
+                   false,
+                   "",
+                   false,
+                   0,
+                   "",
+                   kKept,
+                   kMerged},
+        StreamCase{"DevStderrIntoAPipe",
+                   {"-q", "--left-file", "left.txt", "-o", "/dev/stderr"},
+                   false,
+                   false,
+                   "",
+                   false,
+                   0,
+                   kMerged,
+                   kKept},
+        // Naming a regular file, it is that file, replaced.
+        StreamCase{"DevStdoutOnTheOutputFile",
+                   {"-q", "--left-file", "left.txt", "-o", "/dev/stdout"},
+                   false,
+                   false,
+                   "out.txt",
+                   false,
+                   0,
+                   "",
+                   kMerged},
         StreamCase{"NullDeviceAsStandardOutput",
                    {"-q", "--left-file", "/dev/null", "-o", "-"},
                    false,
@@ -616,6 +732,44 @@ TEST_F(CliReliabilityTest, FifoIsWrittenInPlace)
     EXPECT_EQ(received, "l1\nl2\n\n");
     EXPECT_TRUE(fs::is_fifo(PathOf("fifo")));
     EXPECT_EQ(Names(), (std::set<std::string>{"left.txt", "right.txt", "out.txt", "fifo"}));
+}
+
+// Standard output a socket (as under systemd or inetd): "/dev/stdout"
+// cannot be opened again at all, so it is the stream given, written in
+// place.
+TEST_F(CliReliabilityTest, DevStdoutOnASocketIsWrittenInPlace)
+{
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    std::vector<std::string> args = {PLAITWORK_CLI_PATH, "-q", "--left-file",
+                                     "left.txt",         "-o", "/dev/stdout"};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned =
+        posix_spawn(&pid, PLAITWORK_CLI_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(ends[1]);
+    ASSERT_EQ(spawned, 0);
+    std::string received;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<std::size_t>(n));
+    ::close(ends[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(received, "l1\nl2\n\n");
+    EXPECT_EQ(Names(), kStartNames);
 }
 
 // "plaitwork-cli ... -o - | head": when the reader goes away the program
