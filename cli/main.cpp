@@ -82,7 +82,12 @@ int main(int argc, char** argv)
     options.dashIsStandardStream = true;
     const RequestCheck check = CheckMergeRequest(command.request, options);
     if (check != RequestCheck::Passed) {
-        std::cerr << "plaitwork-cli: " << CheckMessage(check) << '\n';
+        // Without any argument, the first check fails; the pointer to
+        // --help is what such a user needs most.
+        if (argc <= 1)
+            ReportUsageError(std::cerr, CheckMessage(check));
+        else
+            std::cerr << "plaitwork-cli: " << CheckMessage(check) << '\n';
         return kExitUsage;
     }
 
