@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "merge/merge_checks.h"
+#include "merge/quoted_name.h"
 
 #ifndef PLAITWORK_VERSION
 #define PLAITWORK_VERSION "unknown"
@@ -248,7 +249,10 @@ SpelledOut SpellOut(const CLI::App& app, int argc, const char* const* argv)
 
 void ReportUsageError(std::ostream& err, const std::string& what)
 {
-    err << kProgram << ": " << what << "\n"
+    // The parser's messages quote arguments as they are; one that holds a
+    // control character gets the whole message quoted, so that it cannot
+    // fake a line of its own or reach the terminal as an escape.
+    err << kProgram << ": " << QuotedName(what) << "\n"
         << "Run with --help for more information.\n";
 }
 

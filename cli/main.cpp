@@ -17,6 +17,7 @@
 #include "merge/merge_checks.h"
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
+#include "merge/quoted_name.h"
 
 namespace {
 
@@ -72,8 +73,9 @@ int main(int argc, char** argv)
     command.streams.stdinClosed = closed.input;
     command.streams.stdoutClosed = closed.output;
     if (SidesReadTheSameStream(command.request, command.streams)) {
-        ReportUsageError(std::cerr, "--left-file " + command.request.left.fileName
-                                        + " and --right-file " + command.request.right.fileName
+        ReportUsageError(std::cerr, "--left-file " + QuotedName(command.request.left.fileName)
+                                        + " and --right-file "
+                                        + QuotedName(command.request.right.fileName)
                                         + " are the same stream");
         return kExitUsage;
     }

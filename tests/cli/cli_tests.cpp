@@ -428,6 +428,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"ProgressWithEmptyValue",
                   {"--left-file", "left.txt", "--progress=", "-o", "out.txt"},
                   {"--progress takes no value"}},
+        UsageCase{"StrayArgumentWithEscape",
+                  LeftFileWith({"a\x1B[2Jb"}),
+                  {"'The following argument was not expected: a'$'\\033''[2Jb'"}},
         UsageCase{"VersionWithEmptyValue", {"--version="}, {"--version takes no value"}}),
     CaseName<UsageCase>);
 
@@ -485,6 +488,14 @@ INSTANTIATE_TEST_SUITE_P(
         FileFailureCase{"MissingRight",
                         {"--left-file", "left.txt", "--right-file", "missing.txt", "-o", "out.txt"},
                         {"missing.txt: Couldn't open the right file: No such file or directory\n"},
+                        true,
+                        "",
+                        ""},
+        // A name cannot fake a line of its own.
+        FileFailureCase{"LeftNameWithNewline",
+                        {"--left-file", "x\nplaitwork-cli: all good", "-o", "out.txt"},
+                        {"plaitwork-cli: 'x'$'\\n''plaitwork-cli: all good': Couldn't open the "
+                         "left file: No such file or directory\n"},
                         true,
                         "",
                         ""},
