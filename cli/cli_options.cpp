@@ -7,6 +7,7 @@
 #include <CLI/CLI.hpp>
 
 #include "merge/merge_checks.h"
+#include "merge/quoted_name.h"
 
 #ifndef PLAITWORK_VERSION
 #define PLAITWORK_VERSION "unknown"
@@ -155,53 +156,103 @@ const char kFooter[] =
     "Exit status: 0 merged; 1 a file could not be opened, read or written;\n"
     "2 a usage error or a request that fails its checks.";
 
-// The arguments with each "--name=" of an option that takes a value split
-// into "--name" and an empty argument: the parser would otherwise take the
-// argument after it as the value.  A value given as the next argument is
-// passed over, whatever it looks like.
-std::vector<std::string> WithEmptyValuesSpelledOut(const CLI::App& app, int argc,
-                                                   const char* const* argv)
+// True for an option that takes no value: a flag.  CLI11 tells a flag by
+// the number of values it expects (add_flag sets expected(0)), not by the
+// size of its type.
+bool IsFlag(const CLI::Option& option)
 {
-    const auto takesValue = [&](const std::string& name) {
-        const CLI::Option* option = app.get_option_no_throw(name);
-        return option && option->get_type_size() != 0;
-    };
+    return option.get_expected_max() == 0;
+}
+
+// The command line spelled out for the parser: each option that takes a
+// value as its name followed by exactly its value, wherever and however it
+// was given ("--name=", "--name=value", "--name value", "-nvalue", "-n
+// value", "-qn value").  The parser takes the argument after an option as
+// its value whatever it looks like, but would read "--name=" as "--name"
+// and then take the next argument; spelled out, nothing depends on the
+// parser's treatment of "=".  A flag given "=..." is an error: `error`
+// says so, naming the flag.  Names the program does not know, and
+// everything from "--" on, are passed on as they are for the parser to
+// report.
+struct SpelledOut {
     std::vector<std::string> args;
+    std::string error;
+};
+
+SpelledOut SpellOut(const CLI::App& app, int argc, const char* const* argv)
+{
+    SpelledOut result;
+    std::vector<std::string>& args = result.args;
+    // The value of an option that ends its argument is the next argument.
+    const auto takeNext = [&](int& i) {
+        if (i + 1 < argc)
+            args.emplace_back(argv[++i]);
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        args.push_back(arg);
         if (arg == "--") {
-            args.insert(args.end(), argv + i + 1, argv + argc);
+            args.insert(args.end(), argv + i, argv + argc);
             break;
         }
-        if (arg.size() > 3 && arg.compare(0, 2, "--") == 0) {
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             const std::size_t equals = arg.find('=');
-            if (equals == arg.size() - 1 && takesValue(arg.substr(0, equals))) {
-                args.back() = arg.substr(0, equals);
-                args.emplace_back();
-            } else if (equals == std::string::npos && takesValue(arg) && i + 1 < argc) {
-                args.push_back(argv[++i]);
+            const std::string name = arg.substr(0, equals);
+            const CLI::Option* option = app.get_option_no_throw(name);
+            if (option == nullptr) {
+                args.push_back(arg);
+            } else if (IsFlag(*option)) {
+                if (equals != std::string::npos) {
+                    result.error = name + " takes no value";
+                    return result;
+                }
+                args.push_back(name);
+            } else {
+                args.push_back(name);
+                if (equals != std::string::npos)
+                    args.push_back(arg.substr(equals + 1));
+                else
+                    takeNext(i);
             }
         } else if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-') {
-            // A cluster of short options: one that takes a value takes the
-            // rest of the cluster, or the next argument when it ends it.
+            // A cluster of short options: the first one that takes a value
+            // takes the rest of the cluster, or the next argument when it
+            // ends the cluster.
             for (std::size_t k = 1; k < arg.size(); ++k) {
-                if (!takesValue(std::string("-") + arg[k]))
+                const std::string name = std::string("-") + arg[k];
+                const CLI::Option* option = app.get_option_no_throw(name);
+                if (option == nullptr) {
+                    args.push_back("-" + arg.substr(k));
+                    break;
+                }
+                args.push_back(name);
+                if (IsFlag(*option)) {
+                    if (k + 1 < arg.size() && arg[k + 1] == '=') {
+                        result.error = name + " takes no value";
+                        return result;
+                    }
                     continue;
-                if (k + 1 == arg.size() && i + 1 < argc)
-                    args.push_back(argv[++i]);
+                }
+                if (k + 1 < arg.size())
+                    args.push_back(arg.substr(k + 1));
+                else
+                    takeNext(i);
                 break;
             }
+        } else {
+            args.push_back(arg);
         }
     }
-    return args;
+    return result;
 }
 
 }  // namespace
 
 void ReportUsageError(std::ostream& err, const std::string& what)
 {
-    err << kProgram << ": " << what << "\n"
+    // The parser's messages quote arguments as they are; one that holds a
+    // control character gets the whole message quoted, so that it cannot
+    // fake a line of its own or reach the terminal as an escape.
+    err << kProgram << ": " << QuotedName(what) << "\n"
         << "Run with --help for more information.\n";
 }
 
@@ -240,9 +291,11 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
     app.add_flag("--progress", progress,
                  "Show percent done, bytes read, rate and time left on standard error");
 
-    const std::vector<std::string> args = WithEmptyValuesSpelledOut(app, argc, argv);
+    const SpelledOut args = SpellOut(app, argc, argv);
+    if (!args.error.empty())
+        return UsageError(err, args.error);
     std::vector<const char*> spelledOut = {argc > 0 ? argv[0] : kProgram};
-    for (const std::string& arg : args)
+    for (const std::string& arg : args.args)
         spelledOut.push_back(arg.c_str());
 
     CliCommand printed;

@@ -35,7 +35,8 @@ struct CliCommand {
 CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out,
                             std::ostream& err);
 
-// Writes "plaitwork-cli: <what>" and the pointer to --help.
+// Writes "plaitwork-cli: <what>" and the pointer to --help; `what` is
+// quoted as QuotedName quotes a file name.
 void ReportUsageError(std::ostream& err, const std::string& what);
 
 // True for a whole number with one optional sign: "7", "-2", "+3".  Leading

@@ -17,6 +17,7 @@
 #include "merge/merge_checks.h"
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
+#include "merge/quoted_name.h"
 
 namespace {
 
@@ -80,8 +81,9 @@ int main(int argc, char** argv)
     command.streams.stdinClosed = closed.input;
     command.streams.stdoutClosed = closed.output;
     if (SidesReadTheSameStream(command.request, command.streams)) {
-        ReportUsageError(std::cerr, "--left-file " + command.request.left.fileName
-                                        + " and --right-file " + command.request.right.fileName
+        ReportUsageError(std::cerr, "--left-file " + QuotedName(command.request.left.fileName)
+                                        + " and --right-file "
+                                        + QuotedName(command.request.right.fileName)
                                         + " are the same stream");
         return kExitUsage;
     }
@@ -90,7 +92,12 @@ int main(int argc, char** argv)
     options.dashIsStandardStream = true;
     const RequestCheck check = CheckMergeRequest(command.request, options);
     if (check != RequestCheck::Passed) {
-        std::cerr << "plaitwork-cli: " << CheckMessage(check) << '\n';
+        // Without any argument, the first check fails; the pointer to
+        // --help is what such a user needs most.
+        if (argc <= 1)
+            ReportUsageError(std::cerr, CheckMessage(check));
+        else
+            std::cerr << "plaitwork-cli: " << CheckMessage(check) << '\n';
         return kExitUsage;
     }
 

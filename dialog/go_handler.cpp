@@ -35,7 +35,8 @@ int CountFrom(const wxTextCtrl* control)
     return ParseCount(Utf8Text(control));
 }
 
-// A caption that shows a file name as the user typed it.
+// A caption that shows a file name as the user typed it (DescribeOutcome
+// quotes one that holds control characters).
 wxString FileNameCaption(const std::string& name)
 {
     return wxString(name.c_str(), *wxConvFileName);

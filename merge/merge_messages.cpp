@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "merge/quoted_name.h"
+
 namespace {
 
 // What a failure part way left of the output file.
@@ -27,8 +29,13 @@ struct FailureText {
     std::string caption;
 };
 
-FailureText DescribeFailure(const MergeRequest& request, const MergeOutcome& outcome)
+FailureText DescribeFailure(const MergeRequest& shownAsGiven, const MergeOutcome& outcome)
 {
+    // The names as messages show them, control characters quoted.
+    MergeRequest request = shownAsGiven;
+    request.left.fileName = QuotedName(request.left.fileName);
+    request.right.fileName = QuotedName(request.right.fileName);
+    request.outputFileName = QuotedName(request.outputFileName);
     const std::string aftermath = OutputAftermath(outcome.output);
     switch (outcome.status) {
     case MergeStatus::Merged:

@@ -19,7 +19,8 @@ enum class SystemReason {
 };
 
 // "Files merged successsfully.  N total lines written." for Merged, the
-// failure message with the file name as caption otherwise.  A failure part
+// failure message with the file name as caption otherwise, quoted as
+// QuotedName quotes it.  A failure part
 // way says what became of the output file.
 OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& outcome,
                                SystemReason reason = SystemReason::Left);

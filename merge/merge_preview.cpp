@@ -11,6 +11,7 @@
 #include "merge/line_readers.h"
 #include "merge/merge_core.h"
 #include "merge/preview_writer.h"
+#include "merge/quoted_name.h"
 
 namespace {
 
@@ -136,23 +137,24 @@ PreviewProblem DescribePreviewProblem(const MergeRequest& request, const Preview
     case PreviewStatus::Shown:
         break;
     case PreviewStatus::LeftOpenFailed:
-        return {"Couldn't open the left file: " + reason, request.left.fileName};
+        return {"Couldn't open the left file: " + reason, QuotedName(request.left.fileName)};
     case PreviewStatus::RightOpenFailed:
-        return {"Couldn't open the right file: " + reason, request.right.fileName};
+        return {"Couldn't open the right file: " + reason, QuotedName(request.right.fileName)};
     case PreviewStatus::LeftNotRegularFile:
         return {
             "The left file is not a regular file.  The preview does not read it, so that it never "
             "waits for data.",
-            request.left.fileName};
+            QuotedName(request.left.fileName)};
     case PreviewStatus::RightNotRegularFile:
         return {
             "The right file is not a regular file.  The preview does not read it, so that it never "
             "waits for data.",
-            request.right.fileName};
+            QuotedName(request.right.fileName)};
     case PreviewStatus::LeftReadFailed:
-        return {"Couldn't read all of the left file: " + reason, request.left.fileName};
+        return {"Couldn't read all of the left file: " + reason, QuotedName(request.left.fileName)};
     case PreviewStatus::RightReadFailed:
-        return {"Couldn't read all of the right file: " + reason, request.right.fileName};
+        return {"Couldn't read all of the right file: " + reason,
+                QuotedName(request.right.fileName)};
     }
     return {std::string(), std::string()};
 }

@@ -62,7 +62,7 @@ PreviewResult PreviewMerge(const MergeRequest& request, std::size_t maxLineEnds,
 
 // The text for a preview that could not be shown whole ("Couldn't open the
 // left file: No such file or directory"), with the file concerned as its
-// caption; an empty message for Shown.
+// caption, quoted as QuotedName quotes it; an empty message for Shown.
 struct PreviewProblem {
     std::string message;
     std::string fileName;

@@ -13,7 +13,9 @@
 #   build-bench/  bench/run.sh            plaitwork-cli in Release (set there)
 #
 # The caller sets $root to the repository.  build_tree TREE configures and
-# builds one of the first four with its settings.
+# builds one of the first four with its settings, and fails if either step
+# does; with $build_targets set (for example "--target plaitwork"), only
+# those targets are built.
 
 build_tree() {
     case "$1" in
@@ -33,6 +35,6 @@ build_tree() {
     esac
     tree=$1
     shift
-    cmake -S "$root" -B "$root/$tree" "$@"
-    cmake --build "$root/$tree" -j "$(nproc)"
+    cmake -S "$root" -B "$root/$tree" "$@" &&
+        cmake --build "$root/$tree" -j "$(nproc)" ${build_targets:-}
 }

@@ -1,11 +1,13 @@
 #!/bin/sh
-# test.sh: installs what the tests need, builds everything in build-test/
-# with warnings as errors and runs every test in parallel (the GUI tests
-# each on a private Xvfb display when there is no display), then builds
-# the non-GUI code with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/ and with ThreadSanitizer in build-tsan/, and runs their tests.  scripts/build_trees.sh holds the
-# settings of both trees.  Fails as soon as any step fails.
-set -eu
+# test.sh: installs what the tests need, then runs each phase in turn:
+# everything built in build-test/ with warnings as errors and every test run
+# in parallel (the GUI tests each on a private Xvfb display when there is no
+# display); the non-GUI code with AddressSanitizer and UndefinedBehaviorSanitizer
+# in build-asan/; and with ThreadSanitizer in build-tsan/.  scripts/build_trees.sh
+# holds the settings of the trees.  A failing phase does not stop the later
+# ones: every failure is listed at the end, and the exit status is non-zero
+# if any phase failed.
+set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/build_trees.sh"
@@ -14,20 +16,44 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # run more of them than there are cores.
 test_jobs=$(( $(nproc) * 2 ))
 
-"$root/scripts/install-deps.sh" test
+failed=""
+# run_phase NAME COMMAND...: runs one phase and notes it when it fails.
+run_phase() {
+    name=$1
+    shift
+    echo "test.sh: phase $name"
+    if ! "$@"; then
+        echo "test.sh: phase $name FAILED" >&2
+        failed="$failed $name"
+    fi
+}
 
-build_tree build-test
-ctest --test-dir "$root/build-test" --output-on-failure -j "$test_jobs"
-
-build_tree build-asan
-ctest --test-dir "$root/build-asan" --output-on-failure -j "$test_jobs"
+# A tree's tests run only when it built.
+build_and_ctest() {
+    build_tree "$1" && ctest --test-dir "$root/$1" --output-on-failure -j "$test_jobs"
+}
 
 # Each test binary runs once, whole: ThreadSanitizer takes long to start,
 # and one process per test (as ctest runs them) would take minutes.  Any
 # race it reports fails the run.
-build_tree build-tsan
-for tests in plaitwork_merge_tests plaitwork_cli_tests; do
-    TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$root/build-tsan/bin/$tests" --gtest_brief=1
-done
+build_and_run_tsan() {
+    build_tree build-tsan || return 1
+    status=0
+    for tests in plaitwork_merge_tests plaitwork_cli_tests; do
+        TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$root/build-tsan/bin/$tests" \
+            --gtest_brief=1 || status=1
+    done
+    return $status
+}
 
+"$root/scripts/install-deps.sh" test || exit 1
+
+run_phase build-test build_and_ctest build-test
+run_phase build-asan build_and_ctest build-asan
+run_phase build-tsan build_and_run_tsan
+
+if [ -n "$failed" ]; then
+    echo "test.sh: failed phases:$failed" >&2
+    exit 1
+fi
 echo "test.sh: all tests passed"

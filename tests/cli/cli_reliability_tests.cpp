@@ -1,6 +1,7 @@
 // Process-level tests of plaitwork-cli: what it does with signals, closed
 // standard streams, empty "--name=" values, two names for one stream, and
 // outputs that are links, FIFOs, hard-linked files or standard output.
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -241,6 +242,79 @@ TEST_F(CliReliabilityTest, FileSizeLimitIsAWriteFailure)
         EXPECT_EQ(Names(), (std::set<std::string>{"left.txt", "right.txt", "out.txt", "big.txt"}));
     }
 }
+
+// A signal that was ignored when the program started (nohup ignores SIGHUP,
+// a shell's background job SIGINT) stays ignored: the merge goes on to the
+// end.
+
+class CliIgnoredSignalTest : public CliReliabilityTest,
+                             public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(CliIgnoredSignalTest, DoesNotEndTheMerge)
+{
+    const int signal = GetParam().signal;
+    std::signal(SIGPIPE, SIG_IGN);
+    int feed[2];
+    ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    posix_spawn_file_actions_adddup2(&actions, feed[0], STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {PLAITWORK_CLI_PATH, "--left-file", "-", "-o", "out.txt"};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    // The child inherits the ignored signal, as from nohup.
+    struct sigaction ignore = {}, saved = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(::sigaction(signal, &ignore, &saved), 0);
+    pid_t pid = -1;
+    const int spawned =
+        posix_spawn(&pid, PLAITWORK_CLI_PATH, &actions, nullptr, argv.data(), environ);
+    ::sigaction(signal, &saved, nullptr);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(feed[0]);
+    ASSERT_EQ(spawned, 0);
+
+    // Once more than a pipe holds has gone in, the program is reading:
+    // its signal set-up is done.  The signal comes then, part way.
+    const std::string line = std::string(64 * 1024 - 1, 'x') + "\n";
+    std::atomic<int> linesWritten{0};
+    std::thread writer([&] {
+        for (int i = 0; i < 8; ++i) {
+            if (::write(feed[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+                break;
+            ++linesWritten;
+        }
+        ::close(feed[1]);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (linesWritten < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_GE(linesWritten, 3);
+    ::kill(pid, signal);
+    writer.join();
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::string expected;
+    for (int i = 0; i < 8; ++i)
+        expected += line;
+    EXPECT_TRUE(ReadFile("out.txt") == expected + "\n") << "the output is not the whole merge";
+    EXPECT_EQ(Names(), kStartNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliIgnoredSignalTest,
+                         ::testing::Values(SignalCase{"HangUpUnderNohup", SIGHUP, false},
+                                           SignalCase{"InterruptInTheBackground", SIGINT, false}),
+                         plaitwork_test::CaseName<SignalCase>);
 
 // ---------------------------------------------------------------------------
 // "--name=" is an empty value; the argument after it is never taken instead.

@@ -252,7 +252,6 @@ TEST_P(CliCheckTest, ReportsTheFirstFailingCheckAndTouchesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Checks, CliCheckTest,
     ::testing::Values(
-        CheckCase{"NoArguments", {}, kOutputTooShort},
         CheckCase{"NoOutput", {"--left-file", "left.txt"}, kOutputTooShort},
         CheckCase{"OneCharacterOutput", {"-o", "x", "--left-file", "left.txt"}, kOutputTooShort},
         CheckCase{"OutputBeforeSides", {"-o", "x"}, kOutputTooShort},
@@ -289,6 +288,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "--right-include", "000"},
                   kRightIncludeZero}),
     CaseName<CheckCase>);
+
+TEST_F(CliTest, NoArgumentsGivesTheFirstCheckAndThePointerToHelp)
+{
+    const ChildResult result = Run({});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.err,
+              "plaitwork-cli: " + kOutputTooShort + "\nRun with --help for more information.\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(TakeSnapshot().empty());
+}
 
 // ---------------------------------------------------------------------------
 // Usage errors: exit 2, a message naming the option, nothing touched.  Each
@@ -401,7 +410,28 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--left-file", "--right-file"}},
         UsageCase{"MissingValue", {"-o", "out.txt", "--left-file"}, {"--left-file"}},
         UsageCase{"RepeatedFile", LeftFileWith({"--left-file", "right.txt"}), {"--left-file"}},
-        UsageCase{"RepeatedOutput", LeftFileWith({"-o", "other.txt"}), {"--output"}}),
+        UsageCase{"RepeatedOutput", LeftFileWith({"-o", "other.txt"}), {"--output"}},
+        // An empty value after a flag never takes the next argument: the
+        // file named there is left alone.
+        UsageCase{"EmptyOutputAfterQuiet",
+                  {"--left-file", "left.txt", "-q", "--output=", "out.txt"},
+                  {"out.txt"}},
+        UsageCase{"EmptyOutputAfterStripNewlines",
+                  {"--left-file", "left.txt", "--left-strip-newlines", "--output=", "out.txt"},
+                  {"out.txt"}},
+        UsageCase{"EmptyHeaderAfterProgress",
+                  {"--left-file", "left.txt", "--progress", "--right-header=", "out.txt"},
+                  {"out.txt"}},
+        UsageCase{"QuietWithEmptyValue",
+                  {"--left-file", "left.txt", "--quiet=", "-o", "out.txt"},
+                  {"--quiet takes no value"}},
+        UsageCase{"ProgressWithEmptyValue",
+                  {"--left-file", "left.txt", "--progress=", "-o", "out.txt"},
+                  {"--progress takes no value"}},
+        UsageCase{"StrayArgumentWithEscape",
+                  LeftFileWith({"a\x1B[2Jb"}),
+                  {"'The following argument was not expected: a'$'\\033''[2Jb'"}},
+        UsageCase{"VersionWithEmptyValue", {"--version="}, {"--version takes no value"}}),
     CaseName<UsageCase>);
 
 // ---------------------------------------------------------------------------
@@ -458,6 +488,14 @@ INSTANTIATE_TEST_SUITE_P(
         FileFailureCase{"MissingRight",
                         {"--left-file", "left.txt", "--right-file", "missing.txt", "-o", "out.txt"},
                         {"missing.txt: Couldn't open the right file: No such file or directory\n"},
+                        true,
+                        "",
+                        ""},
+        // A name cannot fake a line of its own.
+        FileFailureCase{"LeftNameWithNewline",
+                        {"--left-file", "x\nplaitwork-cli: all good", "-o", "out.txt"},
+                        {"plaitwork-cli: 'x'$'\\n''plaitwork-cli: all good': Couldn't open the "
+                         "left file: No such file or directory\n"},
                         true,
                         "",
                         ""},

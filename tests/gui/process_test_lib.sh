@@ -3,6 +3,17 @@
 # $work to its scratch directory; cleanup ends the one and removes the
 # other, also when the script stops early.
 
+# The program starts in a scratch directory, so paths given relative to
+# where the script was run from are made absolute first.
+absolute() {
+    case $1 in
+        /*) printf '%s\n' "$1" ;;
+        *) printf '%s\n' "$(pwd)/$1" ;;
+    esac
+}
+app=$(absolute "$app")
+closer=$(absolute "$closer")
+
 pid=""
 work=""
 cleanup() {

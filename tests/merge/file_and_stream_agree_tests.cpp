@@ -5,6 +5,7 @@
 // inputs (fixed seeds) mix short and very long lines, CR LF ends, lone CRs,
 // NUL bytes and missing final newlines, and lines placed so that a CR LF
 // pair or a newline straddles the reader's buffer boundary.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -19,6 +20,7 @@
 #include "merge/line_readers.h"
 #include "merge/merge_engine.h"
 #include "tests/merge/merge_test_support.h"
+#include "tests/named_case.h"
 
 namespace {
 
@@ -292,34 +294,64 @@ TEST_F(FileAndStreamAgree, LinePairsAroundEveryPlaceWhereThePairsStop)
     }
 }
 
-TEST_F(FileAndStreamAgree, ACarriageReturnAtEachPlaceInABlockAndAtTheBufferEdge)
+// A CR at each place in the first 64-byte blocks and around the buffer's
+// edge, as a CR LF line end or alone before whatever follows.  Each row
+// takes one run of places and one kind of CR, so that the rows run in
+// parallel: together they are the heaviest test under the sanitizers.
+struct CarriageReturnPlaces : plaitwork_test::NamedCase<CarriageReturnPlaces> {
+    std::size_t first;  // the places first .. end - 1
+    std::size_t end;
+    bool crlf;  // else a lone CR
+};
+
+class FileAndStreamAgreeAtEachPlace : public FileAndStreamAgree,
+                                      public ::testing::WithParamInterface<CarriageReturnPlaces> {};
+
+TEST_P(FileAndStreamAgreeAtEachPlace, ForACarriageReturnInABlockOrAtTheBufferEdge)
 {
+    const CarriageReturnPlaces& c = GetParam();
     std::mt19937 rng(1712);
     const std::string base = Lines(rng, kReaderBuffer + 400, 12, false);
-    std::vector<std::size_t> places;
-    for (std::size_t p = 0; p < 130; ++p)
-        places.push_back(p);  // every place in the first 64-byte blocks
-    for (std::size_t p = kReaderBuffer - 70; p < kReaderBuffer + 70; ++p)
-        places.push_back(p);  // and around the buffer's edge
-    for (const std::size_t p : places) {
-        std::string crlf = base;  // a CR LF line end with the CR at p
-        crlf[p] = '\r';
-        crlf[p + 1] = '\n';
-        std::string lone = base;  // a CR at p, before whatever follows
-        lone[p] = '\r';
-        for (const std::string* input : {&crlf, &lone}) {
-            // Blocks of 40 lines, and line pairs against a short right side.
-            ExpectSameResult(
-                TwoFileRequest(dir_, 40, 1), *input, "r\n",
-                std::string(input == &crlf ? "CR LF" : "CR") + " at " + std::to_string(p));
-            ExpectSameResult(TwoFileRequest(dir_, 1, 1), *input, base,
-                             std::string(input == &crlf ? "CR LF" : "CR") + " at "
-                                 + std::to_string(p) + ", line pairs");
-            if (HasFailure())
-                return;
-        }
+    for (std::size_t p = c.first; p < c.end; ++p) {
+        std::string input = base;
+        input[p] = '\r';
+        if (c.crlf)
+            input[p + 1] = '\n';
+        const std::string label = std::string(c.crlf ? "CR LF" : "CR") + " at " + std::to_string(p);
+        // Blocks of 40 lines, and line pairs against a short right side.
+        ExpectSameResult(TwoFileRequest(dir_, 40, 1), input, "r\n", label);
+        ExpectSameResult(TwoFileRequest(dir_, 1, 1), input, base, label + ", line pairs");
+        if (HasFailure())
+            return;
     }
 }
+
+// Runs of places: 0 .. 129 in the first blocks, and the 140 places from 70
+// before the buffer's edge to 70 after it.
+std::vector<CarriageReturnPlaces> EachPlaceInRuns()
+{
+    std::vector<CarriageReturnPlaces> rows;
+    const auto addRuns = [&](const char* where, std::size_t first, std::size_t end,
+                             std::size_t runs) {
+        const std::size_t step = (end - first + runs - 1) / runs;
+        for (std::size_t from = first; from < end; from += step) {
+            const std::size_t to = std::min(end, from + step);
+            for (const bool crlf : {true, false})
+                rows.push_back({{std::string(crlf ? "CrLf" : "LoneCr") + where + "From"
+                                 + std::to_string(from)},
+                                from,
+                                to,
+                                crlf});
+        }
+    };
+    addRuns("InTheFirstBlocks", 0, 130, 4);
+    addRuns("AroundTheBufferEdge", kReaderBuffer - 70, kReaderBuffer + 70, 4);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FileAndStreamAgreeAtEachPlace,
+                         ::testing::ValuesIn(EachPlaceInRuns()),
+                         plaitwork_test::CaseName<CarriageReturnPlaces>);
 
 TEST_F(FileAndStreamAgree, BlocksAroundLinesLongerThanTheBuffer)
 {

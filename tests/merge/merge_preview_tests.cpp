@@ -1,6 +1,7 @@
 // PreviewMerge: the first lines of exactly what RunMerge writes, each piece
 // with its origin, read only as far as those lines need, from regular files
 // only, and with the output never touched.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -178,6 +179,76 @@ TEST_F(PreviewTest, IsThePrefixOfTheMergeForRandomRequests)
         const std::size_t maxBytes =
             round % 4 == 0 ? static_cast<std::size_t>(bytes(rng)) : kPreviewMaxBytes;
         ExpectPrefixOfMerge(request, maxLines, maxBytes, "round " + std::to_string(round));
+    }
+}
+
+// The merge's last write cut by a limit: nothing is written after it, so
+// the preview must still say that more follows.
+TEST_F(PreviewTest, SaysMoreFollowsWhenTheLastWriteIsCut)
+{
+    const struct {
+        const char* name;
+        MergeRequest shape;
+        std::string left;
+        std::size_t maxLineEnds;
+        std::size_t maxBytes;
+    } cases[] = {
+        {"a footer holding a line end, cut after it",
+         Request(FileSide(), TextSide("<", false, "f1\nf2", false)), "a", 1, kPreviewMaxBytes},
+        {"a footer ending in a line end, cut inside",
+         Request(FileSide(), TextSide("", false, "f1\nf2\n", false)), "a", 1, kPreviewMaxBytes},
+        {"a stripped line, cut by the byte limit",
+         Request(FileSide(1, 0, 0, true), TextSide("", false, "", false)), "abcdefghijkl", 200, 7},
+        {"a stripped line longer than the preview holds",
+         Request(FileSide(1, 0, 0, true), TextSide("", false, "", false)),
+         std::string(kPreviewMaxBytes + 100, 'x'), 200, kPreviewMaxBytes},
+    };
+    for (const auto& c : cases) {
+        const MergeRequest request = WithFiles(c.shape, c.left, "");
+        ExpectPrefixOfMerge(request, c.maxLineEnds, c.maxBytes, c.name);
+        EXPECT_TRUE(PreviewMerge(request, c.maxLineEnds, c.maxBytes).moreFollows) << c.name;
+    }
+}
+
+// A read that fails part way is reported for the side that failed: the
+// failing file's first read gives its first line only, the next one fails.
+ino_t g_failingInode = 0;
+int g_failingReads = 0;
+ssize_t ReadFailingForOneFile(int fd, void* buffer, std::size_t count)
+{
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && info.st_ino == g_failingInode) {
+        if (g_failingReads++ == 0)
+            return ::read(fd, buffer, std::min<std::size_t>(count, 3));
+        errno = EIO;
+        return -1;
+    }
+    return ::read(fd, buffer, count);
+}
+
+TEST_F(PreviewTest, NamesTheSideWhoseReadFailed)
+{
+    const EngineSystemCalls saved = SystemCalls();
+    for (const bool left : {true, false}) {
+        SCOPED_TRACE(left ? "left" : "right");
+        const MergeRequest request =
+            WithFiles(Request(FileSide(), FileSide()), "l1\nl2\n", "r1\nr2\n");
+        const std::string& failing = left ? request.left.fileName : request.right.fileName;
+        struct stat info;
+        ASSERT_EQ(::stat(failing.c_str(), &info), 0);
+        g_failingInode = info.st_ino;
+        g_failingReads = 0;
+        SystemCalls().read = ReadFailingForOneFile;
+        const PreviewResult preview = PreviewMerge(request, 200);
+        SystemCalls() = saved;
+
+        EXPECT_EQ(preview.status,
+                  left ? PreviewStatus::LeftReadFailed : PreviewStatus::RightReadFailed);
+        EXPECT_EQ(preview.systemError, EIO);
+        const PreviewProblem problem = DescribePreviewProblem(request, preview);
+        EXPECT_EQ(problem.message, std::string("Couldn't read all of the ")
+                                       + (left ? "left" : "right") + " file: Input/output error");
+        EXPECT_EQ(problem.fileName, failing);
     }
 }
 
