@@ -183,8 +183,20 @@ TEST_P(CliSignalTest, LeavesNoFileKeepsTheOutputAndEndsBySignal)
     }
 
     ::kill(pid, c.signal);
+    // A program that outlives its signal fails the test, not hangs it.
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    bool ended = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        ended = ::waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        ADD_FAILURE() << "still running 60 s after the signal";
     }
     ::close(feed[1]);
 
