@@ -1,7 +1,8 @@
 // RunMerge reads files through its own buffered, block-scanning reader;
 // MergeStreams reads through std::getline.  On the same inputs and request
 // both must write the same bytes and count the same line ends, and RunMerge
-// must do so with and without its writer thread.  Random
+// must do so with each line-end scanner the build holds and with and
+// without its writer thread.  Random
 // inputs (fixed seeds) mix short and very long lines, CR LF ends, lone CRs,
 // NUL bytes and missing final newlines, and lines placed so that a CR LF
 // pair or a newline straddles the reader's buffer boundary.
@@ -18,6 +19,7 @@
 #include <unistd.h>
 
 #include "merge/line_readers.h"
+#include "merge/line_scanner.h"
 #include "merge/merge_engine.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/named_case.h"
@@ -159,15 +161,27 @@ protected:
             MergeStreams(request, request.left.fromFile ? &leftStream : nullptr,
                          request.right.fromFile ? &rightStream : nullptr, expected);
 
-        for (const bool writerThread : {false, true}) {
-            MergeOptions options;
-            options.writerThread = writerThread ? WriterThreadUse::Always : WriterThreadUse::Never;
-            const std::string how = label + (writerThread ? ", writer thread" : "");
-            const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
-            ASSERT_EQ(outcome.status, MergeStatus::Merged) << how;
-            EXPECT_EQ(outcome.linesWritten, expectedLines) << how;
-            EXPECT_TRUE(SameBytes(Read(request.outputFileName), expected.str())) << how;
+        // Every line-end scanner this build and processor have, forced one
+        // at a time; the writer thread with the widest only, since it does
+        // not touch the reading.
+        const std::vector<ScannerVariant> variants = ScannerVariantsHere();
+        for (const ScannerVariant variant : variants) {
+            UseScannerVariant(variant);
+            for (const bool writerThread : {false, true}) {
+                if (writerThread && variant != variants.back())
+                    continue;
+                MergeOptions options;
+                options.writerThread =
+                    writerThread ? WriterThreadUse::Always : WriterThreadUse::Never;
+                const std::string how = label + ", " + ScannerVariantName(variant)
+                                        + (writerThread ? ", writer thread" : "");
+                const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
+                ASSERT_EQ(outcome.status, MergeStatus::Merged) << how;
+                EXPECT_EQ(outcome.linesWritten, expectedLines) << how;
+                EXPECT_TRUE(SameBytes(Read(request.outputFileName), expected.str())) << how;
+            }
         }
+        UseScannerVariant(variants.back());
     }
 
     std::string dir_;
