@@ -30,4 +30,9 @@ for tests in plaitwork_merge_tests plaitwork_cli_tests; do
     TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$root/build-tsan/bin/$tests" --gtest_brief=1
 done
 
+# The engine with only its portable line-end scanner, as a build for a
+# processor without SSE2 or AVX2 has it: the merge tests once more.
+build_tree build-portable
+"$root/build-portable/bin/plaitwork_merge_tests" --gtest_brief=1
+
 echo "test.sh: all tests passed"
