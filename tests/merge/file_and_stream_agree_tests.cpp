@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -161,14 +162,14 @@ protected:
             MergeStreams(request, request.left.fromFile ? &leftStream : nullptr,
                          request.right.fromFile ? &rightStream : nullptr, expected);
 
-        // Every line-end scanner this build and processor have, forced one
-        // at a time; the writer thread with the widest only, since it does
-        // not touch the reading.
-        const std::vector<ScannerVariant> variants = ScannerVariantsHere();
-        for (const ScannerVariant variant : variants) {
+        // Every line-end scanner in variants_, forced one at a time; the
+        // writer thread with the widest only, since it does not touch the
+        // reading.
+        const ScannerVariant widest = ScannerVariantsHere().back();
+        for (const ScannerVariant variant : variants_) {
             UseScannerVariant(variant);
             for (const bool writerThread : {false, true}) {
-                if (writerThread && variant != variants.back())
+                if (writerThread && variant != widest)
                     continue;
                 MergeOptions options;
                 options.writerThread =
@@ -181,10 +182,11 @@ protected:
                 EXPECT_TRUE(SameBytes(Read(request.outputFileName), expected.str())) << how;
             }
         }
-        UseScannerVariant(variants.back());
+        UseScannerVariant(widest);
     }
 
     std::string dir_;
+    std::vector<ScannerVariant> variants_ = ScannerVariantsHere();
 };
 
 TEST_F(FileAndStreamAgree, OnRandomInputsAndRequests)
@@ -308,15 +310,27 @@ TEST_F(FileAndStreamAgree, LinePairsAroundEveryPlaceWhereThePairsStop)
     }
 }
 
-TEST_F(FileAndStreamAgree, ACarriageReturnAtEachPlaceInABlockAndAtTheBufferEdge)
+// Heavy (two merges of a buffer and more for each place), so split into a
+// test for each scanner variant and each stretch of places: each stays well
+// inside the time limit under the sanitizers on a busy machine.
+class CarriageReturnAtEachPlace
+    : public FileAndStreamAgree,
+      public ::testing::WithParamInterface<std::tuple<ScannerVariant, bool>> {};
+
+TEST_P(CarriageReturnAtEachPlace, InABlockOrAroundTheBufferEdge)
 {
+    variants_ = {std::get<0>(GetParam())};
+    const bool aroundTheEdge = std::get<1>(GetParam());
     std::mt19937 rng(1712);
     const std::string base = Lines(rng, kReaderBuffer + 400, 12, false);
     std::vector<std::size_t> places;
-    for (std::size_t p = 0; p < 130; ++p)
-        places.push_back(p);  // every place in the first 64-byte blocks
-    for (std::size_t p = kReaderBuffer - 70; p < kReaderBuffer + 70; ++p)
-        places.push_back(p);  // and around the buffer's edge
+    if (!aroundTheEdge) {
+        for (std::size_t p = 0; p < 130; ++p)
+            places.push_back(p);  // every place in the first 64-byte blocks
+    } else {
+        for (std::size_t p = kReaderBuffer - 70; p < kReaderBuffer + 70; ++p)
+            places.push_back(p);  // and around the buffer's edge
+    }
     for (const std::size_t p : places) {
         std::string crlf = base;  // a CR LF line end with the CR at p
         crlf[p] = '\r';
@@ -336,6 +350,15 @@ TEST_F(FileAndStreamAgree, ACarriageReturnAtEachPlaceInABlockAndAtTheBufferEdge)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachScanner, CarriageReturnAtEachPlace,
+                         ::testing::Combine(::testing::ValuesIn(ScannerVariantsHere()),
+                                            ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<ScannerVariant, bool>>& row) {
+                             return std::string(ScannerVariantName(std::get<0>(row.param)))
+                                    + (std::get<1>(row.param) ? "_AroundTheBufferEdge"
+                                                              : "_InTheFirstBlocks");
+                         });
 
 TEST_F(FileAndStreamAgree, BlocksAroundLinesLongerThanTheBuffer)
 {
