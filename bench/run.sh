@@ -408,5 +408,5 @@ for case in ["include1", "include10", "include1000", "bytelines", "wrap"]:
 for scanner in ["portable", "sse2", "avx2"]:
     value = counts.get(("include1", "scanner-" + scanner))
     if value:
-        print(f"  include 1, scanner {scanner:9s} {value / 1e6:10.1f}")
+        print(f"  {'include 1, ' + scanner + ' scanner':24s} {value / 1e6:10.1f}")
 EOF
