@@ -390,7 +390,8 @@ print("  peak RSS (KiB): " + ", ".join(f"{titles[c]} {rss[c]}" for c in cases))
 # time it used tells what it costs.
 print(f"  preview CPU time (user + system, mean) {1000 * (preview['user'] + preview['system']):.1f} ms")
 
-# Instruction counts: plaitwork-cli alone, user mode.  A scanner the
+# Instruction counts: plaitwork-cli alone, user mode; the last rows are
+# include 1 with each scanner forced.  A scanner the
 # processor lacks falls back to the widest it has, so its row repeats that.
 counts = {}
 for line in open(os.path.join(folder, "instructions.txt")):
@@ -408,5 +409,5 @@ for case in ["include1", "include10", "include1000", "bytelines", "wrap"]:
 for scanner in ["portable", "sse2", "avx2"]:
     value = counts.get(("include1", "scanner-" + scanner))
     if value:
-        print(f"  {'include 1, ' + scanner + ' scanner':24s} {value / 1e6:10.1f}")
+        print(f"  {'include 1, ' + scanner:24s} {value / 1e6:10.1f}")
 EOF
