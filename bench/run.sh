@@ -20,6 +20,10 @@
 #   preview       the first 200 lines of include 1, as the dialog's "Preview"
 #                 window shows them (plaitwork-preview-bench)
 #
+# Then it counts plaitwork-cli's user-mode instructions on the cases (and
+# on include 1 with each line-end scanner): perf's counter, or callgrind
+# where the processor has no counter to give.
+#
 # Environment (all optional):
 #   PLAITWORK_BENCH_DIR    where inputs and outputs go (default $TMPDIR/plaitwork-bench);
 #                          the inputs are reused when present
@@ -250,6 +254,52 @@ say "bench: preview"
 hyperfine --style basic --warmup 3 --runs "$((runs * 5))" -N --export-json "$json/preview.json" \
     -n plaitwork-preview "$(q "$preview") $(q "$left") $(q "$right")"
 
+# --- instruction counts --------------------------------------------------
+# User-mode instructions of plaitwork-cli alone, which hold when the
+# machine's speed drifts or other work shares it: from the processor's
+# counter (perf stat -e instructions:u) where it has one, otherwise from
+# valgrind's callgrind (a virtual machine often has no counter).  For
+# include 1, also with each line-end scanner forced (PLAITWORK_SCANNER).
+instructions() {   # instructions ARGS...: plaitwork-cli ARGS -o /dev/null
+    if perf stat -x, -e instructions:u true 2>&1 | grep -q '^[0-9]'; then
+        perf stat -x, -e instructions:u "$@" -o /dev/null 2>&1 >/dev/null | sed -n 's/^\([0-9]*\),.*instructions.*/\1/p'
+    else
+        valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" -o /dev/null 2>&1 |
+            sed -n 's/.*Collected : *//p'
+    fi
+}
+if perf stat -x, -e instructions:u true 2>&1 | grep -q '^[0-9]'; then
+    counter="perf stat -e instructions:u"
+else
+    install_missing valgrind
+    counter="valgrind --tool=callgrind (no hardware counter here)"
+fi
+counts=$json/instructions.txt
+: >"$counts"
+count_case() {   # count_case NAME ARGS...
+    local name=$1 program
+    shift
+    for program in plaitwork baseline; do
+        [ "$program" = plaitwork ] || [ -n "$baseline" ] || continue
+        if [ "$program" = plaitwork ]; then
+            printf '%s %s %s\n' "$name" "$program" "$(instructions "$cli" --quiet "$@")" >>"$counts"
+        else
+            printf '%s %s %s\n' "$name" "$program" "$(instructions "$baseline" --quiet "$@")" >>"$counts"
+        fi
+    done
+}
+say ""
+say "bench: counting instructions with $counter"
+count_case include1 --left-file "$left" --right-file "$right"
+count_case include10 --left-file "$left" --right-file "$right" --left-include 10 --right-include 10
+count_case include1000 --left-file "$left" --right-file "$right" --left-include 1000 --right-include 1000
+count_case bytelines --left-file "$short_left" --right-file "$short_right"
+count_case wrap --left-file "$left" --right-header '<' --right-header-newline --right-footer '>' --right-footer-newline
+for scanner in portable sse2 avx2; do
+    printf 'include1 scanner-%s %s\n' "$scanner" \
+        "$(PLAITWORK_SCANNER=$scanner instructions "$cli" --quiet --left-file "$left" --right-file "$right")" >>"$counts"
+done
+
 # --- peak memory ---------------------------------------------------------
 peak_kib() {
     local log=$bench_dir/time.log
@@ -339,4 +389,25 @@ print("  peak RSS (KiB): " + ", ".join(f"{titles[c]} {rss[c]}" for c in cases))
 # On a busy machine the preview's time is mostly waiting for a CPU; the CPU
 # time it used tells what it costs.
 print(f"  preview CPU time (user + system, mean) {1000 * (preview['user'] + preview['system']):.1f} ms")
+
+# Instruction counts: plaitwork-cli alone, user mode; the last rows are
+# include 1 with each scanner forced.  A scanner the
+# processor lacks falls back to the widest it has, so its row repeats that.
+counts = {}
+for line in open(os.path.join(folder, "instructions.txt")):
+    case, name, value = (line.split() + ["", "", ""])[:3]
+    if value.isdigit():
+        counts[case, name] = int(value)
+print()
+print(f"  instructions (millions)  {'plaitwork':>10s}  {'baseline':>10s}  {'new/old':>7s}")
+for case in ["include1", "include10", "include1000", "bytelines", "wrap"]:
+    new, old = counts.get((case, "plaitwork")), counts.get((case, "baseline"))
+    if new is None:
+        continue
+    cells = f"{new / 1e6:10.1f}  " + (f"{old / 1e6:10.1f}  {new / old:7.2f}" if old else f"{'-':>10s}  {'-':>7s}")
+    print(f"  {titles[case]:24s} {cells}")
+for scanner in ["portable", "sse2", "avx2"]:
+    value = counts.get(("include1", "scanner-" + scanner))
+    if value:
+        print(f"  {'include 1, ' + scanner:24s} {value / 1e6:10.1f}")
 EOF

@@ -27,7 +27,7 @@
 #include <string>
 
 #include "merge/merge_engine.h"
-#include "merge/merge_preview.h"
+#include "merge/output_origin.h"
 
 template <class Reader, class Writer>
 class MergeCore {

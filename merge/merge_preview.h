@@ -11,15 +11,7 @@
 #include <vector>
 
 #include "merge/merge_engine.h"
-
-// Where a piece of the output comes from.
-enum class OutputOrigin {
-    LeftFile,  // lines of the left file, with their line ends
-    RightFile,
-    Header,  // the header or footer text of the side that supplies them
-    Footer,
-    Padding,  // the empty lines that fill a block after its input has ended
-};
+#include "merge/output_origin.h"
 
 struct PreviewPiece {
     OutputOrigin origin;

@@ -25,8 +25,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "merge/merge_preview.h"
+#include "merge/output_origin.h"
 #include "merge/progress_tracker.h"
+#include "merge/slack_buffer.h"
 #include "merge/system_calls.h"
 #include "merge/writer_thread.h"
 
@@ -47,17 +48,15 @@
 // every 20 ms while the merge waits for a slow output.
 class FdWriter {
 public:
+    // The buffer, a slack buffer (slack_buffer.h) for fixed-size copies.
     static constexpr std::size_t kBufferSize = 256 * 1024;
-
-    // Room past the end of the buffer for WriteNearby's fixed-size copy.
-    static constexpr std::size_t kSlack = 64;
 
     explicit FdWriter(int fd, ProgressTracker* progress = nullptr, bool writerThread = false)
         : fd_(fd), progress_(progress), pieceSize_(PieceSizeFor(fd))
     {
         if (writerThread) {
             try {
-                thread_.reset(new WriterThread(fd, kBufferSize + kSlack, pieceSize_));
+                thread_.reset(new WriterThread(fd, WithSlack(kBufferSize), pieceSize_));
                 buffer_ = thread_->buffer();
                 if (progress_)
                     thread_->SetWhileWaiting([this] { return ReportWritten(); },
@@ -67,8 +66,8 @@ public:
                 // No thread to be had: write here, as without one.
             }
         }
-        ownBuffer_.reset(new char[kBufferSize + kSlack]);
-        buffer_ = ownBuffer_.get();
+        ownBuffer_.reset(new SlackBuffer(kBufferSize));
+        buffer_ = ownBuffer_->data();
     }
 
     // The most a single write() hands over: the capacity of a pipe, after
@@ -88,22 +87,17 @@ public:
         return capacity < kBufferSize ? capacity : kBufferSize;
     }
 
-    // For a reader that copies whole lines straight into the buffer
-    // (FdLineReader::CopyLinePairs): where the next byte goes, how much the
-    // buffer takes before it must be passed on (with 64 bytes of slack past
-    // that for fixed-size moves), and how much was put there.
+    // For a reader that copies whole lines straight into the buffer: the
+    // room up to where the buffer must be passed on, and the place the
+    // copied bytes reach, which must lie in that room.
     static constexpr bool kTakesLinePairs = true;
-    char* cursor()
+    OutputSpace Space()
     {
-        return buffer_ + len_;
+        return OutputSpace{buffer_ + len_, buffer_ + pieceSize_};
     }
-    std::size_t room() const
+    void Filled(const char* upTo)
     {
-        return pieceSize_ - len_;
-    }
-    void Advance(std::size_t n)
-    {
-        len_ += n;
+        len_ = static_cast<std::size_t>(upTo - buffer_);
     }
 
     // True when full buffers go to a writer thread.
@@ -114,18 +108,12 @@ public:
 
     void SetOrigin(OutputOrigin) {}
 
-    // Write for data that has at least 64 readable bytes from its start:
-    // short pieces are copied with one fixed-size move, which is much
-    // cheaper than a memcpy of varying length; the shortest with a move of
-    // 16 bytes, since a 64-byte move per line of a byte or two costs more
-    // than the branch.
+    // Write for data that has kSlack readable bytes from its start (it
+    // lies in a slack buffer): a short piece goes in with CopyShort.
     void WriteNearby(const char* data, std::size_t n)
     {
         if (n <= kSlack && n <= pieceSize_ - len_) {
-            if (n <= 16)
-                std::memcpy(buffer_ + len_, data, 16);
-            else
-                std::memcpy(buffer_ + len_, data, kSlack);
+            CopyShort(buffer_ + len_, data, n);
             len_ += n;
             return;
         }
@@ -264,9 +252,9 @@ private:
     ProgressTracker* progress_;
     std::size_t pieceSize_;  // the buffer holds this much before it is written
     std::unique_ptr<WriterThread> thread_;
-    std::unique_ptr<char[]> ownBuffer_;  // without a thread
-    char* buffer_ = nullptr;             // the buffer being filled
-    std::uint64_t reported_ = 0;         // written by the thread and told to the tracker
+    std::unique_ptr<SlackBuffer> ownBuffer_;  // without a thread
+    char* buffer_ = nullptr;                  // the buffer being filled
+    std::uint64_t reported_ = 0;              // written by the thread and told to the tracker
     std::size_t len_ = 0;
     bool failed_ = false;
     int error_ = 0;

@@ -10,10 +10,12 @@
 #                                         AddressSanitizer and UBSan
 #   build-tsan/   test.sh                 the non-GUI code and its tests with
 #                                         ThreadSanitizer (the CLI's writer thread)
+#   build-portable/ test.sh               the non-GUI code and its tests with the
+#                                         portable line-end scanner only
 #   build-bench/  bench/run.sh            plaitwork-cli in Release (set there)
 #
 # The caller sets $root to the repository.  build_tree TREE configures and
-# builds one of the first four with its settings, and fails if either step
+# builds one of them (not build-bench) with its settings, and fails if either step
 # does; with $build_targets set (for example "--target plaitwork"), only
 # those targets are built.
 
@@ -29,6 +31,9 @@ build_tree() {
         build-tsan)
             set -- "$1" -DPLAITWORK_BUILD_GUI=OFF -DPLAITWORK_BUILD_TESTS=ON -DPLAITWORK_SANITIZE=thread \
                 -DPLAITWORK_WERROR=ON ;;
+        build-portable)
+            set -- "$1" -DPLAITWORK_BUILD_GUI=OFF -DPLAITWORK_BUILD_TESTS=ON \
+                -DPLAITWORK_PORTABLE_SCANNER=ON -DPLAITWORK_WERROR=ON ;;
         *)
             echo "build_trees.sh: unknown build tree '$1'" >&2
             return 2 ;;

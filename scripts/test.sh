@@ -49,11 +49,18 @@ build_and_run_tsan() {
     return $status
 }
 
+# The engine with only its portable line-end scanner, as a build for a
+# processor without SSE2 or AVX2 has it: the merge tests once more.
+build_and_run_portable() {
+    build_tree build-portable && "$root/build-portable/bin/plaitwork_merge_tests" --gtest_brief=1
+}
+
 "$root/scripts/install-deps.sh" test || exit 1
 
 run_phase build-test build_and_ctest build-test
 run_phase build-asan build_and_ctest build-asan
 run_phase build-tsan build_and_run_tsan
+run_phase build-portable build_and_run_portable
 
 if [ -n "$failed" ]; then
     echo "test.sh: failed phases:$failed" >&2

@@ -1,16 +1,19 @@
 // RunMerge reads files through its own buffered, block-scanning reader;
 // MergeStreams reads through std::getline.  On the same inputs and request
 // both must write the same bytes and count the same line ends, and RunMerge
-// must do so with and without its writer thread.  Random
+// must do so with each line-end scanner the build holds and with and
+// without its writer thread.  Random
 // inputs (fixed seeds) mix short and very long lines, CR LF ends, lone CRs,
 // NUL bytes and missing final newlines, and lines placed so that a CR LF
 // pair or a newline straddles the reader's buffer boundary.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +21,7 @@
 #include <unistd.h>
 
 #include "merge/line_readers.h"
+#include "merge/line_scanner.h"
 #include "merge/merge_engine.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/named_case.h"
@@ -159,18 +163,31 @@ protected:
             MergeStreams(request, request.left.fromFile ? &leftStream : nullptr,
                          request.right.fromFile ? &rightStream : nullptr, expected);
 
-        for (const bool writerThread : {false, true}) {
-            MergeOptions options;
-            options.writerThread = writerThread ? WriterThreadUse::Always : WriterThreadUse::Never;
-            const std::string how = label + (writerThread ? ", writer thread" : "");
-            const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
-            ASSERT_EQ(outcome.status, MergeStatus::Merged) << how;
-            EXPECT_EQ(outcome.linesWritten, expectedLines) << how;
-            EXPECT_TRUE(SameBytes(Read(request.outputFileName), expected.str())) << how;
+        // Every line-end scanner in variants_, forced one at a time; the
+        // writer thread with the widest only, since it does not touch the
+        // reading.
+        const ScannerVariant widest = ScannerVariantsHere().back();
+        for (const ScannerVariant variant : variants_) {
+            UseScannerVariant(variant);
+            for (const bool writerThread : {false, true}) {
+                if (writerThread && variant != widest)
+                    continue;
+                MergeOptions options;
+                options.writerThread =
+                    writerThread ? WriterThreadUse::Always : WriterThreadUse::Never;
+                const std::string how = label + ", " + ScannerVariantName(variant)
+                                        + (writerThread ? ", writer thread" : "");
+                const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
+                ASSERT_EQ(outcome.status, MergeStatus::Merged) << how;
+                EXPECT_EQ(outcome.linesWritten, expectedLines) << how;
+                EXPECT_TRUE(SameBytes(Read(request.outputFileName), expected.str())) << how;
+            }
         }
+        UseScannerVariant(widest);
     }
 
     std::string dir_;
+    std::vector<ScannerVariant> variants_ = ScannerVariantsHere();
 };
 
 TEST_F(FileAndStreamAgree, OnRandomInputsAndRequests)
@@ -304,12 +321,15 @@ struct CarriageReturnPlaces : plaitwork_test::NamedCase<CarriageReturnPlaces> {
     bool crlf;  // else a lone CR
 };
 
-class FileAndStreamAgreeAtEachPlace : public FileAndStreamAgree,
-                                      public ::testing::WithParamInterface<CarriageReturnPlaces> {};
+// Each row runs with one scanner variant.
+class FileAndStreamAgreeAtEachPlace
+    : public FileAndStreamAgree,
+      public ::testing::WithParamInterface<std::tuple<ScannerVariant, CarriageReturnPlaces>> {};
 
 TEST_P(FileAndStreamAgreeAtEachPlace, ForACarriageReturnInABlockOrAtTheBufferEdge)
 {
-    const CarriageReturnPlaces& c = GetParam();
+    variants_ = {std::get<0>(GetParam())};
+    const CarriageReturnPlaces& c = std::get<1>(GetParam());
     std::mt19937 rng(1712);
     const std::string base = Lines(rng, kReaderBuffer + 400, 12, false);
     for (std::size_t p = c.first; p < c.end; ++p) {
@@ -349,9 +369,14 @@ std::vector<CarriageReturnPlaces> EachPlaceInRuns()
     return rows;
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, FileAndStreamAgreeAtEachPlace,
-                         ::testing::ValuesIn(EachPlaceInRuns()),
-                         plaitwork_test::CaseName<CarriageReturnPlaces>);
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FileAndStreamAgreeAtEachPlace,
+    ::testing::Combine(::testing::ValuesIn(ScannerVariantsHere()),
+                       ::testing::ValuesIn(EachPlaceInRuns())),
+    [](const ::testing::TestParamInfo<std::tuple<ScannerVariant, CarriageReturnPlaces>>& row) {
+        return std::string(ScannerVariantName(std::get<0>(row.param))) + "_"
+               + std::get<1>(row.param).name;
+    });
 
 TEST_F(FileAndStreamAgree, BlocksAroundLinesLongerThanTheBuffer)
 {
@@ -367,5 +392,159 @@ TEST_F(FileAndStreamAgree, BlocksAroundLinesLongerThanTheBuffer)
                          "include " + std::to_string(include));
     }
 }
+
+// Each condition that picks a fast path of the reader, turned on and off one
+// at a time against an input that otherwise takes the fastest path (pairs
+// of short lines, LF ends).  The stream reader has no fast path, so it
+// tells what each must write.
+
+// Lines of `minLength` to `maxLength` bytes with their newline, somewhat
+// over two buffers; from byte `crlfFrom` on, lines end in CR LF.
+std::string LinesOf(std::size_t minLength, std::size_t maxLength,
+                    std::size_t crlfFrom = std::string::npos)
+{
+    std::mt19937 rng(static_cast<unsigned>(minLength * 131 + maxLength));
+    std::uniform_int_distribution<std::size_t> length(minLength, maxLength);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::string text;
+    while (text.size() < 2 * kReaderBuffer + 500) {
+        const bool crlf = text.size() >= crlfFrom;
+        const std::size_t ending = crlf ? 2 : 1;
+        const std::size_t wanted = length(rng);
+        const std::size_t n = wanted > ending ? wanted - ending : 0;
+        for (std::size_t i = 0; i < n; ++i)
+            text += static_cast<char>(letter(rng));
+        text += crlf ? "\r\n" : "\n";
+    }
+    return text;
+}
+
+// Short lines, with the first buffer's last bytes replaced by `edge`, so
+// that the buffer ends with it.
+std::string WithBufferEdge(const std::string& edge)
+{
+    std::string text = LinesOf(1, 30);
+    text.replace(kReaderBuffer - edge.size(), edge.size(), edge);
+    return text;
+}
+
+struct FastPathCase : plaitwork_test::NamedCase<FastPathCase> {
+    int leftInclude;
+    int rightInclude;
+    int leftSkip;
+    int rightSkip;
+    std::string (*left)();
+    std::string (*right)();
+};
+
+std::string Short()
+{
+    return LinesOf(1, 30);
+}
+std::string Long()
+{
+    return LinesOf(65, 120);
+}
+std::string Of63Bytes()
+{
+    return LinesOf(63, 63);
+}
+std::string Of64Bytes()
+{
+    return LinesOf(64, 64);
+}
+std::string Of65Bytes()
+{
+    return LinesOf(65, 65);
+}
+std::string CrLfAfterTheFirstBuffer()
+{
+    return LinesOf(1, 30, kReaderBuffer + 10);
+}
+std::string CrLfAcrossTheEdge()
+{
+    return WithBufferEdge("ab\r");
+}  // the LF opens the next
+std::string CrLfAtTheEdge()
+{
+    return WithBufferEdge("\nab\r\n");
+}
+std::string LoneCrAtTheEdge()
+{
+    return WithBufferEdge("\nab\r") + "x\n";
+}
+std::string LfAtTheEdge()
+{
+    return WithBufferEdge("\nab\n");
+}
+
+std::string AfterTheEdge(std::string (*input)(), const char* next)
+{
+    std::string text = input();
+    text.replace(kReaderBuffer, std::strlen(next), next);
+    return text;
+}
+std::string CrLfAcrossTheEdgeWhole()
+{
+    return AfterTheEdge(CrLfAcrossTheEdge, "\nfg\n");
+}
+
+class FastPathConditions : public FileAndStreamAgree,
+                           public ::testing::WithParamInterface<FastPathCase> {};
+
+TEST_P(FastPathConditions, WriteWhatTheStreamReaderWrites)
+{
+    const FastPathCase& c = GetParam();
+    MergeRequest request = TwoFileRequest(dir_, c.leftInclude, c.rightInclude);
+    request.left.skipCount = c.leftSkip;
+    request.right.skipCount = c.rightSkip;
+    ExpectSameResult(request, c.left(), c.right(), c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FastPathConditions,
+    ::testing::Values(
+        // Pairs of short lines, and each condition that stops them.
+        FastPathCase{{"PairsOfShortLines"}, 1, 1, 0, 0, Short, Short},
+        FastPathCase{{"PairsWithLongLinesOnTheLeft"}, 1, 1, 0, 0, Long, Short},
+        FastPathCase{{"PairsWithLongLinesOnTheRight"}, 1, 1, 0, 0, Short, Long},
+        FastPathCase{{"PairsOfLinesOf63Bytes"}, 1, 1, 0, 0, Of63Bytes, Of63Bytes},
+        FastPathCase{{"PairsOfLinesAtThe64ByteLimit"}, 1, 1, 0, 0, Of64Bytes, Of64Bytes},
+        FastPathCase{{"PairsOfLinesOneOverThe64ByteLimit"}, 1, 1, 0, 0, Of65Bytes, Of65Bytes},
+        FastPathCase{{"SkipOneOnTheLeft"}, 1, 1, 1, 0, Short, Short},
+        FastPathCase{{"SkipOneOnTheRight"}, 1, 1, 0, 1, Short, Short},
+        FastPathCase{{"SkipTwoOnTheRight"}, 1, 1, 0, 2, Short, Short},
+        // Blocks of one line (a whole line in one move), of two and three
+        // (line by line) and of four and more (counted 64 bytes at a time).
+        FastPathCase{{"BlocksOfOneLineAgainstTwo"}, 1, 2, 0, 0, Short, Short},
+        FastPathCase{{"BlocksOfTwoLinesAgainstOne"}, 2, 1, 0, 0, Short, Short},
+        FastPathCase{{"BlocksOfThreeLines"}, 3, 3, 0, 0, Short, Short},
+        FastPathCase{{"BlocksOfFourLines"}, 4, 4, 0, 0, Short, Short},
+        FastPathCase{{"BlocksOfFourLinesOf64Bytes"}, 4, 4, 0, 0, Of64Bytes, Of65Bytes},
+        // A first buffer without any CR, then lines that end in CR LF.
+        FastPathCase{{"CrLfAfterACrFreeBufferInPairs"}, 1, 1, 0, 0, CrLfAfterTheFirstBuffer, Short},
+        FastPathCase{
+            {"CrLfAfterACrFreeBufferInBlocksOfOne"}, 1, 2, 0, 0, CrLfAfterTheFirstBuffer, Short},
+        FastPathCase{
+            {"CrLfAfterACrFreeBufferInBlocksOfFour"}, 4, 1, 0, 0, CrLfAfterTheFirstBuffer, Short},
+        FastPathCase{{"CrLfAfterACrFreeBufferInBlocksOf1000"},
+                     1000,
+                     1,
+                     0,
+                     0,
+                     CrLfAfterTheFirstBuffer,
+                     Short},
+        // A CR at the buffer's edge: before the LF that opens the next
+        // buffer, as the last byte of a CR LF, alone, and none.
+        FastPathCase{{"CrLfAcrossTheEdgeInPairs"}, 1, 1, 0, 0, CrLfAcrossTheEdgeWhole, Short},
+        FastPathCase{
+            {"CrLfAcrossTheEdgeInBlocksOfFour"}, 4, 1, 0, 0, CrLfAcrossTheEdgeWhole, Short},
+        FastPathCase{{"CrLfAtTheEdgeInPairs"}, 1, 1, 0, 0, CrLfAtTheEdge, Short},
+        FastPathCase{{"CrLfAtTheEdgeInBlocksOfFour"}, 4, 1, 0, 0, CrLfAtTheEdge, Short},
+        FastPathCase{{"LoneCrAtTheEdgeInPairs"}, 1, 1, 0, 0, LoneCrAtTheEdge, Short},
+        FastPathCase{{"LoneCrAtTheEdgeInBlocksOfFour"}, 4, 1, 0, 0, LoneCrAtTheEdge, Short},
+        FastPathCase{{"LfAtTheEdgeInPairs"}, 1, 1, 0, 0, LfAtTheEdge, Short},
+        FastPathCase{{"LfAtTheEdgeInBlocksOfFour"}, 4, 1, 0, 0, LfAtTheEdge, Short}),
+    plaitwork_test::CaseName<FastPathCase>);
 
 }  // namespace

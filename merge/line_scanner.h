@@ -1,0 +1,135 @@
+// The one search for line ends in the reader (line_readers.h).  Each buffer
+// the reader fills is scanned once, as a whole, into two bit maps: one bit
+// per byte, set where the byte is a newline, and where it is a newline
+// right after a CR.  Every path of the reader (one line at a time, whole
+// blocks of lines, pairs of lines from two inputs) then walks those maps
+// through a LineCursor, 64 bytes to a word, instead of looking at bytes.
+//
+// The scan is the only part that depends on the processor: AVX2 where the
+// processor has it (chosen when first used), SSE2 on any x86-64, and a
+// portable version anywhere else (or everywhere, with the CMake option
+// PLAITWORK_PORTABLE_SCANNER).  All give the same maps.
+#ifndef PLAITWORK_LINE_SCANNER_H
+#define PLAITWORK_LINE_SCANNER_H
+
+#ifndef PLAITWORK_MERGE_INTERNAL
+#error "merge/line_scanner.h is internal to the merge engine; include merge/merge_engine.h"
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+enum class ScannerVariant { Portable, Sse2, Avx2 };
+
+// Marks data[0, len): bit i % 64 of newlines[i / 64] is set where data[i]
+// is '\n', and of crlfEnds[i / 64] where it is a '\n' right after a '\r'
+// (a CR before data[0] is not seen).  Bits from len on are clear.  Writes
+// (len + 63) / 64 words to each map, and loads whole 64-byte blocks: up to
+// 63 bytes past len, so data must have slack (SlackBuffer).
+void MarkLineEnds(const char* data, std::size_t len, std::uint64_t* newlines,
+                  std::uint64_t* crlfEnds);
+
+// The variants this build holds that this processor can run, the portable
+// one first; the one in use, and a way to choose another (for tests and
+// for measuring; the choice must be one of ScannerVariantsHere).  The
+// environment variable PLAITWORK_SCANNER (portable, sse2 or avx2) chooses
+// at start-up, when it names one of them.
+std::vector<ScannerVariant> ScannerVariantsHere();
+ScannerVariant ScannerVariantInUse();
+void UseScannerVariant(ScannerVariant variant);
+const char* ScannerVariantName(ScannerVariant variant);
+
+// The number of bits set.  Without the POPCNT instruction in the target
+// (x86-64's baseline lacks it), __builtin_popcountll is a call into libgcc,
+// which costs more than these few instructions inline.
+inline int CountBits(std::uint64_t x)
+{
+#if defined(__POPCNT__) || !defined(__x86_64__)
+    return __builtin_popcountll(x);
+#else
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+#endif
+}
+
+// A place in a marked buffer, and the walk from one line end to the next.
+// A small value: a path that copies many lines holds it in a local, so
+// that its stores into the output (bytes, which may alias anything) do
+// not make the compiler reload it for every line.
+struct LineCursor {
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    const char* data = nullptr;
+    const std::uint64_t* newlines = nullptr;
+    const std::uint64_t* crlfEnds = nullptr;
+    std::size_t pos = 0;     // the first byte not consumed
+    std::size_t len = 0;     // the bytes in the buffer
+    std::size_t word = 0;    // the map word that mask comes from
+    std::uint64_t mask = 0;  // its newlines not yet consumed
+
+    // Offset of the first newline at or after pos, or kNone.
+    std::size_t NextNewline()
+    {
+        while (!mask) {
+            if ((word + 1) * 64 >= len)
+                return kNone;
+            mask = newlines[++word];
+        }
+        return word * 64 + static_cast<std::size_t>(__builtin_ctzll(mask));
+    }
+
+    // Consumes the line that ends at `newline`, the one NextNewline gave.
+    void Take(std::size_t newline)
+    {
+        mask &= mask - 1;
+        pos = newline + 1;
+    }
+
+    // Whether the newline at `newline` ends a CR LF pair in this buffer.
+    bool EndsCrLf(std::size_t newline) const
+    {
+        return (crlfEnds[newline / 64] >> (newline % 64)) & 1;
+    }
+
+    // Moves to the next map word; false at the last word of the data.
+    bool NextWord()
+    {
+        if ((word + 1) * 64 >= len)
+            return false;
+        mask = newlines[++word];
+        return true;
+    }
+};
+
+// The two maps of one buffer, sized for its capacity.
+class LineEndMarks {
+public:
+    explicit LineEndMarks(std::size_t capacity)
+        : newlines_(new std::uint64_t[capacity / 64 + 1]()),
+          crlfEnds_(new std::uint64_t[capacity / 64 + 1]())
+    {}
+
+    // Scans data[0, len) (len at most the capacity) and returns a cursor
+    // at its start.
+    LineCursor Mark(const char* data, std::size_t len)
+    {
+        MarkLineEnds(data, len, newlines_.get(), crlfEnds_.get());
+        LineCursor cursor;
+        cursor.data = data;
+        cursor.newlines = newlines_.get();
+        cursor.crlfEnds = crlfEnds_.get();
+        cursor.len = len;
+        cursor.mask = len ? newlines_[0] : 0;
+        return cursor;
+    }
+
+private:
+    std::unique_ptr<std::uint64_t[]> newlines_;
+    std::unique_ptr<std::uint64_t[]> crlfEnds_;
+};
+
+#endif
