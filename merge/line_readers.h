@@ -100,6 +100,10 @@ public:
     bool Prime()
     {
         while (!atEnd_ && len_ < 3) {
+            if (progress_ && !progress_->WaitForInput(fd_)) {
+                atEnd_ = true;
+                break;
+            }
             const ssize_t got = SystemCalls().read(fd_, buffer_.get() + len_, kBufferSize - len_);
             if (got > 0) {
                 len_ += static_cast<std::size_t>(got);
@@ -400,6 +404,10 @@ private:
         if (atEnd_)
             return false;
         for (;;) {
+            if (progress_ && !progress_->WaitForInput(fd_)) {
+                atEnd_ = true;
+                return false;
+            }
             const ssize_t got = SystemCalls().read(fd_, buffer_.get(), kBufferSize);
             if (got > 0) {
                 if (progress_ && !progress_->Read(static_cast<std::size_t>(got))) {
