@@ -92,7 +92,7 @@ bool Plaitwork::BuildMergeRequest(MergeRequest& request)
 {
     const RequestCheck check = ReadMergeRequest(request, CheckOptions());
     if (check != RequestCheck::Passed) {
-        wxMessageBox(wxString::FromUTF8(CheckMessage(check)));
+        wxMessageBox(wxString::FromUTF8(CheckMessage(check)), _("Plaitwork"), wxOK | wxCENTRE);
         return false;
     }
     return true;
@@ -138,7 +138,7 @@ void Plaitwork::OnGoClick(wxCommandEvent& event)
     const OutcomeMessage shown = DescribeOutcome(request, outcome);
     const wxString message = wxString::FromUTF8(shown.message);
     if (outcome.status == MergeStatus::Merged)
-        wxMessageBox(message);
+        wxMessageBox(message, _("Plaitwork"), wxOK | wxCENTRE);
     else
         wxMessageBox(message, FileNameCaption(shown.caption), wxOK | wxCENTRE);
     event.Skip();

@@ -141,8 +141,7 @@ private:
     // and the side switches to "Get Lines From File".
     void TakeDroppedFile(const SideControls& side, const wxString& path);
 
-    // Loads every frame of plaitwork.ico as the window's icons, when the
-    // file can be found.
+    // Sets the program's icons (dialog/program_icon.h), when they load.
     void LoadWindowIcon();
 
     // The controls, owned by the window hierarchy; the dialog only points
