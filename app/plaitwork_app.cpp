@@ -1,11 +1,16 @@
 #include "app/plaitwork_app.h"
 
+#include <exception>
+#include <new>
+
 #include <wx/imagbmp.h>
 #include <wx/image.h>
 #include <wx/imaggif.h>
 #include <wx/imagjpeg.h>
 #include <wx/imagpng.h>
 #include <wx/imagxpm.h>
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
 
 #include "dialog/plaitwork_dialog.h"
 
@@ -34,4 +39,24 @@ wxBEGIN_EVENT_TABLE(PlaitworkApp, wxApp) wxEND_EVENT_TABLE()
 int PlaitworkApp::OnExit()
 {
     return wxApp::OnExit();
+}
+
+void PlaitworkApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
+                                    wxEvent& event) const
+{
+    wxString what;
+    try {
+        wxApp::CallEventHandler(handler, functor, event);
+        return;
+    } catch (const std::bad_alloc&) {
+        what = _("out of memory");
+    } catch (const std::exception& error) {
+        what = wxString::FromUTF8(error.what());
+    } catch (...) {
+        what = _("unknown error");
+    }
+    wxMessageBox(wxString::Format(_("Plaitwork stopped what it was doing on an internal error: "
+                                    "%s.  No file was changed."),
+                                  what),
+                 _("Plaitwork"), wxOK | wxCENTRE | wxICON_ERROR);
 }

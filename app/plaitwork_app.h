@@ -16,6 +16,12 @@ public:
     bool OnInit() override;
     int OnExit() override;
 
+    // Runs every event handler; an exception one throws becomes a message
+    // box that says what failed, and the program goes on.  (The GUI thread
+    // does no work on the user's files, so none is touched half way.)
+    void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
+                          wxEvent& event) const override;
+
 private:
     // The main dialog; not owned: the framework deletes it after it has
     // been destroyed.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <memory>
 
+#include <unistd.h>
 #include <wx/dataobj.h>
 #include <wx/textctrl.h>
 #include <wx/window.h>
@@ -73,6 +74,24 @@ bool PercentDecode(const std::string& encoded, std::string& decoded)
     return true;
 }
 
+bool SameNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && StartsWithNoCase(a, b);
+}
+
+// A URI's host that is this machine: none, "localhost", or its own name
+// (with or without its domain).
+bool NamesThisMachine(const std::string& host)
+{
+    if (host.empty() || SameNoCase(host, "localhost"))
+        return true;
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+        return false;
+    const std::string own(name);
+    return SameNoCase(host, own) || SameNoCase(host, own.substr(0, own.find('.')));
+}
+
 }  // namespace
 
 std::string LocalPathFromDroppedText(const std::string& text)
@@ -88,9 +107,7 @@ std::string LocalPathFromDroppedText(const std::string& text)
         if (pathStart == std::string::npos)
             return std::string();
         const std::string host = rest.substr(2, pathStart - 2);
-        const std::string localhost = "localhost";
-        if (!host.empty()
-            && !(host.size() == localhost.size() && StartsWithNoCase(host, localhost)))
+        if (!NamesThisMachine(host))
             return std::string();
         rest = rest.substr(pathStart);
     }
@@ -106,7 +123,7 @@ std::string LocalPathFromDroppedText(const std::string& text)
 FileDropTarget::FileDropTarget(wxWindow* window, Receiver receiver)
     : m_window(window),
       m_receiver(std::move(receiver)),
-      m_files(new wxFileDataObject),
+      m_files(new wxCustomDataObject(wxDataFormat(wxDF_FILENAME))),
       m_text(new wxTextDataObject)
 {
     // A URI list is preferred: GTK then delivers the files without putting
@@ -131,15 +148,13 @@ wxString FileDropTarget::FirstDroppedFile() const
     const wxDataFormat received = data->GetReceivedFormat();
 
     if (m_files->IsSupported(received, wxDataObject::Set)) {
-        const wxArrayString& names = m_files->GetFilenames();
-        if (names.empty())
-            return wxString();
-        // GTK hands over local paths; a URI that comes through as it was
-        // sent is decoded here.
-        const wxString& first = names[0];
-        if (first.StartsWith("/"))
-            return first;
-        const std::string path = LocalPathFromDroppedText(std::string(first.utf8_str()));
+        // The URI list as it was sent, decoded here: the framework's own
+        // decoding drops a URI's host, taking another machine's file for
+        // a local one.
+        const char* bytes = static_cast<const char*>(m_files->GetData());
+        std::string list(bytes ? bytes : "", bytes ? m_files->GetSize() : 0);
+        list = list.substr(0, list.find('\0'));
+        const std::string path = LocalPathFromDroppedText(list);
         return wxString(path.c_str(), *wxConvFileName);
     }
 

@@ -14,12 +14,13 @@
 
 #include <wx/dnd.h>
 
-class wxFileDataObject;
+class wxCustomDataObject;
 class wxTextDataObject;
 class wxWindow;
 
 // The local path named by the first entry of dropped text: a "file:" URI
-// (file:///path, file://localhost/path or file:/path) with its
+// (file:///path, file://localhost/path, file://<this machine>/path or
+// file:/path) with its
 // percent-escapes decoded, as bytes in the file system's encoding.  Lines
 // of a URI list after the first entry, and comment lines ("#"), are
 // skipped.  Empty when the text names no local file: another scheme,
@@ -48,7 +49,7 @@ private:
     wxWindow* m_window;
     Receiver m_receiver;
     // Owned by the composite data object, which the target owns.
-    wxFileDataObject* m_files;
+    wxCustomDataObject* m_files;  // the URI list's bytes
     wxTextDataObject* m_text;
 };
 

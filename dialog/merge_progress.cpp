@@ -33,23 +33,27 @@ MergeProgressView::MergeProgressView(wxWindow* parent) : m_parent(parent)
 
 MergeProgressView::~MergeProgressView() = default;
 
-bool MergeProgressView::OnMergeProgress(const MergeProgress& progress)
+bool MergeProgressView::Update(const std::optional<MergeProgress>& progress)
 {
     if (m_cancelled)
         return false;
-    if (!m_window && m_watch.Time() < kShowAfterMs)
+    if (!m_window && m_watch.Time() < kShowAfterMs) {
+        YieldExceptInput();
         return true;
+    }
 
-    const wxString message = _("Merging the files.") + "\n" + Figures(progress);
+    wxString message = _("Merging the files.");
+    if (progress)
+        message += "\n" + Figures(*progress);
     if (!m_window)
         ShowWindow(message);
 
     // Both updates let the event loop run: the dialog repaints, and a click
     // on Cancel is seen here.
     bool going;
-    if (progress.totalBytes > 0) {
+    if (progress && progress->totalBytes > 0) {
         // The bar stops short of its end, which would turn Cancel into Close.
-        const std::int64_t step = progress.bytesRead * kRange / progress.totalBytes;
+        const std::int64_t step = progress->bytesRead * kRange / progress->totalBytes;
         going = m_window->Update(static_cast<int>(step < kRange ? step : kRange - 1), message);
     } else {
         going = m_window->Pulse(message);
@@ -67,17 +71,38 @@ void MergeProgressView::ShowWindow(const wxString& message)
                                             | wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME));
 }
 
+namespace {
+
+// Outside a running event loop (when driven by tests), a loop of our own
+// reads the pending events.
+class ActiveLoop {
+public:
+    ActiveLoop()
+    {
+        if (!wxEventLoopBase::GetActive()) {
+            m_ownLoop.reset(new wxEventLoop);
+            m_activate.reset(new wxEventLoopActivator(m_ownLoop.get()));
+        }
+    }
+    wxEventLoopBase* operator->() const { return wxEventLoopBase::GetActive(); }
+
+private:
+    std::unique_ptr<wxEventLoop> m_ownLoop;
+    std::unique_ptr<wxEventLoopActivator> m_activate;
+};
+
+}  // namespace
+
 void MergeProgressView::DiscardPendingInput()
 {
-    // Outside a running event loop (when driven by tests), a loop of our
-    // own reads the pending events.
-    std::unique_ptr<wxEventLoop> ownLoop;
-    std::unique_ptr<wxEventLoopActivator> activate;
-    if (!wxEventLoopBase::GetActive()) {
-        ownLoop.reset(new wxEventLoop);
-        activate.reset(new wxEventLoopActivator(ownLoop.get()));
-    }
+    ActiveLoop loop;
     // Disabled windows drop the input they are sent.
     wxWindowDisabler disableAll;
-    wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_USER_INPUT);
+    loop->YieldFor(wxEVT_CATEGORY_USER_INPUT);
+}
+
+void MergeProgressView::YieldExceptInput()
+{
+    ActiveLoop loop;
+    loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
 }

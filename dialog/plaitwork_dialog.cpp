@@ -14,10 +14,9 @@
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
-namespace {
+#include "dialog/program_icon.h"
 
-// Name of the window icon file, looked for in the working directory.
-const wxString kIconFileName = "plaitwork.ico";
+namespace {
 
 // Text controls are given their width only: GTK's single-line entries need
 // more height than the 22 pixels the layout was drawn with, so the height
@@ -260,30 +259,9 @@ bool Plaitwork::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
 
 void Plaitwork::LoadWindowIcon()
 {
-    // The icon is looked for in the working directory first.  An installed
-    // program also finds the copy in its data directory; only when neither
-    // exists is the plain load attempted, so that the framework reports the
-    // missing file.
-    wxString path = kIconFileName;
-    if (!wxFileExists(path)) {
-        const wxString installed =
-            wxStandardPaths::Get().GetDataDir() + wxFILE_SEP_PATH + kIconFileName;
-        if (wxFileExists(installed))
-            path = installed;
-    }
-
-    if (!wxFileExists(path)) {
-        // The plain load reports the missing file through the framework's
-        // log; the bundle's loader only asserts on a file it cannot open.
-        wxIcon icon;
-        if (icon.LoadFile(path, wxBITMAP_TYPE_ICO, -1, -1))
-            SetIcon(icon);
-        return;
-    }
-
-    // Every frame of the file, so that the window offers each size and the
-    // window manager need not scale one large picture down.
-    const wxIconBundle icons(path, wxBITMAP_TYPE_ICO);
+    // Every frame of the installed file, so that the window offers each
+    // size and the window manager need not scale one large picture down.
+    const wxIconBundle icons = ProgramIcons();
     if (!icons.IsEmpty())
         SetIcons(icons);
 }

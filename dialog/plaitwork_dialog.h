@@ -8,6 +8,7 @@
 //   dialog/side_modes.cpp        mode switching, file choosers, closing
 //   dialog/go_handler.cpp        BuildMergeRequest, OnGoClick
 //   dialog/merge_progress.cpp    busy cursor, progress window and Cancel
+//   dialog/merge_worker.*        the thread that runs the merge of "Go!"
 //   dialog/preview_handler.cpp   the "Preview" button and keeping its window current
 //   dialog/preview_window.*      the "Preview" window itself
 //   dialog/dropped_files.cpp     files dropped onto a side or the output
@@ -26,7 +27,7 @@ class wxButton;
 class wxHtmlHelpController;
 class wxTextCtrl;
 
-class MergeProgressView;
+class MergeWorker;
 struct CheckOptions;
 struct MergeRequest;
 
@@ -140,8 +141,7 @@ private:
     // and the side switches to "Get Lines From File".
     void TakeDroppedFile(const SideControls& side, const wxString& path);
 
-    // Loads every frame of plaitwork.ico as the window's icons, when the
-    // file can be found.
+    // Sets the program's icons (dialog/program_icon.h), when they load.
     void LoadWindowIcon();
 
     // The controls, owned by the window hierarchy; the dialog only points
@@ -157,9 +157,9 @@ private:
     // The open "Preview" window, a child of the dialog; null when closed.
     wxWeakRef<PreviewWindow> m_preview;
 
-    // The progress of the merge "Go!" is running, null between merges; a
+    // The merge "Go!" is running on its thread, null between merges; a
     // close request while it runs cancels it and closes the dialog after.
-    MergeProgressView* m_runningMerge = nullptr;
+    MergeWorker* m_runningMerge = nullptr;
     bool m_closeAfterMerge = false;
 
     // Created by SetUpHelp and never deleted: it lives until the process

@@ -12,37 +12,27 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
+#include <wx/toplevel.h>
+#include <wx/wrapsizer.h>
 
+#include "dialog/preview_view.h"
+#include "dialog/preview_worker.h"
 #include "merge/merge_preview.h"
 
 namespace {
 
-// Each origin's background, light enough for black text, with its legend.
-struct OriginLook {
+struct OriginLegend {
     OutputOrigin origin;
-    wxColour background;
     const char* label;
 };
 
-const OriginLook kOriginLooks[] = {
-    {OutputOrigin::LeftFile, wxColour(0xD6, 0xE8, 0xFF), wxTRANSLATE("Left file")},
-    {OutputOrigin::RightFile, wxColour(0xD8, 0xF3, 0xD8), wxTRANSLATE("Right file")},
-    {OutputOrigin::Header, wxColour(0xFF, 0xE6, 0xBF), wxTRANSLATE("Header")},
-    {OutputOrigin::Footer, wxColour(0xF0, 0xDC, 0xF7), wxTRANSLATE("Footer")},
-    {OutputOrigin::Padding, wxColour(0xE4, 0xE4, 0xE4), wxTRANSLATE("Padding")},
+const OriginLegend kOriginLegend[] = {
+    {OutputOrigin::LeftFile, wxTRANSLATE("Left file")},
+    {OutputOrigin::RightFile, wxTRANSLATE("Right file")},
+    {OutputOrigin::Header, wxTRANSLATE("Header")},
+    {OutputOrigin::Footer, wxTRANSLATE("Footer")},
+    {OutputOrigin::Padding, wxTRANSLATE("Padding")},
 };
-
-const wxColour kFaint(0x9A, 0x9A, 0x9A);
-
-const wxColour& BackgroundOf(OutputOrigin origin)
-{
-    for (const OriginLook& look : kOriginLooks) {
-        if (look.origin == origin)
-            return look.background;
-    }
-    return kOriginLooks[0].background;
-}
 
 // The mark drawn at a line end: a downwards arrow with its tip to the left.
 const wxString kLineEndMark = wxString::FromUTF8("\xE2\x86\xB5");
@@ -56,27 +46,26 @@ wxString TextOf(const std::string& bytes)
                                           : text;
 }
 
-// What the text view cannot show as it is: a NUL would end the text and a
-// CR would start a new line, so both are shown by their control pictures.
-wxString Displayable(const std::string& bytes)
-{
-    wxString text = TextOf(bytes);
-    text.Replace(wxString(wxUniChar(0)), wxString::FromUTF8("\xE2\x90\x80"));
-    text.Replace("\r", wxString::FromUTF8("\xE2\x90\x8D"));
-    return text;
-}
-
-// One run of text in the view with its look.
-struct Run {
-    long from, to;
-    wxTextAttr look;
-};
-
 wxString LineEndsShown(std::size_t count)
 {
     // The count is at most the preview's line limit, so it fits.
     const unsigned int plural = static_cast<unsigned int>(count);
     return wxString::Format(wxPLURAL("%u line end shown.", "%u line ends shown.", plural), plural);
+}
+
+// The part of a that b covers.
+long long OverlapArea(const wxRect& a, const wxRect& b)
+{
+    const wxRect both = a.Intersect(b);
+    return both.IsEmpty() ? 0 : static_cast<long long>(both.width) * both.height;
+}
+
+// r moved (not resized) to lie inside area as far as it can.
+wxRect MovedInto(wxRect r, const wxRect& area)
+{
+    r.x = std::max(area.x, std::min(r.x, area.GetRight() + 1 - r.width));
+    r.y = std::max(area.y, std::min(r.y, area.GetBottom() + 1 - r.height));
+    return r;
 }
 
 }  // namespace
@@ -86,31 +75,39 @@ wxBEGIN_EVENT_TABLE(PreviewWindow, wxFrame) EVT_TIMER(wxID_ANY, PreviewWindow::O
         EVT_CHAR_HOOK(PreviewWindow::OnCharHook) wxEND_EVENT_TABLE()
 
             PreviewWindow::PreviewWindow(wxWindow* owner, RequestReader readRequest)
-    : wxFrame(owner, wxID_ANY, "Preview"), m_readRequest(std::move(readRequest)), m_timer(this)
+    : wxFrame(owner, wxID_ANY, _("Preview"), wxDefaultPosition, wxDefaultSize,
+              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
+      m_readRequest(std::move(readRequest)),
+      m_timer(this)
 {
+    // The program's icon, as the dialog carries it.
+    if (const auto* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(owner)))
+        SetIcons(top->GetIcons());
+    m_worker.reset(new PreviewWorker(this, kLineLimit));
+    Bind(EVT_PREVIEW_READY, &PreviewWindow::OnPreviewReady, this);
+
     wxPanel* panel = new wxPanel(this);
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
     panel->SetSizer(column);
 
-    m_text =
-        new wxTextCtrl(panel, ID_PREVIEW_TEXT, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                       wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxTE_DONTWRAP | wxHSCROLL);
-    m_text->SetFont(wxFontInfo(m_text->GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
-    column->Add(m_text, 1, wxEXPAND | wxALL, 5);
+    m_view = new PreviewView(panel, ID_PREVIEW_TEXT);
+    column->Add(m_view, 1, wxEXPAND | wxALL, 5);
 
-    // The legend: a swatch of each origin's colour with its name.
-    wxBoxSizer* legend = new wxBoxSizer(wxHORIZONTAL);
-    for (const OriginLook& look : kOriginLooks) {
+    // The legend: a swatch of each origin's colour with its name; it wraps
+    // onto more rows when the window is narrow or the font large.
+    wxWrapSizer* legend = new wxWrapSizer(wxHORIZONTAL);
+    const PreviewColours& colours = m_view->Colours();
+    for (const OriginLegend& look : kOriginLegend) {
         wxStaticText* label =
             new wxStaticText(panel, wxID_STATIC, " " + wxGetTranslation(look.label) + " ");
-        label->SetBackgroundColour(look.background);
-        label->SetForegroundColour(*wxBLACK);
-        legend->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+        label->SetBackgroundColour(colours.OriginBackground(look.origin));
+        label->SetForegroundColour(colours.text);
+        legend->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxBOTTOM, 4);
     }
     wxStaticText* mark = new wxStaticText(panel, wxID_STATIC, kLineEndMark + " " + _("line end"));
-    mark->SetForegroundColour(kFaint);
-    legend->Add(mark, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 4);
-    column->Add(legend, 0, wxLEFT | wxRIGHT, 5);
+    mark->SetForegroundColour(colours.faint);
+    legend->Add(mark, 0, wxALIGN_CENTER_VERTICAL | wxLEFT | wxBOTTOM, 4);
+    column->Add(legend, 0, wxEXPAND | wxLEFT | wxRIGHT, 5);
 
     wxBoxSizer* bottom = new wxBoxSizer(wxHORIZONTAL);
     m_status = new wxStaticText(panel, ID_PREVIEW_STATUS, wxEmptyString);
@@ -118,36 +115,81 @@ wxBEGIN_EVENT_TABLE(PreviewWindow, wxFrame) EVT_TIMER(wxID_ANY, PreviewWindow::O
     m_copyButton = new wxButton(panel, ID_PREVIEW_COPY_BUTTON, _("Copy"));
     bottom->Add(m_copyButton, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     column->Add(bottom, 0, wxEXPAND);
+    Bind(wxEVT_SIZE, &PreviewWindow::OnSize, this);
 
     PlaceBeside(owner);
+    m_copyButton->Disable();
     UpdatePreview();
 }
+
+PreviewWindow::~PreviewWindow() = default;
 
 void PreviewWindow::PlaceBeside(wxWindow* owner)
 {
     const wxRect area = wxDisplay(owner).GetClientArea();
     const wxRect dialog = owner->GetRect();
     const int gap = 8;
-    const int width = std::min(560, area.width);
+    // Room for a line of 72 characters in the view's font, so the window
+    // grows with the text size; never less than its controls need.
+    const int charWidth = m_view->GetTextExtent("M").x;
+    const int wanted = std::max(GetBestSize().x, 72 * charWidth + 60);
+    const int width = std::min(std::max(wanted, 400), area.width);
     const int height = std::min(std::max(dialog.height, 360), area.height);
+    const int y = std::max(area.y, std::min(dialog.y, area.GetBottom() + 1 - height));
 
-    int x;
     if (area.GetRight() - dialog.GetRight() - gap >= width) {
-        x = dialog.GetRight() + 1 + gap;
-    } else if (dialog.x - area.x - gap >= width) {
-        x = dialog.x - gap - width;
-    } else if (dialog.width + gap + width <= area.width) {
+        SetSize(dialog.GetRight() + 1 + gap, y, width, height);
+        return;
+    }
+    if (dialog.x - area.x - gap >= width) {
+        SetSize(dialog.x - gap - width, y, width, height);
+        return;
+    }
+    if (dialog.width + gap + width <= area.width) {
         // No room on either side of the centred dialog: the two are centred
         // together, the dialog moving aside.
         const int start = area.x + (area.width - dialog.width - gap - width) / 2;
         owner->Move(start, dialog.y);
-        x = start + dialog.width + gap;
-    } else {
-        // A screen too small for both: the preview overlaps the dialog.
-        x = area.GetRight() + 1 - width;
+        SetSize(start + dialog.width + gap, y, width, height);
+        return;
     }
-    const int y = std::max(area.y, std::min(dialog.y, area.GetBottom() + 1 - height));
-    SetSize(x, y, width, height);
+    // Too narrow for both side by side: below or above the dialog when
+    // there is height enough, else wherever it covers the dialog least.
+    // (It floats above the dialog, so whatever it covers stays reachable.)
+    const int least = std::min(height, 240);
+    std::vector<wxRect> places;
+    const int below = area.GetBottom() - dialog.GetBottom() - gap;
+    const int stacked = std::min(height, area.height - dialog.height - gap);
+    if (below < least && dialog.y - area.y - gap < least && stacked >= least) {
+        // Neither fits as the dialog stands: the two are stacked and
+        // centred together, the dialog moving up.
+        const int top = area.y + (area.height - dialog.height - gap - stacked) / 2;
+        owner->Move(dialog.x, top);
+        SetSize(MovedInto(wxRect(dialog.x, top + dialog.height + gap, width, stacked), area));
+        return;
+    }
+    if (below >= least)
+        places.push_back(
+            wxRect(dialog.x, dialog.GetBottom() + 1 + gap, width, std::min(height, below)));
+    const int above = dialog.y - area.y - gap;
+    if (above >= least) {
+        const int h = std::min(height, above);
+        places.push_back(wxRect(dialog.x, dialog.y - gap - h, width, h));
+    }
+    places.push_back(wxRect(dialog.GetRight() + 1 + gap, y, width, height));
+    places.push_back(wxRect(dialog.x - gap - width, y, width, height));
+    places.push_back(wxRect(area.x, area.GetBottom() + 1 - height, width, height));
+    wxRect best;
+    long long bestOverlap = -1;
+    for (const wxRect& place : places) {
+        const wxRect inside = MovedInto(place, area);
+        const long long overlap = OverlapArea(inside, dialog);
+        if (bestOverlap < 0 || overlap < bestOverlap) {
+            best = inside;
+            bestOverlap = overlap;
+        }
+    }
+    SetSize(best);
 }
 
 void PreviewWindow::ScheduleUpdate()
@@ -160,18 +202,50 @@ void PreviewWindow::OnTimer(wxTimerEvent&)
     UpdatePreview();
 }
 
+bool PreviewWindow::IsUpToDate() const
+{
+    return !m_timer.IsRunning() && !m_worker->Busy();
+}
+
+wxString PreviewWindow::ShownText() const
+{
+    return m_view->Text();
+}
+
+std::uint64_t PreviewWindow::PreviewsShown() const
+{
+    return m_worker->Delivered();
+}
+
 void PreviewWindow::UpdatePreview()
 {
     m_timer.Stop();
     MergeRequest request;
     const RequestCheck check = m_readRequest(request);
     if (check != RequestCheck::Passed) {
+        m_worker->Drop();
         ShowMessage(wxString::FromUTF8(CheckMessage(check)));
         return;
     }
-    const PreviewResult result = PreviewMerge(request, kLineLimit);
+    // The request is read here, on the GUI thread, from the controls; the
+    // files are read on the worker's.
+    m_worker->Request(request);
+    m_pendingRequest = request;
+}
+
+void PreviewWindow::OnPreviewReady(wxThreadEvent&)
+{
+    const std::optional<PreviewWorker::Outcome> outcome = m_worker->Take();
+    if (!outcome)
+        return;  // superseded by a newer change
+    if (!outcome->failure.empty()) {
+        ShowMessage(wxString::Format(_("The preview stopped on an internal error: %s."),
+                                     wxString::FromUTF8(outcome->failure)));
+        return;
+    }
+    const PreviewResult& result = outcome->result;
     if (result.status != PreviewStatus::Shown) {
-        const PreviewProblem problem = DescribePreviewProblem(request, result);
+        const PreviewProblem problem = DescribePreviewProblem(m_pendingRequest, result);
         ShowMessage(wxString::FromUTF8(problem.message) + "\n" + _("File:") + " "
                     + wxString(problem.fileName.c_str(), *wxConvFileName));
         return;
@@ -182,61 +256,38 @@ void PreviewWindow::UpdatePreview()
 void PreviewWindow::ShowMessage(const wxString& message)
 {
     m_bytes.clear();
-    // ChangeValue: a text event would reach the dialog as a change of its form.
-    m_text->ChangeValue(message);
-    m_status->SetLabel(_("Nothing to show."));
+    m_view->ShowMessage(message);
+    SetStatus(_("Nothing to show."));
     m_copyButton->Disable();
 }
 
 void PreviewWindow::ShowLines(const PreviewResult& result)
 {
     m_bytes = result.Bytes();
-    const std::size_t lineCount = result.lineEnds + 1;
-    const int numberWidth = static_cast<int>(std::to_string(lineCount).size());
-
-    wxTextAttr number(kFaint);
-    wxString text;
-    std::vector<Run> runs;
-    std::size_t line = 0;
-    bool lineStart = true;
-    const auto add = [&](const wxString& part, const wxTextAttr& look) {
-        const long from = static_cast<long>(text.length());
-        text += part;
-        runs.push_back(Run{from, static_cast<long>(text.length()), look});
-    };
-    for (const PreviewPiece& piece : result.pieces) {
-        std::size_t start = 0;
-        while (start < piece.bytes.size()) {
-            if (lineStart) {
-                add(wxString::Format("%*zu ", numberWidth, ++line), number);
-                lineStart = false;
-            }
-            const std::size_t newline = piece.bytes.find('\n', start);
-            const std::size_t end = newline == std::string::npos ? piece.bytes.size() : newline;
-            if (end > start)
-                add(Displayable(piece.bytes.substr(start, end - start)),
-                    wxTextAttr(*wxBLACK, BackgroundOf(piece.origin)));
-            if (newline == std::string::npos)
-                break;
-            add(kLineEndMark, wxTextAttr(kFaint, BackgroundOf(piece.origin)));
-            text += "\n";
-            lineStart = true;
-            start = newline + 1;
-        }
-    }
-
-    m_text->Freeze();
-    m_text->ChangeValue(text);
-    for (const Run& run : runs)
-        m_text->SetStyle(run.from, run.to, run.look);
-    m_text->ShowPosition(0);
-    m_text->Thaw();
-
+    m_view->ShowLines(result);
     wxString status = LineEndsShown(result.lineEnds) + "  ";
     status += result.moreFollows ? wxString::FromUTF8("\xE2\x80\xA6 ") + _("more follows.")
                                  : _("The output ends here.");
-    m_status->SetLabel(status);
+    SetStatus(status);
     m_copyButton->Enable(!m_bytes.empty());
+}
+
+void PreviewWindow::SetStatus(const wxString& status)
+{
+    m_status->SetLabel(status);
+    // Wrapped to the room beside Copy, so a large font loses none of it.
+    const int room = GetClientSize().x - m_copyButton->GetSize().x - 30;
+    if (room > 50)
+        m_status->Wrap(room);
+    if (wxWindow* panel = m_status->GetParent())
+        panel->Layout();
+}
+
+void PreviewWindow::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    if (m_status)
+        CallAfter([this] { SetStatus(m_status->GetLabel()); });
 }
 
 void PreviewWindow::OnCopyClick(wxCommandEvent&)

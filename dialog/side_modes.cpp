@@ -9,7 +9,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include "dialog/merge_progress.h"
+#include "dialog/merge_worker.h"
 #include "dialog/plaitwork_dialog.h"
 
 namespace {
@@ -110,8 +110,9 @@ void Plaitwork::OnOutputBrowseClick(wxCommandEvent& event)
 
 void Plaitwork::OnCloseWindow(wxCloseEvent& event)
 {
-    // While "Go!" merges, its handler is still running: stop the merge and
-    // let the handler close the dialog when it returns.
+    // While "Go!" merges, its handler is still running: stop the merge (its
+    // thread ends within a progress interval) and let the handler close the
+    // dialog when it returns.
     if (m_runningMerge) {
         m_runningMerge->Cancel();
         m_closeAfterMerge = true;

@@ -58,6 +58,10 @@ public:
     {
         std::size_t len = at_.len;
         while (!atEnd_ && len < 3) {
+            if (progress_ && !progress_->WaitForInput(fd_)) {
+                atEnd_ = true;
+                break;
+            }
             const ssize_t got = SystemCalls().read(fd_, buffer_.data() + len, kBufferSize - len);
             if (got > 0) {
                 len += static_cast<std::size_t>(got);
@@ -249,6 +253,10 @@ private:
         if (atEnd_)
             return false;
         for (;;) {
+            if (progress_ && !progress_->WaitForInput(fd_)) {
+                atEnd_ = true;
+                return false;
+            }
             const ssize_t got = SystemCalls().read(fd_, buffer_.data(), kBufferSize);
             if (got > 0) {
                 if (progress_ && !progress_->Read(static_cast<std::size_t>(got))) {

@@ -85,7 +85,7 @@ enum class WriterThreadUse {
 
 // How the engine goes about a merge.
 struct MergeOptions {
-    // The dialog merges on its GUI thread and keeps Never; the
+    // The dialog merges on a thread of its own and keeps Never; the
     // command-line program uses ForOutputsThatWait.
     WriterThreadUse writerThread = WriterThreadUse::Never;
 };

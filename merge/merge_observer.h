@@ -24,6 +24,12 @@ public:
     // cancels the merge: it then ends with MergeStatus::Cancelled.
     virtual bool OnMergeProgress(const MergeProgress& progress) = 0;
 
+    // Asked every ProgressInterval() while the merge waits for an input
+    // that delivers nothing (a pipe or FIFO whose writer is silent), from
+    // the thread that runs the merge; true ends the merge as a false return
+    // of OnMergeProgress does.  It may be asked before the first report.
+    virtual bool CancelRequested() const { return false; }
+
     // The least time between two calls while the merge runs.
     virtual std::chrono::milliseconds ProgressInterval() const
     {

@@ -9,9 +9,12 @@
 #error "merge/progress_tracker.h is internal to the merge engine; include merge/merge_engine.h"
 #endif
 
+#include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+
+#include <poll.h>
 
 #include "merge/merge_observer.h"
 
@@ -44,6 +47,26 @@ public:
     {
         progress_.bytesWritten += static_cast<std::int64_t>(bytes);
         return Tick();
+    }
+
+    // Waits until fd has something to read, asking the observer now and
+    // then whether to go on, since a read() on a silent pipe cannot be
+    // interrupted.  Returns false once the merge is cancelled.  A regular
+    // file is always ready, and any error is left for the read to report.
+    bool WaitForInput(int fd)
+    {
+        const int waitMs = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(interval_).count());
+        for (;;) {
+            if (cancelled_ || observer_.CancelRequested()) {
+                cancelled_ = true;
+                return false;
+            }
+            pollfd wanted{fd, POLLIN, 0};
+            const int ready = ::poll(&wanted, 1, waitMs > 0 ? waitMs : 1);
+            if (ready > 0 || (ready < 0 && errno != EINTR))
+                return true;
+        }
     }
 
     // The last report, with the final figures, whatever the time.

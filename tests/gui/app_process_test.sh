@@ -8,9 +8,8 @@
 # program must end after the window is asked to close the way a window
 # manager asks (WM_DELETE_WINDOW).
 #
-# Then a copy of the program whose data directory lacks the icon: the
-# dialog appears without an icon, the framework reports the missing file in
-# its error box, and after that box the dialog still works and closes.
+# Then a copy of the program whose data directory holds a damaged icon:
+# the dialog appears without an icon and without an error box, and closes.
 #
 # Run it through with_display.sh.
 set -u
@@ -74,8 +73,11 @@ error_box_gone() {
     ! find_error_box
 }
 
+# A copy of the program whose data directory holds a damaged icon, started
+# from a folder that holds another damaged plaitwork.ico: the dialog
+# appears without an icon and without any box about it, and works.
 run_without_icon() {
-    name="no icon anywhere"
+    name="damaged icon"
     work=$(mktemp -d)
     # The data directory is found from the program's own place, so a copy
     # (not a link) gets a data directory of its own: everything but the icon.
@@ -85,22 +87,21 @@ run_without_icon() {
     for file in "$data"/*; do
         [ "$(basename "$file")" = plaitwork.ico ] || cp "$file" "$work/prefix/share/plaitwork/"
     done
+    echo x > "$work/prefix/share/plaitwork/plaitwork.ico"
+    echo x > "$work/cwd/plaitwork.ico"
     (cd "$work/cwd" && exec "$work/prefix/bin/plaitwork") >"$work/output" 2>&1 &
     pid=$!
 
     retry 150 find_dialog || fail "$name: no visible window named Plaitwork appeared"
-    retry 50 find_error_box || fail "$name: no error box about the icon appeared"
-    find_dialog || fail "$name: the dialog is not shown beside the error box"
+    # Time for a box to come, were there one.
+    sleep 1
+    find_error_box && fail "$name: an error box about the icon appeared"
+    [ "$(visible_windows | wc -l)" -eq 1 ] || fail "$name: more than the dialog is shown"
     icon=$(xprop -id "$wid" _NET_WM_ICON 2>&1)
     case "$icon" in
         *"not found"*) ;;
         *) fail "$name: the dialog has an icon" ;;
     esac
-
-    "$closer" "$errbox" || fail "$name: could not close the error box"
-    retry 50 error_box_gone || fail "$name: the error box stays"
-    has_exited && fail "$name: the program ended with the error box"
-    find_dialog || fail "$name: the dialog went with the error box"
 
     close_and_expect_exit "$name" "$wid" 50
     echo "ok: $name"

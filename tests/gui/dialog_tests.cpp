@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/control.h>
 #include <wx/display.h>
+#include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/iconbndl.h>
 #include <wx/image.h>
@@ -487,13 +488,13 @@ TEST_F(MainDialogTest, LaysOutTwoGroupsSideBySideAndAFullWidthBottomRow)
     EXPECT_LE(right.GetRight(), client.x - 1 - 5);
 }
 
-// Icon: the working directory first, then the data directory.
+// Icon: from the installation's data directory only.
 class DialogIconTest : public ::testing::Test {
 protected:
     TempDir m_cwd;
 };
 
-TEST_F(DialogIconTest, ComesFromTheDataDirectoryWhenTheWorkingDirectoryHasNone)
+TEST_F(DialogIconTest, ComesFromTheDataDirectory)
 {
     ScopedWorkingDirectory inCwd(m_cwd.Path());
     LogRecorder log;
@@ -515,38 +516,61 @@ TEST_F(DialogIconTest, ComesFromTheDataDirectoryWhenTheWorkingDirectoryHasNone)
     EXPECT_TRUE(DestroyAndWait(dialog));
 }
 
-TEST_F(DialogIconTest, ComesFromTheWorkingDirectoryFirst)
+// A plaitwork.ico in the folder the program starts from is not its icon,
+// good (a 20-pixel one, a size the installed icon lacks) or damaged.
+TEST_F(DialogIconTest, AFileInTheWorkingDirectoryIsIgnored)
 {
-    // A 20-pixel icon: the installed icon has no image of that size.
     wxImage image(20, 20);
     image.SetRGB(wxRect(0, 0, 20, 20), 255, 0, 0);
-    ASSERT_TRUE(image.SaveFile(m_cwd.File("plaitwork.ico"), wxBITMAP_TYPE_ICO));
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "good");
+        if (damaged)
+            m_cwd.WriteFile("plaitwork.ico", "x\n");
+        else
+            ASSERT_TRUE(image.SaveFile(m_cwd.File("plaitwork.ico"), wxBITMAP_TYPE_ICO));
 
-    ScopedWorkingDirectory inCwd(m_cwd.Path());
-    Plaitwork* dialog = CreateMainDialog();
-    ASSERT_EQ(dialog->GetIcons().GetIconCount(), 1u);
-    const wxIcon icon = dialog->GetIcons().GetIconByIndex(0);
-    ASSERT_TRUE(icon.IsOk());
-    EXPECT_EQ(icon.GetSize(), wxSize(20, 20));
-    EXPECT_TRUE(DestroyAndWait(dialog));
+        ScopedWorkingDirectory inCwd(m_cwd.Path());
+        ModalDialogRecorder dialogs;
+        LogRecorder log;
+        Plaitwork* dialog = CreateMainDialog();
+        EXPECT_GT(dialog->GetIcons().GetIconCount(), 1u);
+        EXPECT_FALSE(
+            dialog->GetIcons().GetIcon(wxSize(20, 20), wxIconBundle::FALLBACK_NONE).IsOk());
+        EXPECT_TRUE(dialogs.Shown().empty());
+        EXPECT_FALSE(log.HasErrorContaining("plaitwork.ico"));
+        EXPECT_TRUE(DestroyAndWait(dialog));
+    }
 }
 
-TEST_F(DialogIconTest, MissingEverywhereLeavesTheDefaultIconAndReportsTheFile)
+// A missing or damaged installed icon costs only the icon: no message, no
+// log, and a complete dialog.
+TEST_F(DialogIconTest, AMissingOrDamagedIconCostsOnlyTheIcon)
 {
-    TempDir emptyPrefix;
-    ScopedInstallPrefix noData(emptyPrefix.Path());
-    ScopedWorkingDirectory inCwd(m_cwd.Path());
-    ModalDialogRecorder dialogs;  // whatever else misses the data files
-    LogRecorder log;
+    for (const bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "missing");
+        TempDir prefix;
+        if (damaged) {
+            ASSERT_TRUE(wxFileName::Mkdir(prefix.Path() + "/share/plaitwork", wxS_DIR_DEFAULT,
+                                          wxPATH_MKDIR_FULL));
+            prefix.WriteFile("share/plaitwork/plaitwork.ico", "x\n");
+        }
+        ScopedInstallPrefix data(prefix.Path());
+        ScopedWorkingDirectory inCwd(m_cwd.Path());
+        ModalDialogRecorder dialogs;  // whatever else misses the data files
+        LogRecorder log;
 
-    Plaitwork* dialog = CreateMainDialog();
-    EXPECT_TRUE(dialog->GetIcons().IsEmpty());
-    EXPECT_TRUE(log.HasErrorContaining("plaitwork.ico"));
-    // The dialog is complete and works all the same.
-    EXPECT_EQ(dialog->GetSize(), dialog->GetSizer()->ComputeFittingWindowSize(dialog));
-    EXPECT_TRUE(SelectRadio(dialog, P::ID_LEFT_FILE_RADIO));
-    EXPECT_TRUE(FindControl<wxButton>(dialog, P::ID_LEFT_BROWSE_BUTTON)->IsEnabled());
-    EXPECT_TRUE(DestroyAndWait(dialog));
+        Plaitwork* dialog = CreateMainDialog();
+        EXPECT_TRUE(dialog->GetIcons().IsEmpty());
+        EXPECT_FALSE(log.HasErrorContaining("plaitwork.ico"));
+        EXPECT_FALSE(log.HasErrorContaining("not of type"));
+        for (const ShownDialog& box : dialogs.Shown())
+            EXPECT_EQ(box.message.Find("icon"), wxNOT_FOUND) << box.message.utf8_string();
+        // The dialog is complete and works all the same.
+        EXPECT_EQ(dialog->GetSize(), dialog->GetSizer()->ComputeFittingWindowSize(dialog));
+        EXPECT_TRUE(SelectRadio(dialog, P::ID_LEFT_FILE_RADIO));
+        EXPECT_TRUE(FindControl<wxButton>(dialog, P::ID_LEFT_BROWSE_BUTTON)->IsEnabled());
+        EXPECT_TRUE(DestroyAndWait(dialog));
+    }
 }
 
 // Closing: never refused, asks nothing, hides at once, deleted at idle.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <wx/dataobj.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
@@ -64,6 +65,18 @@ const UriCase kUriCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, DroppedTextTest, ::testing::ValuesIn(kUriCases), CaseName<UriCase>);
+
+// This machine's own name is this machine, with or without its domain.
+TEST(DroppedTextHostTest, ThisMachinesNameIsLocal)
+{
+    char name[256] = {};
+    ASSERT_EQ(::gethostname(name, sizeof name - 1), 0);
+    const std::string host(name);
+    EXPECT_EQ(LocalPathFromDroppedText("file://" + host + "/tmp/a.txt"), "/tmp/a.txt");
+    const std::string shortName = host.substr(0, host.find('.'));
+    EXPECT_EQ(LocalPathFromDroppedText("file://" + shortName + "/tmp/a.txt"), "/tmp/a.txt");
+    EXPECT_EQ(LocalPathFromDroppedText("file://" + host + "x/tmp/a.txt"), "");
+}
 
 // The dialog's drop targets.
 class FileDropTest : public ::testing::Test {
@@ -210,6 +223,8 @@ TEST_F(FileDropTest, SeveralFilesGiveTheFirstAndForeignListsNothing)
 
     ASSERT_TRUE(SelectRadio(m_dialog, P::ID_LEFT_HEADER_FOOTER_RADIO));
     EXPECT_EQ(DropUris(box, "https://example.org/a.txt\r\n"), wxDragNone);
+    // A file on another machine is no local file, though its path may be.
+    EXPECT_EQ(DropUris(box, "file://otherhost/tmp/names.txt\r\n"), wxDragNone);
     EXPECT_EQ(Value(P::ID_LEFT_FILENAME_TEXT), "/first.txt");
     EXPECT_FALSE(ReadsFile(P::ID_LEFT_FILE_RADIO));
 }

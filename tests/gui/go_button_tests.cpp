@@ -148,7 +148,7 @@ TEST_F(GoCheckTest, EachFailingCheckShowsItsMessageAndTouchesNoFile)
 
         const ShownDialog box = PressGo();
         EXPECT_EQ(Text(box.message), Text(c.message));
-        EXPECT_EQ(Text(box.caption), Text("Message"));
+        EXPECT_EQ(Text(box.caption), Text("Plaitwork"));
         ExpectInformationBox(box);
         EXPECT_FALSE(wxFileExists(output));
         EXPECT_FALSE(wxFileExists("o"));
@@ -176,7 +176,7 @@ TEST_F(GoButtonTest, MergesAFileIntoHeaderAndFooterAndReportsTheCount)
 
     const ShownDialog box = PressGo();
     EXPECT_EQ(Text(box.message), Text("Files merged successsfully.  12 total lines written."));
-    EXPECT_EQ(Text(box.caption), Text("Message"));
+    EXPECT_EQ(Text(box.caption), Text("Plaitwork"));
     ExpectInformationBox(box);
     EXPECT_EQ(ReadFile(output), "<\nx\n>\n<\ny\n>\n<\nz\n>\n<\n\n>\n");
 }

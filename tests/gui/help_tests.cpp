@@ -524,6 +524,13 @@ TEST_F(HelpTest, HelpOpensOneWindowAtTheContentsThatOutlivesTheDialog)
     EXPECT_EQ(controller->GetFrame(), frame);
     EXPECT_TRUE(frame->IsShown());
     EXPECT_EQ(frame->GetParent(), nullptr) << "the help window must be a window of its own";
+    // The program's icon, and a place in sight beside the dialog.
+    EXPECT_GT(frame->GetIcons().GetIconCount(), 1u);
+    const wxRect at = frame->GetRect();
+    EXPECT_GE(at.width, 300);
+    EXPECT_GE(at.height, 240);
+    EXPECT_FALSE(at.Intersects(dialog->GetRect()))
+        << "help " << at.x << "," << at.y << " " << at.width << "x" << at.height;
 
     // At the contents, showing the start page of the book.
     wxHtmlHelpWindow* helpWindow = frame->GetHelpWindow();

@@ -18,7 +18,7 @@ command -v xdotool >/dev/null 2>&1 || { echo "FAIL: xdotool is missing" >&2; exi
 . "$(dirname "$0")/process_test_lib.sh"
 
 # Titles of the program's mapped windows, one a line, sorted.  A message
-# box has an empty title.
+# box is titled Plaitwork, as the dialog.
 titles() {
     for w in $(xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null); do
         printf '%s\n' "$(xdotool getwindowname "$w" 2>/dev/null)"
@@ -55,11 +55,11 @@ find_dialog() {
 retry 100 find_dialog || fail "the dialog did not appear"
 sleep 0.5
 
-expect_key "Alt+G" "alt+g" "" Return
+expect_key "Alt+G" "alt+g" "Plaitwork" Return
 focus_dialog
 xdotool key alt+o
 xdotool type "out.txt"
-expect_key "Enter in the output field" "Return" "" Return
+expect_key "Enter in the output field" "Return" "Plaitwork" Return
 expect_key "Alt+L, Alt+W" "alt+l alt+w" "Choose a file" Escape
 expect_key "Alt+B" "alt+b" "Choose a file to Save" Escape
 focus_dialog

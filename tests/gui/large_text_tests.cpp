@@ -1,11 +1,14 @@
-// Large text: every text field is tall enough for its font.  CMake runs
+// Large text: every text field is tall enough for its font, and the
+// preview finds room beside the dialog and shows its whole legend.  CMake runs
 // these tests a second and third time with GDK_DPI_SCALE=1.5 and 2, where
 // the fonts grow by half and double; a field whose height was fixed when
 // it was made cuts its text off there.
 #include <gtest/gtest.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "dialog/preview_window.h"
 #include "tests/gui/gui_test_support.h"
 
 using namespace plaitwork_test;
@@ -33,6 +36,52 @@ TEST(LargeTextTest, EveryTextFieldIsTallEnoughForItsFont)
         EXPECT_GE(height, text->GetCharHeight() + 4);
     }
     EXPECT_EQ(fields, 13);
+    EXPECT_TRUE(DestroyAndWait(dialog));
+}
+
+// The preview at this text size: beside, below or above the dialog without
+// covering it (the screen is 1280x1024), wide enough for its font, with
+// every entry of its legend in sight.
+TEST(LargeTextTest, ThePreviewFitsBesideTheDialogAndShowsItsWholeLegend)
+{
+    wxString scale;
+    wxGetEnv("GDK_DPI_SCALE", &scale);
+    SCOPED_TRACE(::testing::Message() << "GDK_DPI_SCALE=" << scale.utf8_string());
+
+    Plaitwork* dialog = CreateMainDialog();
+    ASSERT_TRUE(ClickButton(dialog, Plaitwork::ID_PREVIEW_BUTTON));
+    PumpEvents();
+    PreviewWindow* preview = nullptr;
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (auto* found = dynamic_cast<PreviewWindow*>(child))
+            preview = found;
+    }
+    ASSERT_NE(preview, nullptr);
+    PumpEvents();
+
+    const wxRect at = preview->GetRect();
+    const wxRect beside = dialog->GetRect();
+    EXPECT_FALSE(at.Intersects(beside))
+        << "preview " << at.x << "," << at.y << " " << at.width << "x" << at.height << ", dialog "
+        << beside.x << "," << beside.y << " " << beside.width << "x" << beside.height;
+    EXPECT_TRUE(preview->HasFlag(wxFRAME_FLOAT_ON_PARENT)) << "it may go below the dialog";
+    const wxWindow* view = preview->FindWindow(PreviewWindow::ID_PREVIEW_TEXT);
+    ASSERT_NE(view, nullptr);
+    EXPECT_GE(at.width, 60 * view->GetTextExtent("M").x) << "narrower than its font needs";
+
+    // Every legend entry lies inside the window's panel.
+    int legendEntries = 0;
+    const wxWindow* panel = view->GetParent();
+    const wxRect inside(wxPoint(0, 0), panel->GetClientSize());
+    for (const wxWindow* child : panel->GetChildren()) {
+        if (child->GetId() != wxID_STATIC)
+            continue;
+        ++legendEntries;
+        EXPECT_TRUE(inside.Contains(child->GetRect()))
+            << "legend entry cut off: "
+            << static_cast<const wxStaticText*>(child)->GetLabel().utf8_string();
+    }
+    EXPECT_EQ(legendEntries, 6);
     EXPECT_TRUE(DestroyAndWait(dialog));
 }
 

@@ -26,6 +26,7 @@
 #include <wx/weakref.h>
 
 #include "tests/gui/gui_test_support.h"
+#include "tests/named_case.h"
 
 using namespace plaitwork_test;
 using P = Plaitwork;
@@ -74,10 +75,13 @@ private:
 
 // Writes lines into a FIFO, a few at a time, until told to stop or until
 // the reader goes away; after 15 seconds in any case, so that a merge that
-// the test fails to end still ends.
+// the test fails to end still ends.  With linesBeforeSilence, it falls
+// silent after that many lines and holds the FIFO open, as a stalled
+// producer does.
 class SlowFifoWriter {
 public:
-    explicit SlowFifoWriter(const wxString& path)
+    explicit SlowFifoWriter(const wxString& path, int linesBeforeSilence = -1)
+        : m_linesBeforeSilence(linesBeforeSilence)
     {
         std::signal(SIGPIPE, SIG_IGN);
         const std::string name(path.fn_str());
@@ -115,7 +119,12 @@ private:
             return;
         const std::string chunk = std::string(4000, 'x') + "\n";
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        int lines = 0;
         while (!m_stop && std::chrono::steady_clock::now() < giveUp) {
+            if (lines++ == m_linesBeforeSilence) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
             if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) {
                 m_readerGone = true;
                 break;
@@ -127,6 +136,7 @@ private:
         ::close(fd);
     }
 
+    const int m_linesBeforeSilence;
     bool m_made = false;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
@@ -180,9 +190,9 @@ protected:
 
     // Sets up a merge of the FIFO "fifo", which the returned writer fills,
     // into "out.txt".
-    SlowFifoWriter& MergeFromFifo()
+    SlowFifoWriter& MergeFromFifo(int linesBeforeSilence = -1)
     {
-        m_writer.reset(new SlowFifoWriter(m_files.File("fifo")));
+        m_writer.reset(new SlowFifoWriter(m_files.File("fifo"), linesBeforeSilence));
         EXPECT_TRUE(m_writer->Made());
         SetUpMerge(m_files.File("fifo"), m_files.File("out.txt"));
         return *m_writer;
@@ -293,6 +303,81 @@ TEST_F(MergeProgressTest, ClosingTheDialogCancelsTheMergeThenCloses)
     EXPECT_FALSE(m_dialog) << "the dialog was not closed after the merge";
     EXPECT_FALSE(wxFileExists(m_files.File("out.txt"))) << "a cancelled merge created the output";
 }
+
+// A producer that stops sending leaves the merge waiting in its read; each
+// way of stopping must still end it at once, long before the input ends.
+enum class StopBy { CancelButton, EscapeKey, ClosingTheProgressWindow, ClosingTheDialog };
+
+struct SilentInputCase {
+    const char* name;
+    int linesBeforeSilence;
+    StopBy stop;
+};
+
+class SilentInputTest : public MergeProgressTest,
+                        public ::testing::WithParamInterface<SilentInputCase> {};
+
+TEST_P(SilentInputTest, StopsAMergeWaitingOnASilentFifo)
+{
+    const wxString output = m_files.WriteFile("out.txt", "keep me\n");
+    SlowFifoWriter& writer = MergeFromFifo(GetParam().linesBeforeSilence);
+
+    ModalDialogRecorder dialogs;
+    int ticksWithWindow = 0;
+    Ticker ticker([&] {
+        wxGenericProgressDialog* progress = FindProgressWindow();
+        // Five ticks with the window up: the merge has waited on the
+        // silent input for half a second at least.
+        if (!progress || !m_dialog || ++ticksWithWindow != 5)
+            return;
+        switch (GetParam().stop) {
+        case StopBy::CancelButton:
+            EXPECT_TRUE(ClickButton(progress, wxID_CANCEL));
+            break;
+        case StopBy::EscapeKey: {
+            wxKeyEvent escape(wxEVT_CHAR_HOOK);
+            escape.m_keyCode = WXK_ESCAPE;
+            escape.SetEventObject(progress);
+            progress->GetEventHandler()->ProcessEvent(escape);
+            break;
+        }
+        case StopBy::ClosingTheProgressWindow:
+            progress->Close();
+            break;
+        case StopBy::ClosingTheDialog:
+            m_dialog->Close();
+            break;
+        }
+    });
+    EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+    ticker.Stop();
+    const bool inputRanOut = writer.RanOut();
+    writer.Stop();
+    PumpEvents();
+
+    EXPECT_GE(ticksWithWindow, 5);
+    EXPECT_FALSE(inputRanOut) << "the merge waited for the input to end";
+    EXPECT_EQ(ReadFile(output), "keep me\n");
+    EXPECT_EQ(FileNames(m_files.Path()), (std::set<std::string>{"fifo", "out.txt"}))
+        << "the merge left a file behind";
+    if (GetParam().stop == StopBy::ClosingTheDialog) {
+        EXPECT_TRUE(dialogs.Shown().empty()) << "no report when the dialog is closed";
+        EXPECT_FALSE(m_dialog) << "the dialog was not closed after the merge";
+    } else {
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_EQ(dialogs.Shown()[0].message.utf8_string(), kCancelled);
+        EXPECT_TRUE(m_dialog);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, SilentInputTest,
+    ::testing::Values(SilentInputCase{"CancelBeforeTheFirstLine", 0, StopBy::CancelButton},
+                      SilentInputCase{"CancelAfterSomeLines", 50, StopBy::CancelButton},
+                      SilentInputCase{"Escape", 50, StopBy::EscapeKey},
+                      SilentInputCase{"ProgressWindowClosed", 50, StopBy::ClosingTheProgressWindow},
+                      SilentInputCase{"DialogClosed", 50, StopBy::ClosingTheDialog}),
+    plaitwork_test::CaseName<SilentInputCase>);
 
 TEST_F(MergeProgressTest, ShortMergeShowsNoProgressWindow)
 {

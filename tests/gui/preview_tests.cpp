@@ -1,6 +1,7 @@
 // The "Preview" button and window: what it shows for each shape, how it
 // follows the form, the checks' messages in place of the lines, the
 // clipboard, and its life beside the dialog.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -10,12 +11,15 @@
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include "dialog/preview_view.h"
 #include "dialog/preview_window.h"
+#include "merge/merge_preview.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/named_case.h"
 
@@ -81,19 +85,34 @@ protected:
         return found;
     }
 
+    // Opens the preview and waits until it shows the form's preview.
     PreviewWindow* OpenPreview()
     {
         EXPECT_TRUE(ClickButton(m_dialog, P::ID_PREVIEW_BUTTON));
         PumpEvents();
         const std::vector<PreviewWindow*> previews = Previews();
         EXPECT_EQ(previews.size(), 1u);
-        return previews.empty() ? nullptr : previews[0];
+        if (previews.empty())
+            return nullptr;
+        EXPECT_TRUE(WaitUntilUpToDate(previews[0]));
+        return previews[0];
     }
 
-    static wxString Text(PreviewWindow* preview)
+    // Runs the event loop until the preview's reading thread has delivered
+    // the newest preview, for at most five seconds.
+    static ::testing::AssertionResult WaitUntilUpToDate(PreviewWindow* preview)
     {
-        return FindControl<wxTextCtrl>(preview, PreviewWindow::ID_PREVIEW_TEXT)->GetValue();
+        for (int waited = 0; waited < 5000; waited += 10) {
+            wxYield();
+            PumpEvents();
+            if (preview->IsUpToDate())
+                return ::testing::AssertionSuccess();
+            wxMilliSleep(10);
+        }
+        return ::testing::AssertionFailure() << "the preview was not up to date in 5 s";
     }
+
+    static wxString Text(PreviewWindow* preview) { return preview->ShownText(); }
 
     static wxString Status(PreviewWindow* preview)
     {
@@ -287,6 +306,91 @@ TEST_F(PreviewWindowTest, CopyPutsExactlyThePreviewedBytesOnTheClipboard)
     ASSERT_TRUE(got);
     EXPECT_EQ(data.GetText().utf8_string(), "<caf\xC3\xA9\n<b\n<\n");
     EXPECT_EQ(preview->PreviewedBytes(), "<caf\xC3\xA9\n<b\n<\n");
+}
+
+// --- long lines and newer changes -----------------------------------------
+
+TEST_F(PreviewWindowTest, ALongLineShowsItsStartAndLengthAndCopiesWhole)
+{
+    // One line of 300000 bytes, in pieces of alternating origin: the left
+    // file's lines joined by "Strip Newlines", the right side's header
+    // between them.  The preview holds its first 256 KiB.
+    std::string left;
+    for (int i = 0; i < 30000; ++i)
+        left += "abcdefghi\n";
+    UseFile(true, m_dir.WriteFile("left.txt", left));
+    Click(P::ID_LEFT_STRIP_NEWLINES_CHECK, true);
+    Type(P::ID_RIGHT_HEADER_TEXT, "<");
+    Type(P::ID_RIGHT_FOOTER_TEXT, ">");
+
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    const std::string& bytes = preview->PreviewedBytes();
+    ASSERT_EQ(bytes.size(), kPreviewMaxBytes);
+    EXPECT_EQ(bytes.substr(0, 12), "<abcdefghi><");
+    EXPECT_EQ(bytes.find('\n'), std::string::npos);
+
+    // The start of the line, cut to what the view shows, then its length.
+    const wxString expected = "1 " + wxString::FromUTF8(bytes.substr(0, PreviewView::kShownChars))
+                              + " " + PreviewView::LongLineMark(kPreviewMaxBytes);
+    EXPECT_EQ(Text(preview), expected);
+    EXPECT_EQ(PreviewView::LongLineMark(kPreviewMaxBytes),
+              wxString::FromUTF8("\xE2\x80\xA6 262144 bytes in this line"));
+
+    ASSERT_TRUE(ClickButton(preview, PreviewWindow::ID_PREVIEW_COPY_BUTTON));
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject data;
+    const bool got = wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(data.GetText().utf8_string() == bytes) << "Copy did not give the exact bytes";
+}
+
+TEST_F(PreviewWindowTest, ANewerChangeSupersedesAPreviewStillBeingComputed)
+{
+    UseFile(true, m_dir.WriteFile("left.txt", "a\nb\n"));
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    const std::uint64_t shownBefore = preview->PreviewsShown();
+
+    // Two previews asked for in a row, with no event handled between: the
+    // first is computed (or dropped) but must never be shown.
+    UseFile(true, m_dir.WriteFile("first.txt", "first\n"));
+    preview->UpdatePreview();
+    EXPECT_FALSE(preview->IsUpToDate());
+    UseFile(true, m_dir.WriteFile("second.txt", "second\n"));
+    preview->UpdatePreview();
+    ASSERT_TRUE(WaitUntilUpToDate(preview));
+    // Any result still on its way is handled too.
+    for (int i = 0; i < 20; ++i) {
+        wxYield();
+        PumpEvents();
+        wxMilliSleep(5);
+    }
+
+    EXPECT_EQ(Text(preview), Shown("1 second|2 |"));
+    EXPECT_EQ(preview->PreviewedBytes(), "second\n\n");
+    EXPECT_EQ(preview->PreviewsShown(), shownBefore + 1);
+}
+
+TEST_F(PreviewWindowTest, ColoursFollowTheAppearance)
+{
+    for (const bool dark : {false, true}) {
+        const PreviewColours colours = PreviewColours::ForAppearance(dark);
+        for (OutputOrigin origin :
+             {OutputOrigin::LeftFile, OutputOrigin::RightFile, OutputOrigin::Header,
+              OutputOrigin::Footer, OutputOrigin::Padding}) {
+            const wxColour back = colours.OriginBackground(origin);
+            // Dark tints in a dark scheme, light ones in a light scheme.
+            EXPECT_EQ(back.GetLuminance() < 0.5, dark) << static_cast<int>(origin);
+        }
+    }
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    const bool dark = wxSystemSettings::GetAppearance().IsDark();
+    const PreviewView* view = FindControl<PreviewView>(preview, PreviewWindow::ID_PREVIEW_TEXT);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Colours().dark, dark);
 }
 
 // --- the window's life -----------------------------------------------------

@@ -1,5 +1,6 @@
 // RunMerge with an observer: the figures it reports and cancelling a merge
 // part way, at the points where the merge does its buffer work.
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -388,5 +389,74 @@ TEST_F(MergeProgressTest, StopAtTheLastReportCancelsToo)
     EXPECT_EQ(shown.caption, Path("out.txt"));
     EXPECT_EQ(Entries(), (std::set<std::string>{"left.txt"}));
 }
+
+// An observer that asks to stop from another thread, as the dialog's
+// Cancel does while the merge waits on an input that sends nothing.
+class CancelFlagObserver : public MergeObserver {
+public:
+    bool OnMergeProgress(const MergeProgress&) override { return !cancel.load(); }
+    bool CancelRequested() const override { return cancel.load(); }
+
+    std::atomic<bool> cancel{false};
+};
+
+// A FIFO whose writer stalls after `before` bytes, until the test lets it
+// go; the merge must stop on a cancel in that silence.
+struct StalledFifoCase {
+    const char* name;
+    std::size_t before;
+};
+
+class StalledInputTest : public MergeProgressTest,
+                         public ::testing::WithParamInterface<StalledFifoCase> {};
+
+TEST_P(StalledInputTest, CancelEndsTheWaitOnASilentInput)
+{
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    WriteFile("out.txt", "keep me\n");
+    const std::string sent = Lines(GetParam().before, 'p');
+    std::atomic<bool> release{false};
+    std::thread writer([&] {
+        const int fd = ::open(Path("fifo").c_str(), O_WRONLY);
+        if (fd < 0)
+            return;
+        std::size_t done = 0;
+        while (done < sent.size()) {
+            const ssize_t put = ::write(fd, sent.data() + done, sent.size() - done);
+            if (put <= 0)
+                break;
+            done += static_cast<std::size_t>(put);
+        }
+        // Silent, with the FIFO held open, until the test ends it (or 20 s pass).
+        for (int i = 0; i < 2000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::close(fd);
+    });
+    CancelFlagObserver observer;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        observer.cancel = true;
+    });
+    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("fifo")),
+                                         TextSide("<", true, ">", true), Path("out.txt"));
+
+    const MergeOutcome outcome = RunMerge(request, StandardStreams(), &observer);
+    // Read before the writer is let go: a merge that waited for the end of
+    // the input would have seen release first.
+    const bool endedBeforeRelease = !release;
+    release = true;
+    canceller.join();
+    writer.join();
+
+    EXPECT_TRUE(endedBeforeRelease);
+    EXPECT_EQ(outcome.status, MergeStatus::Cancelled);
+    EXPECT_EQ(ReadFile("out.txt"), "keep me\n");
+    EXPECT_EQ(Entries(), (std::set<std::string>{"fifo", "out.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stalls, StalledInputTest,
+                         ::testing::Values(StalledFifoCase{"BeforeTheFirstByte", 0},
+                                           StalledFifoCase{"AfterAFewBuffers", 3 << 20}),
+                         plaitwork_test::CaseName<StalledFifoCase>);
 
 }  // namespace

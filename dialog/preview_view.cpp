@@ -1,0 +1,260 @@
+#include "dialog/preview_view.h"
+
+#include <algorithm>
+#include <string>
+
+#include <wx/dc.h>
+#include <wx/intl.h>
+#include <wx/settings.h>
+#include <wx/textwrapper.h>
+
+namespace {
+
+// The mark drawn at a line end: a downwards arrow with its tip to the left.
+const wxString kLineEndMark = wxString::FromUTF8("\xE2\x86\xB5");
+
+// Bytes as text: UTF-8 where they are, one character a byte (Latin-1)
+// where they are not.  A NUL and a CR are shown by their control pictures.
+wxString Displayable(const char* data, std::size_t size)
+{
+    wxString text = wxString::FromUTF8(data, size);
+    if (text.empty() && size > 0)
+        text = wxString::From8BitData(data, size);
+    text.Replace(wxString(wxUniChar(0)), wxString::FromUTF8("\xE2\x90\x80"));
+    text.Replace("\r", wxString::FromUTF8("\xE2\x90\x8D"));
+    text.Replace("\t", " ");
+    return text;
+}
+
+// How many of the bytes at data fit into `chars` characters, cut back to
+// the start of a UTF-8 sequence so that no character is split.
+std::size_t BytesForChars(const char* data, std::size_t size, std::size_t chars)
+{
+    if (size <= chars)
+        return size;
+    std::size_t end = chars;
+    while (end > 0 && (static_cast<unsigned char>(data[end]) & 0xC0) == 0x80)
+        --end;
+    return end;
+}
+
+// Wraps text into lines no wider than width on dc.
+class LineCollector : public wxTextWrapper {
+public:
+    wxArrayString lines;
+
+protected:
+    void OnOutputLine(const wxString& line) override { lines.push_back(line); }
+};
+
+}  // namespace
+
+PreviewColours PreviewColours::ForAppearance(bool dark)
+{
+    PreviewColours colours;
+    colours.dark = dark;
+    colours.text = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT);
+    colours.background = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    colours.faint = dark ? wxColour(0x8C, 0x8C, 0x8C) : wxColour(0x80, 0x80, 0x80);
+    return colours;
+}
+
+wxColour PreviewColours::OriginBackground(OutputOrigin origin) const
+{
+    // Light tints under dark text, deep ones under light text.
+    switch (origin) {
+    case OutputOrigin::LeftFile:
+        return dark ? wxColour(0x1E, 0x3A, 0x5F) : wxColour(0xD6, 0xE8, 0xFF);
+    case OutputOrigin::RightFile:
+        return dark ? wxColour(0x1E, 0x4B, 0x2A) : wxColour(0xD8, 0xF3, 0xD8);
+    case OutputOrigin::Header:
+        return dark ? wxColour(0x5C, 0x43, 0x14) : wxColour(0xFF, 0xE6, 0xBF);
+    case OutputOrigin::Footer:
+        return dark ? wxColour(0x4B, 0x2A, 0x58) : wxColour(0xF0, 0xDC, 0xF7);
+    case OutputOrigin::Padding:
+        break;
+    }
+    return dark ? wxColour(0x3C, 0x3C, 0x3C) : wxColour(0xE4, 0xE4, 0xE4);
+}
+
+PreviewView::PreviewView(wxWindow* parent, wxWindowID id)
+    : wxScrolledCanvas(parent, id, wxDefaultPosition, wxDefaultSize,
+                       wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE | wxBORDER_THEME)
+{
+    SetFont(wxFontInfo(GetFont().GetPointSize()).Family(wxFONTFAMILY_TELETYPE));
+    m_colours = PreviewColours::ForAppearance(wxSystemSettings::GetAppearance().IsDark());
+    SetBackgroundColour(m_colours.background);
+    Bind(wxEVT_SIZE, &PreviewView::OnSize, this);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, &PreviewView::OnSysColourChanged, this);
+    const wxSize cell = GetTextExtent("M");
+    m_charWidth = std::max(1, cell.x);
+    m_rowHeight = std::max(1, cell.y + 2);
+}
+
+wxString PreviewView::LongLineMark(std::size_t bytes)
+{
+    return wxString::FromUTF8("\xE2\x80\xA6 ")
+           + wxString::Format(_("%s bytes in this line"), wxString::Format("%zu", bytes));
+}
+
+void PreviewView::ShowLines(const PreviewResult& result)
+{
+    m_rows.clear();
+    m_message.clear();
+    const std::size_t lineCount = result.lineEnds + 1;
+    const int numberWidth = static_cast<int>(std::to_string(lineCount).size());
+
+    Row row;
+    std::size_t shownBytes = 0;  // of this row, as cut for showing
+    bool open = false;           // a row has begun
+    const auto begin = [&] {
+        if (!open) {
+            row = Row();
+            row.number = wxString::Format("%*zu ", numberWidth, m_rows.size() + 1);
+            shownBytes = 0;
+            open = true;
+        }
+    };
+    for (const PreviewPiece& piece : result.pieces) {
+        const std::string& bytes = piece.bytes;
+        std::size_t start = 0;
+        while (start < bytes.size()) {
+            begin();
+            const std::size_t newline = bytes.find('\n', start);
+            const std::size_t end = newline == std::string::npos ? bytes.size() : newline;
+            const std::size_t length = end - start;
+            row.bytes += length;
+            // Only the start of a long line is turned into text; the rest
+            // is counted.
+            if (shownBytes < kShownChars && length > 0) {
+                const std::size_t take =
+                    BytesForChars(bytes.data() + start, length, kShownChars - shownBytes);
+                if (take > 0)
+                    row.segments.push_back(
+                        Segment{piece.origin, Displayable(bytes.data() + start, take)});
+                shownBytes += take;
+                row.cut = row.cut || take < length;
+            } else if (length > 0) {
+                row.cut = true;
+            }
+            if (newline == std::string::npos)
+                break;
+            row.lineEnd = true;
+            row.endOrigin = piece.origin;
+            m_rows.push_back(std::move(row));
+            open = false;
+            start = newline + 1;
+        }
+    }
+    if (open)
+        m_rows.push_back(std::move(row));
+    Relayout();
+}
+
+void PreviewView::ShowMessage(const wxString& message)
+{
+    m_rows.clear();
+    m_message = message;
+    Relayout();
+}
+
+void PreviewView::Relayout()
+{
+    std::size_t columns = 0;
+    if (m_rows.empty()) {
+        // A message wraps at the view's width and scrolls only downwards.
+        LineCollector wrap;
+        const int width = std::max(GetClientSize().x - 2 * m_charWidth, 10 * m_charWidth);
+        wrap.Wrap(this, m_message, width);
+        m_messageLines = wrap.lines;
+    } else {
+        m_messageLines.clear();
+        for (const Row& row : m_rows)
+            columns = std::max(columns, static_cast<std::size_t>(RowText(row).length()));
+    }
+    const std::size_t rows = m_rows.empty() ? m_messageLines.size() : m_rows.size();
+    SetScrollbars(m_charWidth, m_rowHeight, static_cast<int>(columns + 1), static_cast<int>(rows),
+                  0, 0);
+    Scroll(0, 0);
+    SetName(Text());
+    Refresh();
+}
+
+wxString PreviewView::RowText(const Row& row) const
+{
+    wxString text = row.number;
+    for (const Segment& segment : row.segments)
+        text += segment.text;
+    if (row.lineEnd)
+        text += kLineEndMark;
+    if (row.cut)
+        text += " " + LongLineMark(row.bytes);
+    return text;
+}
+
+wxString PreviewView::Text() const
+{
+    if (m_rows.empty())
+        return m_message;
+    wxString text;
+    for (const Row& row : m_rows) {
+        text += RowText(row);
+        if (row.lineEnd)
+            text += "\n";
+    }
+    return text;
+}
+
+void PreviewView::OnSize(wxSizeEvent& event)
+{
+    if (m_rows.empty() && !m_message.empty())
+        Relayout();
+    event.Skip();
+}
+
+void PreviewView::OnSysColourChanged(wxSysColourChangedEvent& event)
+{
+    m_colours = PreviewColours::ForAppearance(wxSystemSettings::GetAppearance().IsDark());
+    SetBackgroundColour(m_colours.background);
+    Refresh();
+    event.Skip();
+}
+
+void PreviewView::OnDraw(wxDC& dc)
+{
+    dc.SetFont(GetFont());
+    dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+    int firstX, firstY;
+    GetViewStart(&firstX, &firstY);
+    const int visible = GetClientSize().y / m_rowHeight + 2;
+    const int margin = m_charWidth / 2;
+
+    if (m_rows.empty()) {
+        dc.SetTextForeground(m_colours.text);
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        const int last = std::min(static_cast<int>(m_messageLines.size()), firstY + visible);
+        for (int i = std::max(0, firstY); i < last; ++i)
+            dc.DrawText(m_messageLines[static_cast<std::size_t>(i)], margin, i * m_rowHeight + 1);
+        return;
+    }
+
+    const int last = std::min(static_cast<int>(m_rows.size()), firstY + visible);
+    for (int i = std::max(0, firstY); i < last; ++i) {
+        const Row& row = m_rows[static_cast<std::size_t>(i)];
+        const int y = i * m_rowHeight + 1;
+        int x = margin;
+        const auto draw = [&](const wxString& text, const wxColour& fore, const wxColour& back) {
+            dc.SetTextForeground(fore);
+            dc.SetTextBackground(back);
+            dc.DrawText(text, x, y);
+            x += dc.GetTextExtent(text).x;
+        };
+        draw(row.number, m_colours.faint, m_colours.background);
+        for (const Segment& segment : row.segments)
+            draw(segment.text, m_colours.text, m_colours.OriginBackground(segment.origin));
+        if (row.lineEnd)
+            draw(kLineEndMark, m_colours.faint, m_colours.OriginBackground(row.endOrigin));
+        if (row.cut)
+            draw(" " + LongLineMark(row.bytes), m_colours.faint, m_colours.background);
+    }
+}
