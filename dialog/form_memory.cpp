@@ -53,20 +53,6 @@ FormFields FieldsOf(const SideControls& left, const SideControls& right, wxTextC
     return fields;
 }
 
-// Counts the errors wxFileConfig reports while it reads, without showing
-// them: any error means a damaged store.
-class ErrorCounter : public wxLog {
-public:
-    int errors = 0;
-
-protected:
-    void DoLogRecord(wxLogLevel level, const wxString&, const wxLogRecordInfo&) override
-    {
-        if (level <= wxLOG_Warning)
-            ++errors;
-    }
-};
-
 }  // namespace
 
 wxString Plaitwork::FormStorePath()
@@ -95,8 +81,10 @@ void Plaitwork::RestoreForm()
     wxFFileInputStream file(m_formStorePath);
     if (!file.IsOk() || file.GetLength() > kStoreSizeLimit)
         return;
-    auto* counter = new ErrorCounter;
-    std::unique_ptr<wxLog> previous(wxLog::SetActiveTarget(counter));
+    // wxLogNull keeps wxFileConfig's complaints about a damaged file from
+    // the user; a damaged file then lacks keys, or has wrong values, and
+    // is not restored.  (Another log target would flush the messages
+    // already waiting, such as a missing icon's, before the dialog shows.)
     std::unique_ptr<wxFileConfig> store;
     {
         wxStringOutputStream text;
@@ -104,15 +92,12 @@ void Plaitwork::RestoreForm()
         wxStringInputStream input(text.GetString());
         store = std::make_unique<wxFileConfig>(input);
     }
-    const int readErrors = counter->errors;
-    delete wxLog::SetActiveTarget(previous.release());
     store->SetExpandEnvVars(false);
 
     // Every key there and of the right kind, or nothing is restored.
     const FormFields fields = FieldsOf(m_left, m_right, m_outputFileText);
     long version = 0;
-    bool complete =
-        readErrors == 0 && store->Read("/version", &version) && version == kStoreVersion;
+    bool complete = store->Read("/version", &version) && version == kStoreVersion;
     std::vector<wxString> texts;
     std::vector<bool> checks;
     for (const auto& [key, control] : fields.texts) {
