@@ -1,4 +1,16 @@
-// Entry point: the framework creates the one PlaitworkApp and runs it.
-#include "app/plaitwork_app.h"
+// Entry point: --help and --version are answered before the framework
+// starts (they need no display); otherwise the framework creates the one
+// PlaitworkApp and runs it.
+#include <iostream>
 
-wxIMPLEMENT_APP(PlaitworkApp);
+#include "app/plaitwork_app.h"
+#include "app/program_arguments.h"
+
+wxIMPLEMENT_APP_NO_MAIN(PlaitworkApp);
+
+int main(int argc, char** argv)
+{
+    if (const std::optional<int> status = PrintOnlyArguments(argc, argv, std::cout, std::cerr))
+        return *status;
+    return wxEntry(argc, argv);
+}

@@ -28,11 +28,19 @@ wxBEGIN_EVENT_TABLE(PlaitworkApp, wxApp) wxEND_EVENT_TABLE()
     wxImage::AddHandler(new wxGIFHandler);
     wxImage::AddHandler(new wxICOHandler);
 
-    // wxApp::OnInit is not called: the command line is ignored.
+    // wxApp::OnInit is not called: main has answered --help and --version,
+    // and a file name among the arguments is a job to open.
     m_dialog =
         new Plaitwork(nullptr, Plaitwork::ID_MAIN_DIALOG, "Plaitwork", wxDefaultPosition,
                       wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX);
+    m_dialog->RememberForm(Plaitwork::FormStorePath());
     m_dialog->Show(true);
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i].StartsWith("-")) {
+            m_dialog->OpenJob(argv[i]);
+            break;
+        }
+    }
     return true;
 }
 

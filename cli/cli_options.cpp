@@ -1,11 +1,14 @@
 #include "cli/cli_options.h"
 
 #include <memory>
+#include <optional>
 #include <ostream>
+#include <tuple>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "cli/job_options.h"
 #include "merge/merge_checks.h"
 #include "merge/quoted_name.h"
 
@@ -34,6 +37,9 @@ struct SideOptions {
     CLI::Option* include = nullptr;
     CLI::Option* skip = nullptr;
     CLI::Option* headerSkip = nullptr;
+    CLI::Option* stripNewlinesFlag = nullptr;
+    CLI::Option* header = nullptr;
+    CLI::Option* footer = nullptr;
 };
 
 // Shows each option with its value name alone; the help texts say which
@@ -85,28 +91,30 @@ void AddSideOptions(CLI::App& app, const std::string& side, const std::string& o
                    "With " + prefix + "file: lines skipped after each block (default 0)");
     o.headerSkip = count("header-skip", o.headerSkipText,
                          "With " + prefix + "file: leading lines skipped once (default 0)");
-    app.add_flag(prefix + "strip-newlines", o.stripNewlines,
-                 "With " + prefix + "file: copy lines without their line ends")
-        ->needs(o.file)
-        ->group(group);
+    o.stripNewlinesFlag =
+        app.add_flag(prefix + "strip-newlines", o.stripNewlines,
+                     "With " + prefix + "file: copy lines without their line ends")
+            ->needs(o.file)
+            ->group(group);
 
     // The header/footer pair: text around each block of the other side's
     // file, each with its own line end.
     const auto textAround = [&](const std::string& name, std::string& value, bool& newline,
                                 const std::string& where) {
-        app.add_option(prefix + name, value,
-                       "Without " + prefix + "file: text " + where + " each block of the " + other
-                           + " file")
-            ->type_name("TEXT")
-            ->excludes(o.file)
-            ->group(group);
+        CLI::Option* text = app.add_option(prefix + name, value,
+                                           "Without " + prefix + "file: text " + where
+                                               + " each block of the " + other + " file")
+                                ->type_name("TEXT")
+                                ->excludes(o.file)
+                                ->group(group);
         app.add_flag(prefix + name + "-newline", newline,
                      "Without " + prefix + "file: a line end after the " + name)
             ->excludes(o.file)
             ->group(group);
+        return text;
     };
-    textAround("header", o.headerText, o.headerNewline, "before");
-    textAround("footer", o.footerText, o.footerNewline, "after");
+    o.header = textAround("header", o.headerText, o.headerNewline, "before");
+    o.footer = textAround("footer", o.footerText, o.footerNewline, "after");
 }
 
 int CountOr(const CLI::Option* option, const std::string& text, int fallback)
@@ -133,6 +141,36 @@ SideRequest BuildSide(const SideOptions& o)
         side.footerNewline = o.footerNewline;
     }
     return side;
+}
+
+// The options of a side the command line gave, to lay over a job's side.
+GivenSideOptions GivenOptionsOf(const SideOptions& o)
+{
+    GivenSideOptions given;
+    const auto text = [](const CLI::Option* option, const std::string& value) {
+        return option->count() > 0 ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto count = [](const CLI::Option* option, const std::string& value) {
+        return option->count() > 0 ? std::optional<int>(ParseCount(value)) : std::nullopt;
+    };
+    given.file = text(o.file, o.fileName);
+    given.include = count(o.include, o.includeText);
+    given.skip = count(o.skip, o.skipText);
+    given.headerSkip = count(o.headerSkip, o.headerSkipText);
+    given.stripNewlines = o.stripNewlines;
+    given.header = text(o.header, o.headerText);
+    given.headerNewline = o.headerNewline;
+    given.footer = text(o.footer, o.footerText);
+    given.footerNewline = o.footerNewline;
+    return given;
+}
+
+// With --job, a count may go without --left-file: the job's side may read
+// a file.  ApplyToJobSide then judges it.
+void LetCountsGoWithAJob(SideOptions& o)
+{
+    for (CLI::Option* option : {o.include, o.skip, o.headerSkip, o.stripNewlinesFlag})
+        option->remove_needs(o.file);
 }
 
 CliCommand UsageError(std::ostream& err, const std::string& what)
@@ -290,6 +328,16 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
     app.add_flag("-q,--quiet", quiet, "Do not report the number of lines written");
     app.add_flag("--progress", progress,
                  "Show percent done, bytes read, rate and time left on standard error");
+    std::string jobFileName, saveJobFileName;
+    CLI::Option* job =
+        app.add_option("--job", jobFileName,
+                       "Run the job saved in FILE; the other options change its values")
+            ->type_name("FILE")
+            ->group("Jobs");
+    app.add_option("--save-job", saveJobFileName,
+                   "Save the merge the other options give as a job in FILE; merge nothing")
+        ->type_name("FILE")
+        ->group("Jobs");
 
     const SpelledOut args = SpellOut(app, argc, argv);
     if (!args.error.empty())
@@ -300,7 +348,15 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
 
     CliCommand printed;
     try {
-        app.parse(static_cast<int>(spelledOut.size()), spelledOut.data());
+        try {
+            app.parse(static_cast<int>(spelledOut.size()), spelledOut.data());
+        } catch (const CLI::RequiresError&) {
+            if (job->count() == 0)
+                throw;
+            LetCountsGoWithAJob(left);
+            LetCountsGoWithAJob(right);
+            app.parse(static_cast<int>(spelledOut.size()), spelledOut.data());
+        }
     } catch (const CLI::ParseError& e) {
         // --help and --version end the parse the same way as an error,
         // with the exit code for success; CLI11 prints their text.
@@ -314,9 +370,25 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
     }
 
     CliCommand command;
-    command.request.left = BuildSide(left);
-    command.request.right = BuildSide(right);
-    command.request.outputFileName = output->count() > 0 ? outputFileName : std::string();
+    if (job->count() > 0) {
+        command.exitStatus = LoadJobForCommandLine(jobFileName, command.request, err);
+        if (command.exitStatus != kExitMerged)
+            return command;
+        for (const auto& [name, options, side] :
+             {std::tuple{"left", &left, &command.request.left},
+              std::tuple{"right", &right, &command.request.right}}) {
+            const std::string problem = ApplyToJobSide(name, GivenOptionsOf(*options), *side);
+            if (!problem.empty())
+                return UsageError(err, problem);
+        }
+        if (output->count() > 0)
+            command.request.outputFileName = outputFileName;
+    } else {
+        command.request.left = BuildSide(left);
+        command.request.right = BuildSide(right);
+        command.request.outputFileName = output->count() > 0 ? outputFileName : std::string();
+    }
+    command.saveJobFile = saveJobFileName;
     command.quiet = quiet;
     command.progress = progress;
 

@@ -28,6 +28,8 @@ struct CliCommand {
     StandardStreams streams;  // which of the names are "-"
     bool quiet = false;
     bool progress = false;  // --progress: a progress line on standard error
+    // --save-job: write the request as a job file there instead of merging.
+    std::string saveJobFile;
 };
 
 // Parses the arguments.  Help and version text go to out; usage errors go

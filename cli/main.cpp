@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "cli/cli_options.h"
+#include "cli/job_options.h"
 #include "cli/progress_line.h"
 #include "cli/same_stream.h"
 #include "cli/signal_cleanup.h"
@@ -77,6 +78,10 @@ int main(int argc, char** argv)
         return WritePrinted(printed.str(), command.printed, closed.output);
     if (!command.runMerge)
         return command.exitStatus;
+
+    if (!command.saveJobFile.empty())
+        return SaveJobFromCommandLine(command.saveJobFile, command.request, command.quiet,
+                                      std::cerr);
 
     command.streams.stdinClosed = closed.input;
     command.streams.stdoutClosed = closed.output;

@@ -1,5 +1,8 @@
 // Files dropped onto the dialog: onto a side's group, the side reads that
 // file; onto the output field, it becomes the output file.
+#include <initializer_list>
+
+#include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
@@ -23,12 +26,30 @@ void Plaitwork::AcceptDroppedFiles()
                 break;
         }
     }
-    m_outputFileText->SetDropTarget(new FileDropTarget(
-        m_outputFileText, [this](const wxString& path) { m_outputFileText->SetValue(path); }));
+    m_outputFileText->SetDropTarget(
+        new FileDropTarget(m_outputFileText, [this](const wxString& path) {
+            if (IsJobFileName(path))
+                OpenJob(path);
+            else
+                m_outputFileText->SetValue(path);
+        }));
+    // A job file dropped anywhere else opens too; other files mean nothing there.
+    for (wxWindow* window : std::initializer_list<wxWindow*>{
+             this, m_outputBrowseButton, m_goButton, m_previewButton, m_helpButton, m_openJobButton,
+             m_saveJobButton, m_copyCommandLineButton}) {
+        window->SetDropTarget(new FileDropTarget(window, [this](const wxString& path) {
+            if (IsJobFileName(path))
+                OpenJob(path);
+        }));
+    }
 }
 
 void Plaitwork::TakeDroppedFile(const SideControls& side, const wxString& path)
 {
+    if (IsJobFileName(path)) {
+        OpenJob(path);
+        return;
+    }
     // As if the user had selected "Get Lines From File" and chosen the file
     // with "Browse".  A radio value set from code sends no event, so the
     // mode operation is called here.

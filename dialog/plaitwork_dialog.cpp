@@ -1,6 +1,7 @@
 // Construction and layout of the main dialog.
 #include "dialog/plaitwork_dialog.h"
 
+#include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filefn.h>
@@ -293,4 +294,25 @@ void Plaitwork::CreateControls()
 
     // Enter in any single-line field presses Go!.
     m_goButton->SetDefault();
+
+    // The job commands, in a row of their own under the bottom row's
+    // buttons, so that the dialog grows no wider.
+    wxBoxSizer* jobRow = new wxBoxSizer(wxHORIZONTAL);
+    topSizer->Add(jobRow, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_openJobButton = AddRowButton(this, jobRow, ID_OPEN_JOB_BUTTON, _("Open &Job..."));
+    m_saveJobButton = AddRowButton(this, jobRow, ID_SAVE_JOB_BUTTON, _("Sa&ve Job..."));
+    m_copyCommandLineButton =
+        AddRowButton(this, jobRow, ID_COPY_COMMAND_LINE_BUTTON, _("Cop&y Command Line"));
+    m_openJobButton->SetToolTip(_("Open a job file into the form (Ctrl+O)"));
+    m_saveJobButton->SetToolTip(_("Save the form as a job file (Ctrl+S)"));
+    m_copyCommandLineButton->SetToolTip(
+        _("Put the plaitwork-cli command that does what Go! would do on the clipboard"));
+    m_openJobButton->Bind(wxEVT_BUTTON, &Plaitwork::OnOpenJobClick, this);
+    m_saveJobButton->Bind(wxEVT_BUTTON, &Plaitwork::OnSaveJobClick, this);
+    m_copyCommandLineButton->Bind(wxEVT_BUTTON, &Plaitwork::OnCopyCommandLineClick, this);
+    wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'O', ID_OPEN_JOB_BUTTON},
+                                 {wxACCEL_CTRL, 'S', ID_SAVE_JOB_BUTTON}};
+    SetAcceleratorTable(wxAcceleratorTable(2, keys));
+    Bind(wxEVT_MENU, &Plaitwork::OnOpenJobClick, this, ID_OPEN_JOB_BUTTON);
+    Bind(wxEVT_MENU, &Plaitwork::OnSaveJobClick, this, ID_SAVE_JOB_BUTTON);
 }

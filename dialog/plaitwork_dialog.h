@@ -11,11 +11,15 @@
 //   dialog/merge_worker.*        the thread that runs the merge of "Go!"
 //   dialog/preview_handler.cpp   the "Preview" button and keeping its window current
 //   dialog/preview_window.*      the "Preview" window itself
+//   dialog/job_buttons.cpp       Open Job, Save Job, Copy Command Line
+//   dialog/form_memory.cpp       the form remembered from one start to the next
 //   dialog/dropped_files.cpp     files dropped onto a side or the output
 //   dialog/file_drop_target.h    the drop target that finds the file
 //   help/                        SetUpHelp, OnHelpClick
 #ifndef PLAITWORK_DIALOG_H
 #define PLAITWORK_DIALOG_H
+
+#include <string>
 
 #include <wx/dialog.h>
 #include <wx/weakref.h>
@@ -67,7 +71,10 @@ public:
         ID_LEFT_STRIP_NEWLINES_CHECK = 10026,
         ID_RIGHT_STRIP_NEWLINES_CHECK = 10027,
         ID_HELP_BUTTON = 10028,
-        ID_PREVIEW_BUTTON = 10029
+        ID_PREVIEW_BUTTON = 10029,
+        ID_OPEN_JOB_BUTTON = 10030,
+        ID_SAVE_JOB_BUTTON = 10031,
+        ID_COPY_COMMAND_LINE_BUTTON = 10032
     };
 
     // Two-step creation: the default constructor creates no window.
@@ -98,6 +105,22 @@ public:
     // returns false, or fills request and returns true (merge/go_handler.cpp).
     bool BuildMergeRequest(MergeRequest& request);
 
+    // Jobs (dialog/job_buttons.cpp).  OpenJob reads a job file into the
+    // form, or says why it cannot and leaves the form alone.
+    bool OpenJob(const wxString& path);
+    // The form as one merge, unchecked, with names as typed; and the
+    // plaitwork-cli command that does what "Go!" would do now.
+    MergeRequest FormRequest() const;
+    std::string CommandLine() const;
+    void FillForm(const MergeRequest& request);
+
+    // The remembered form (dialog/form_memory.cpp): restores the form from
+    // the store at storePath and stores it there when the dialog closes.
+    void RememberForm(const wxString& storePath);
+    void StoreForm() const;
+    // $XDG_CONFIG_HOME/plaitwork/form.ini, else ~/.config/plaitwork/form.ini.
+    static wxString FormStorePath();
+
     // The help controller, null before SetUpHelp has run.
     wxHtmlHelpController* GetHelpController() const { return m_helpController; }
 
@@ -113,6 +136,9 @@ public:
     void OnGoClick(wxCommandEvent& event);
     void OnHelpClick(wxCommandEvent& event);
     void OnPreviewClick(wxCommandEvent& event);
+    void OnOpenJobClick(wxCommandEvent& event);
+    void OnSaveJobClick(wxCommandEvent& event);
+    void OnCopyCommandLineClick(wxCommandEvent& event);
     // Any text, check box or radio button of the form changed.
     void OnFormChanged(wxCommandEvent& event);
     // F1 anywhere in the dialog opens the help as "Help" does; every other
@@ -141,6 +167,8 @@ private:
     // and the side switches to "Get Lines From File".
     void TakeDroppedFile(const SideControls& side, const wxString& path);
 
+    void RestoreForm();
+
     // Sets the program's icons (dialog/program_icon.h), when they load.
     void LoadWindowIcon();
 
@@ -153,6 +181,10 @@ private:
     wxButton* m_goButton = nullptr;
     wxButton* m_helpButton = nullptr;
     wxButton* m_previewButton = nullptr;
+    wxButton* m_openJobButton = nullptr;
+    wxButton* m_saveJobButton = nullptr;
+    wxButton* m_copyCommandLineButton = nullptr;
+    wxString m_formStorePath;  // empty: the form is not remembered
 
     // The open "Preview" window, a child of the dialog; null when closed.
     wxWeakRef<PreviewWindow> m_preview;
@@ -166,5 +198,8 @@ private:
     // ends.
     wxHtmlHelpController* m_helpController = nullptr;
 };
+
+// True for a name that ends as a job file's does (".plaitwork").
+bool IsJobFileName(const wxString& path);
 
 #endif

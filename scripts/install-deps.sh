@@ -3,12 +3,13 @@
 #
 # Installs the Debian packages that Plaitwork needs, only those that are
 # missing.  Sets (default: build):
-#   build       compiler, CMake, wxWidgets 3.2, CLI11, libacl and libattr
+#   build       compiler, CMake, wxWidgets 3.2, CLI11, toml++, libacl and libattr
 #   test        build, plus GoogleTest, Xvfb, the X tools and the
 #               accessibility tools (AT-SPI, a session bus) the GUI tests use,
 #               rsvg-convert (icon tests) and man (manual page tests)
 #   package     build, plus CPack's and Debian's packaging tools, lintian
-#               and the desktop file, AppStream and manual page checkers
+#               and the desktop file, AppStream and manual page checkers,
+#               shared-mime-info and xdg-utils (the job file type)
 #               (scripts/package.sh, tests/package/run.sh)
 #   screenshot  build, plus Xvfb, xdotool and ImageMagick
 #   icon        rsvg-convert and icotool for data/make_icon.sh
@@ -16,10 +17,12 @@
 # not run as root.
 set -eu
 
-build_packages="build-essential cmake pkg-config libwxgtk3.2-dev libcli11-dev libacl1-dev libattr1-dev"
+build_packages="build-essential cmake pkg-config libwxgtk3.2-dev libcli11-dev libtomlplusplus-dev
+    libacl1-dev libattr1-dev"
 test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-utils libx11-dev
     dbus-bin at-spi2-core python3-pyatspi librsvg2-bin man-db groff-base"
-package_packages="$test_packages dpkg-dev file fakeroot lintian desktop-file-utils appstream"
+package_packages="$test_packages dpkg-dev file fakeroot lintian desktop-file-utils appstream
+    shared-mime-info xdg-utils libfile-mimeinfo-perl"
 screenshot_packages="$build_packages xvfb xauth xdotool x11-utils imagemagick"
 icon_packages="librsvg2-bin icoutils"
 

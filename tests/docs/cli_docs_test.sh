@@ -66,6 +66,11 @@ expect_completion "names.txt notes.txt phones.txt " plaitwork-cli --left-file =
 expect_completion " " plaitwork-cli --left-include n
 expect_completion " " plaitwork-cli --right-header n
 expect_completion "--left-file " plaitwork-cli --left-fi
+# After --job: job files and folders, not other files.
+mkdir -p jobs/old
+touch jobs/weekly.plaitwork jobs/data.txt
+expect_completion "jobs/old jobs/weekly.plaitwork " plaitwork-cli --job jobs/
+expect_completion "jobs/data.txt jobs/old jobs/weekly.plaitwork " plaitwork-cli --save-job jobs/
 
 [ "$failures" -eq 0 ] || exit 1
 echo "plaitwork-cli --help, manual page and completion agree"

@@ -1,8 +1,8 @@
 #!/bin/sh
 # app_process_test.sh PLAITWORK SEND_WM_DELETE
 #
-# Starts the real program on the current X display, with and without
-# command-line arguments, from a working directory that holds no
+# Starts the real program on the current X display, without arguments and
+# with a job file, from a working directory that holds no
 # plaitwork.ico.  Each time the dialog "Plaitwork" must appear as the
 # program's only window, carry the icon from the data directory, and the
 # program must end after the window is asked to close the way a window
@@ -108,6 +108,11 @@ run_without_icon() {
 }
 
 run_case "no arguments"
-run_case "with arguments" --help -v left.txt /no/such/file
+# A job file as the argument: the dialog opens with it, with no message box.
+# (--help and --version print and exit: plaitwork_help_and_version_need_no_display.)
+jobs=$(mktemp -d)
+printf 'format = 1\noutput = "out.txt"\n[left]\nfile = "in.txt"\n[right]\n' >"$jobs/weekly.plaitwork"
+run_case "with a job file" "$jobs/weekly.plaitwork"
+rm -rf "$jobs"
 run_without_icon
 echo "all process checks passed"

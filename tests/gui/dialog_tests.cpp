@@ -185,6 +185,9 @@ std::vector<ChildRow> AllChildRows()
         {Kind::Button, P::ID_GO_BUTTON, "Go!", false, true, -1},
         {Kind::Button, P::ID_PREVIEW_BUTTON, "Preview", false, true, -1},
         {Kind::Button, P::ID_HELP_BUTTON, "Help", false, true, -1},
+        {Kind::Button, P::ID_OPEN_JOB_BUTTON, "Open Job...", false, true, -1},
+        {Kind::Button, P::ID_SAVE_JOB_BUTTON, "Save Job...", false, true, -1},
+        {Kind::Button, P::ID_COPY_COMMAND_LINE_BUTTON, "Copy Command Line", false, true, -1},
     };
     rows.insert(rows.end(), bottom.begin(), bottom.end());
     return rows;
@@ -352,6 +355,10 @@ SizerNode ExpectedTree()
                     {Lbl("Output File"), Ctl(P::ID_OUTPUT_FILE_TEXT, wxGROW | wxALL, 5, 1),
                      Ctl(P::ID_OUTPUT_BROWSE_BUTTON), Ctl(P::ID_GO_BUTTON),
                      Ctl(P::ID_PREVIEW_BUTTON), Ctl(P::ID_HELP_BUTTON)}),
+                // The job commands, under the buttons, take no width of their own.
+                Row(wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 5,
+                    {Ctl(P::ID_OPEN_JOB_BUTTON), Ctl(P::ID_SAVE_JOB_BUTTON),
+                     Ctl(P::ID_COPY_COMMAND_LINE_BUTTON)}),
             }};
 }
 

@@ -48,11 +48,17 @@ const char kMissingBookMessage[] =
 
 // The guide's pages as the contents list them at the top level.
 const std::vector<std::pair<std::string, std::string>> kGuidePages = {
-    {"Welcome to Plaitwork", "index.html"}, {"Quick start", "quickstart.html"},
-    {"The dialog", "dialog.html"},          {"The preview", "preview.html"},
-    {"Shapes and examples", "shapes.html"}, {"The report and its count", "report.html"},
-    {"Messages", "messages.html"},          {"Input and output files", "files.html"},
-    {"Surprises and tips", "tips.html"},    {"Keyboard and dropped files", "keyboard.html"},
+    {"Welcome to Plaitwork", "index.html"},
+    {"Quick start", "quickstart.html"},
+    {"The dialog", "dialog.html"},
+    {"The preview", "preview.html"},
+    {"Jobs and the remembered form", "jobs.html"},
+    {"Shapes and examples", "shapes.html"},
+    {"The report and its count", "report.html"},
+    {"Messages", "messages.html"},
+    {"Input and output files", "files.html"},
+    {"Surprises and tips", "tips.html"},
+    {"Keyboard and dropped files", "keyboard.html"},
 };
 
 wxString BuiltBookPath()

@@ -14,8 +14,17 @@ NO_AT_BRIDGE=1
 GSETTINGS_BACKEND=memory
 export NO_AT_BRIDGE GSETTINGS_BACKEND
 
+# The program remembers its form in the configuration folder: every run
+# gets a fresh one, so that no test sees a form another test left.
+config_home=$(mktemp -d)
+XDG_CONFIG_HOME=$config_home
+export XDG_CONFIG_HOME
+
 if [ -n "${DISPLAY:-}" ]; then
-    exec "$@"
+    status=0
+    "$@" || status=$?
+    rm -rf "$config_home"
+    exit "$status"
 fi
 if ! command -v Xvfb >/dev/null 2>&1; then
     echo "with_display.sh: no DISPLAY and no Xvfb (install xvfb)" >&2
@@ -29,7 +38,7 @@ stop_xvfb() {
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
-    rm -rf "$scratch"
+    rm -rf "$scratch" "$config_home"
 }
 trap stop_xvfb EXIT
 trap 'exit 130' INT TERM

@@ -6,6 +6,8 @@
 #     metainfo file appstreamcli validate --no-net; both, the theme icons
 #     and the entry's StartupWMClass agree on the application's names;
 #   - the manual pages render with man -l without warnings;
+#   - xdg-mime names the job type for a job file and the desktop entry as
+#     its default application;
 #   - unpacked into a temporary root, plaitwork-cli merges there, and
 #     plaitwork starts there under Xvfb without a help-book message, with a
 #     window icon that is the drawing at every size (net_wm_icon_check.py)
@@ -76,6 +78,28 @@ for size in 16 22 24 32 48 64 128 256 512; do
         || fail "theme icon $png: $(file -b "$png" 2>&1)"
 done
 pass "application id $app_id used by entry, metainfo and icons"
+
+# The job file type: what the package's triggers (shared-mime-info,
+# desktop-file-utils) do on installing, done here for the unpacked root.
+entry_mime=$(entry_value MimeType)
+[ "$entry_mime" = "application/x-plaitwork-job;" ] || fail "MimeType= is '$entry_mime'"
+case "$(entry_value Exec)" in *" %f") ;; *) fail "Exec= takes no file: $(entry_value Exec)" ;; esac
+[ -f "$usr/share/mime/packages/$app_id.xml" ] || fail "no shared-mime-info definition"
+cp -r "$usr/share" "$work/xdg-data"
+update-mime-database "$work/xdg-data/mime" >/dev/null 2>&1 || fail "update-mime-database"
+update-desktop-database "$work/xdg-data/applications" || fail "update-desktop-database"
+printf '# A Plaitwork job\nformat = 1\n' >"$work/weekly.plaitwork"
+filetype=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION HOME="$work" \
+    XDG_DATA_HOME="$work/xdg-data" XDG_DATA_DIRS="$work/xdg-data:/usr/share" \
+    xdg-mime query filetype "$work/weekly.plaitwork" 2>&1)
+default=$(env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION HOME="$work" \
+    XDG_DATA_HOME="$work/xdg-data" XDG_DATA_DIRS="$work/xdg-data:/usr/share" \
+    xdg-mime query default application/x-plaitwork-job 2>&1)
+if [ "$filetype" = "application/x-plaitwork-job" ] && [ "$default" = "$app_id.desktop" ]; then
+    pass "xdg-mime: a job file is application/x-plaitwork-job, opened by $app_id.desktop"
+else
+    fail "xdg-mime query filetype: '$filetype', query default: '$default'"
+fi
 
 for page in "$usr"/share/man/man1/plaitwork.1.gz "$usr"/share/man/man1/plaitwork-cli.1.gz; do
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)

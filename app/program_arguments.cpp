@@ -1,0 +1,53 @@
+#include "app/program_arguments.h"
+
+#include <cstring>
+#include <ostream>
+
+#ifndef PLAITWORK_VERSION
+#define PLAITWORK_VERSION "unknown"
+#endif
+
+namespace {
+
+const char kUsage[] =
+    "Usage: plaitwork [JOB]\n"
+    "Opens the Plaitwork dialog, which builds one text file out of two sides.\n"
+    "With JOB, a job file saved by the dialog or by plaitwork-cli --save-job,\n"
+    "the dialog opens with that job in its form; without, with the form as it\n"
+    "was last left.\n"
+    "\n"
+    "  -h, --help     Print this help and exit\n"
+    "      --version  Print the version and exit\n"
+    "\n"
+    "plaitwork-cli does the same merge without a window.\n";
+
+bool Written(std::ostream& out)
+{
+    out.flush();
+    return out.good();
+}
+
+}  // namespace
+
+std::optional<int> PrintOnlyArguments(int argc, const char* const* argv, std::ostream& out,
+                                      std::ostream& err)
+{
+    int files = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            out << kUsage;
+            return Written(out) ? 0 : 1;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            out << "plaitwork " << PLAITWORK_VERSION << '\n';
+            return Written(out) ? 0 : 1;
+        }
+        // Other options are the toolkit's (--display, --class ...).
+        if (argv[i][0] != '-' && ++files > 1) {
+            err << "plaitwork: Give one job file at most.\n"
+                << "Run with --help for more information.\n";
+            return 2;
+        }
+    }
+    return std::nullopt;
+}

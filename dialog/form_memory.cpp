@@ -1,0 +1,154 @@
+// The remembered form: every field's text exactly as typed, both modes'
+// fields, the check boxes, the modes and the output name, kept with
+// wxFileConfig in $XDG_CONFIG_HOME/plaitwork/ (else ~/.config/plaitwork/).
+// Stored when the dialog closes, restored when the program starts.  A
+// missing or damaged store gives the empty form and an unwritable one only
+// loses the memory: neither shows a message.
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <wx/checkbox.h>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/radiobut.h>
+#include <wx/sstream.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <wx/wfstream.h>
+
+#include "dialog/plaitwork_dialog.h"
+
+namespace {
+
+// The store is a few kilobytes; a larger file is not one.
+const wxFileOffset kStoreSizeLimit = 1024 * 1024;
+const long kStoreVersion = 1;
+
+struct FormFields {
+    std::vector<std::pair<wxString, wxTextCtrl*>> texts;
+    std::vector<std::pair<wxString, wxCheckBox*>> checks;
+    std::vector<std::pair<wxString, const SideControls*>> modes;
+};
+
+FormFields FieldsOf(const SideControls& left, const SideControls& right, wxTextCtrl* output)
+{
+    FormFields fields;
+    for (const auto& [name, side] : {std::pair{"left", &left}, std::pair{"right", &right}}) {
+        const wxString at = wxString("/") + name + "/";
+        fields.texts.insert(fields.texts.end(), {{at + "header", side->headerText},
+                                                 {at + "footer", side->footerText},
+                                                 {at + "file", side->filenameText},
+                                                 {at + "header-skip", side->headerSkipText},
+                                                 {at + "include", side->includeText},
+                                                 {at + "skip", side->skipText}});
+        fields.checks.insert(fields.checks.end(),
+                             {{at + "header-newline", side->headerNewlineCheck},
+                              {at + "footer-newline", side->footerNewlineCheck},
+                              {at + "strip-newlines", side->stripNewlinesCheck}});
+        fields.modes.push_back({at + "reads-file", side});
+    }
+    fields.texts.push_back({"/output", output});
+    return fields;
+}
+
+}  // namespace
+
+wxString Plaitwork::FormStorePath()
+{
+    wxString folder;
+    if (!wxGetEnv("XDG_CONFIG_HOME", &folder) || !wxIsAbsolutePath(folder))
+        folder = wxGetHomeDir() + "/.config";
+    return folder + "/plaitwork/form.ini";
+}
+
+void Plaitwork::RememberForm(const wxString& storePath)
+{
+    m_formStorePath = storePath;
+    RestoreForm();
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        StoreForm();
+        event.Skip();
+    });
+}
+
+void Plaitwork::RestoreForm()
+{
+    wxLogNull quiet;
+    if (!wxFileName::FileExists(m_formStorePath))
+        return;
+    wxFFileInputStream file(m_formStorePath);
+    if (!file.IsOk() || file.GetLength() > kStoreSizeLimit)
+        return;
+    // wxLogNull keeps wxFileConfig's complaints about a damaged file from
+    // the user; a damaged file then lacks keys, or has wrong values, and
+    // is not restored.  (Another log target would flush the messages
+    // already waiting, such as a missing icon's, before the dialog shows.)
+    std::unique_ptr<wxFileConfig> store;
+    {
+        wxStringOutputStream text;
+        file.Read(text);
+        wxStringInputStream input(text.GetString());
+        store = std::make_unique<wxFileConfig>(input);
+    }
+    store->SetExpandEnvVars(false);
+
+    // Every key there and of the right kind, or nothing is restored.
+    const FormFields fields = FieldsOf(m_left, m_right, m_outputFileText);
+    long version = 0;
+    bool complete = store->Read("/version", &version) && version == kStoreVersion;
+    std::vector<wxString> texts;
+    std::vector<bool> checks;
+    for (const auto& [key, control] : fields.texts) {
+        wxString value;
+        complete = complete && store->Read(key, &value);
+        texts.push_back(value);
+    }
+    for (const auto& [key, control] : fields.checks) {
+        long value = -1;
+        complete = complete && store->Read(key, &value) && (value == 0 || value == 1);
+        checks.push_back(value == 1);
+    }
+    std::vector<bool> readsFile;
+    for (const auto& [key, side] : fields.modes) {
+        long value = -1;
+        complete = complete && store->Read(key, &value) && (value == 0 || value == 1);
+        readsFile.push_back(value == 1);
+    }
+    if (!complete)
+        return;
+
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        fields.texts[i].second->SetValue(texts[i]);
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        fields.checks[i].second->SetValue(checks[i]);
+    // A radio value set from code sends no event: the mode operation is
+    // called here, as the dialog's creation does.
+    for (std::size_t i = 0; i < readsFile.size(); ++i) {
+        const SideControls& side = *fields.modes[i].second;
+        (readsFile[i] ? side.fileRadio : side.headerFooterRadio)->SetValue(true);
+        side.SetHeaderFooterMode(!readsFile[i]);
+    }
+}
+
+void Plaitwork::StoreForm() const
+{
+    wxLogNull quiet;
+    const wxFileName path(m_formStorePath);
+    if (!wxFileName::Mkdir(path.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+        return;
+    wxFileConfig store(wxEmptyString, wxEmptyString, m_formStorePath, wxEmptyString,
+                       wxCONFIG_USE_LOCAL_FILE);
+    // wxFileConfig would expand $VARIABLES in values as it reads them.
+    store.SetExpandEnvVars(false);
+    store.Write("/version", kStoreVersion);
+    const FormFields fields = FieldsOf(m_left, m_right, m_outputFileText);
+    for (const auto& [key, control] : fields.texts)
+        store.Write(key, control->GetValue());
+    for (const auto& [key, control] : fields.checks)
+        store.Write(key, control->GetValue() ? 1L : 0L);
+    for (const auto& [key, side] : fields.modes)
+        store.Write(key, side->fileRadio->GetValue() ? 1L : 0L);
+    store.Flush();
+}

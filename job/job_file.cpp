@@ -1,0 +1,392 @@
+#include "job/job_file.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <toml++/toml.h>
+
+#include "job/job_paths.h"
+#include "job/safe_write.h"
+
+namespace {
+
+const char kFirstLine[] =
+    "# A Plaitwork job: one merge, for the Plaitwork dialog (Open Job) or plaitwork-cli --job.\n";
+
+// The keys of a side, named like plaitwork-cli's options without the side.
+const char kFile[] = "file";
+const char* const kFileKeys[] = {"include", "skip", "header-skip", "strip-newlines"};
+const char* const kTextKeys[] = {"header", "header-newline", "footer", "footer-newline"};
+
+// Every failure while reading carries its line (0 when none applies).
+struct JobError {
+    std::uint32_t line = 0;
+    std::string what;
+};
+
+JobReadResult Failed(const std::string& shownName, const JobError& error)
+{
+    JobReadResult result;
+    result.message = shownName;
+    if (error.line > 0)
+        result.message += ", line " + std::to_string(error.line);
+    result.message += ": " + error.what;
+    return result;
+}
+
+std::uint32_t LineOf(const toml::node& node)
+{
+    return node.source().begin.line;
+}
+
+bool IsOneOf(const std::string& key, const char* const (&keys)[4])
+{
+    for (const char* k : keys) {
+        if (key == k)
+            return true;
+    }
+    return false;
+}
+
+// The keys of `table` that the format does not know, named in full
+// ("left.inclued"), with the line of the first.
+bool FindUnknownKeys(const toml::table& table, const std::string& prefix,
+                     bool (*known)(const std::string&), JobError& error)
+{
+    std::vector<std::string> unknown;
+    for (auto&& [key, node] : table) {
+        if (known(std::string(key.str())))
+            continue;
+        if (unknown.empty())
+            error.line = LineOf(node);
+        unknown.push_back("\"" + prefix + std::string(key.str()) + "\"");
+    }
+    if (unknown.empty())
+        return false;
+    error.what = unknown.size() == 1 ? "Unknown key " : "Unknown keys ";
+    for (std::size_t i = 0; i < unknown.size(); ++i)
+        error.what += (i == 0 ? "" : ", ") + unknown[i];
+    error.what += unknown.size() == 1 ? ".  Check its spelling." : ".  Check their spelling.";
+    return true;
+}
+
+bool IsTopKey(const std::string& key)
+{
+    return key == "format" || key == "output" || key == "left" || key == "right";
+}
+
+bool IsSideKey(const std::string& key)
+{
+    return key == kFile || IsOneOf(key, kFileKeys) || IsOneOf(key, kTextKeys);
+}
+
+// Reads one value of a side, if the key is there; false with the error
+// when it is of the wrong kind.
+bool ReadText(const toml::table& table, const std::string& name, const char* key,
+              std::string& value, JobError& error)
+{
+    const toml::node* node = table.get(key);
+    if (!node)
+        return true;
+    if (const auto* text = node->as_string()) {
+        value = text->get();
+        return true;
+    }
+    error = {LineOf(*node), "\"" + name + key + "\" must be text in quotes."};
+    return false;
+}
+
+bool ReadFlag(const toml::table& table, const std::string& name, const char* key, bool& value,
+              JobError& error)
+{
+    const toml::node* node = table.get(key);
+    if (!node)
+        return true;
+    if (const auto* flag = node->as_boolean()) {
+        value = flag->get();
+        return true;
+    }
+    error = {LineOf(*node), "\"" + name + key + "\" must be true or false."};
+    return false;
+}
+
+bool ReadCount(const toml::table& table, const std::string& name, const char* key, int& value,
+               JobError& error)
+{
+    const toml::node* node = table.get(key);
+    if (!node)
+        return true;
+    const auto* count = node->as_integer();
+    if (!count) {
+        error = {LineOf(*node), "\"" + name + key + "\" must be a whole number."};
+        return false;
+    }
+    if (count->get() < INT_MIN || count->get() > INT_MAX) {
+        error = {LineOf(*node), "\"" + name + key + "\" is out of range.  A count lies between "
+                                    + std::to_string(INT_MIN) + " and " + std::to_string(INT_MAX)
+                                    + "."};
+        return false;
+    }
+    value = static_cast<int>(count->get());
+    return true;
+}
+
+bool ReadSide(const toml::table& root, const char* sideName, const std::string& folder,
+              SideRequest& side, JobError& error)
+{
+    const toml::node* node = root.get(sideName);
+    if (!node) {
+        error = {0, std::string("The [") + sideName + "] section is missing."};
+        return false;
+    }
+    const toml::table* table = node->as_table();
+    const std::string name = std::string(sideName) + ".";
+    if (!table) {
+        error = {LineOf(*node),
+                 std::string("\"") + sideName + "\" must be a section, [" + sideName + "]."};
+        return false;
+    }
+    if (FindUnknownKeys(*table, name, IsSideKey, error))
+        return false;
+
+    // As on the command line: a side reads a file exactly when it names
+    // one, and keys of the other mode are mistakes, not settings to ignore.
+    side.fromFile = table->contains(kFile);
+    for (auto&& [key, value] : *table) {
+        const std::string k(key.str());
+        if (side.fromFile && IsOneOf(k, kTextKeys)) {
+            error = {LineOf(value), "\"" + name + k + "\" cannot go with \"" + name + kFile
+                                        + "\".  A side reads a file or has a header and footer."};
+            return false;
+        }
+        if (!side.fromFile && IsOneOf(k, kFileKeys)) {
+            error = {LineOf(value), "\"" + name + k + "\" needs \"" + name + kFile + "\"."};
+            return false;
+        }
+    }
+    if (!ReadText(*table, name, kFile, side.fileName, error)
+        || !ReadCount(*table, name, "include", side.includeCount, error)
+        || !ReadCount(*table, name, "skip", side.skipCount, error)
+        || !ReadCount(*table, name, "header-skip", side.headerSkipCount, error)
+        || !ReadFlag(*table, name, "strip-newlines", side.stripNewlines, error)
+        || !ReadText(*table, name, "header", side.headerText, error)
+        || !ReadFlag(*table, name, "header-newline", side.headerNewline, error)
+        || !ReadText(*table, name, "footer", side.footerText, error)
+        || !ReadFlag(*table, name, "footer-newline", side.footerNewline, error))
+        return false;
+    side.fileName = NameFromJob(side.fileName, folder);
+    return true;
+}
+
+bool ReadFormat(const toml::table& root, JobError& error)
+{
+    const toml::node* node = root.get("format");
+    if (!node) {
+        error = {0, "This is not a Plaitwork job: it has no \"format\" key."};
+        return false;
+    }
+    const auto* format = node->as_integer();
+    if (!format || format->get() < 1) {
+        error = {LineOf(*node), "\"format\" must be a job format number, such as 1."};
+        return false;
+    }
+    if (format->get() > kJobFormatVersion) {
+        error = {LineOf(*node), "This job is of format " + std::to_string(format->get())
+                                    + ", from a newer Plaitwork.  This one reads format "
+                                    + std::to_string(kJobFormatVersion) + "."};
+        return false;
+    }
+    return true;
+}
+
+// Whether the text is UTF-8 as TOML requires (overlong forms, surrogates
+// and values beyond U+10FFFF are not).
+bool IsUtf8(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        unsigned long code = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            code = c & 0x1Fu;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            code = c & 0x0Fu;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            code = c & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0u) != 0x80u)
+                return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        const unsigned long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace
+
+JobReadResult ParseJob(std::string_view text, const std::string& shownName,
+                       const std::string& folder)
+{
+    if (text.empty())
+        return Failed(shownName, {0, "The file is empty.  It is not a Plaitwork job."});
+    if (text.size() > kJobFileSizeLimit)
+        return Failed(shownName, {0, "The file is too large to be a Plaitwork job."});
+    if (text.find('\0') != std::string_view::npos)
+        return Failed(shownName, {0, "This is not a Plaitwork job: it is not text."});
+
+    toml::table root;
+    try {
+        root = toml::parse(text, shownName);
+    } catch (const toml::parse_error& e) {
+        std::string what(e.description());
+        what += " (column " + std::to_string(e.source().begin.column) + ").";
+        if (!what.empty())
+            what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
+        return Failed(shownName, {e.source().begin.line, what});
+    }
+
+    JobError error;
+    JobReadResult result;
+    if (!ReadFormat(root, error) || FindUnknownKeys(root, "", IsTopKey, error))
+        return Failed(shownName, error);
+    if (const toml::node* output = root.get("output")) {
+        if (!output->is_string())
+            return Failed(shownName, {LineOf(*output), "\"output\" must be text in quotes."});
+        result.request.outputFileName = NameFromJob(output->as_string()->get(), folder);
+    }
+    if (!ReadSide(root, "left", folder, result.request.left, error)
+        || !ReadSide(root, "right", folder, result.request.right, error))
+        return Failed(shownName, error);
+    result.ok = true;
+    return result;
+}
+
+JobReadResult ReadJobFile(const std::string& path, const std::string& shownName)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        const int error = errno;
+        JobReadResult result = Failed(
+            shownName, {0, std::string("Couldn't open the job: ") + std::strerror(error) + "."});
+        result.couldNotRead = true;
+        return result;
+    }
+    // One byte beyond the limit tells a file that is too large, without
+    // reading all of it.
+    std::string text(kJobFileSizeLimit + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad()) {
+        const int error = errno;
+        JobReadResult result = Failed(
+            shownName, {0, std::string("Couldn't read the job: ") + std::strerror(error) + "."});
+        result.couldNotRead = true;
+        return result;
+    }
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    return ParseJob(text, shownName, FolderOf(path));
+}
+
+namespace {
+
+bool AddText(toml::table& table, const std::string& name, const char* key, const std::string& value,
+             std::string& failure)
+{
+    if (!IsUtf8(value)) {
+        failure = name + key;
+        return false;
+    }
+    table.insert_or_assign(key, value);
+    return true;
+}
+
+bool AddSide(toml::table& root, const char* sideName, const SideRequest& side,
+             const std::string& folder, std::string& failure)
+{
+    toml::table table;
+    const std::string name = std::string(sideName) + ".";
+    if (side.fromFile) {
+        if (!AddText(table, name, kFile, NameForJob(side.fileName, folder), failure))
+            return false;
+        table.insert_or_assign("include", side.includeCount);
+        table.insert_or_assign("skip", side.skipCount);
+        table.insert_or_assign("header-skip", side.headerSkipCount);
+        table.insert_or_assign("strip-newlines", side.stripNewlines);
+    } else {
+        if (!AddText(table, name, "header", side.headerText, failure)
+            || !AddText(table, name, "footer", side.footerText, failure))
+            return false;
+        table.insert_or_assign("header-newline", side.headerNewline);
+        table.insert_or_assign("footer-newline", side.footerNewline);
+    }
+    root.insert_or_assign(sideName, std::move(table));
+    return true;
+}
+
+}  // namespace
+
+JobWriteResult FormatJob(const MergeRequest& request, const std::string& folder, std::string& text)
+{
+    toml::table root;
+    root.insert_or_assign("format", kJobFormatVersion);
+    std::string failure;
+    if (!AddText(root, "", "output", NameForJob(request.outputFileName, folder), failure)
+        || !AddSide(root, "left", request.left, folder, failure)
+        || !AddSide(root, "right", request.right, folder, failure)) {
+        JobWriteResult result;
+        result.message = "\"" + failure
+                         + "\" is not valid UTF-8, which a job file cannot hold.  Rename the file"
+                           " or change the text.";
+        return result;
+    }
+    std::ostringstream out;
+    // Every text in double quotes with escapes: one spelling for every
+    // value, and a tab or line end in a header stays visible.
+    const toml::format_flags flags =
+        toml::toml_formatter::default_flags
+        & ~(toml::format_flags::allow_literal_strings | toml::format_flags::allow_multi_line_strings
+            | toml::format_flags::allow_real_tabs_in_strings);
+    out << kFirstLine << toml::toml_formatter(root, flags) << '\n';
+    text = out.str();
+    return {true, std::string()};
+}
+
+JobWriteResult WriteJobFile(const std::string& path, const std::string& shownName,
+                            const MergeRequest& request)
+{
+    std::string text;
+    JobWriteResult result = FormatJob(request, FolderOf(path), text);
+    if (!result.ok) {
+        result.message =
+            shownName + ": Couldn't save the job: " + result.message + "  Nothing was written.";
+        return result;
+    }
+    if (const int error = WriteFileWhole(path, text)) {
+        result.ok = false;
+        result.message = shownName + ": Couldn't save the job: " + std::strerror(error)
+                         + ".  Nothing was written.";
+    }
+    return result;
+}

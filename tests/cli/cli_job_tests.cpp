@@ -1,0 +1,207 @@
+// plaitwork-cli with job files: --save-job, --job with options laid over
+// it, bad job files, and the command line the dialog copies, run by a shell.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "job/shell_command.h"
+#include "merge/merge_engine.h"
+#include "tests/cli/child_process.h"
+#include "tests/cli/cli_test_dir.h"
+#include "tests/named_case.h"
+
+namespace fs = std::filesystem;
+using plaitwork_test::ChildResult;
+using plaitwork_test::ChildRun;
+
+namespace {
+
+class CliJobTest : public plaitwork_test::CliTestDir {
+protected:
+    void SetUp() override
+    {
+        CliTestDir::SetUp();
+        fs::create_directories(dir_ / "jobs" / "data");
+        fs::create_directories(dir_ / "elsewhere");
+        WriteFile("jobs/data/left.txt", "l1\nl2\nl3\nl4\n");
+        WriteFile("jobs/data/right.txt", "r1\nr2\nr3\n");
+    }
+
+    ChildResult RunIn(const std::string& folder, std::vector<std::string> args) const
+    {
+        ChildRun run;
+        run.args = std::move(args);
+        run.program = PLAITWORK_CLI_PATH;
+        run.workDir = PathOf(folder);
+        return plaitwork_test::RunChild(run);
+    }
+};
+
+TEST_F(CliJobTest, SavedJobRunsFromAnyFolderAndWritesWhatTheOptionsWrite)
+{
+    const std::vector<std::string> options = {
+        "--left-file",  "data/left.txt",  "--left-include",        "2", "--left-skip", "1",
+        "--right-file", "data/right.txt", "--right-strip-newlines"};
+    std::vector<std::string> direct = options;
+    direct.insert(direct.end(), {"-o", "direct.txt"});
+    ASSERT_EQ(RunIn("jobs", direct).exitStatus, 0);
+
+    std::vector<std::string> save = options;
+    save.insert(save.end(), {"-o", "by-job.txt", "--save-job", "weekly.plaitwork"});
+    const ChildResult saved = RunIn("jobs", save);
+    ASSERT_EQ(saved.exitStatus, 0) << saved.err;
+    EXPECT_EQ(saved.err, "Job saved in weekly.plaitwork.  Nothing was merged.\n");
+    EXPECT_FALSE(fs::exists(dir_ / "jobs" / "by-job.txt"));
+
+    // Started elsewhere, the job still finds its files beside it.
+    const ChildResult ran = RunIn("elsewhere", {"--job", "../jobs/weekly.plaitwork", "-q"});
+    ASSERT_EQ(ran.exitStatus, 0) << ran.err;
+    EXPECT_EQ(ReadFile("jobs/by-job.txt"), ReadFile("jobs/direct.txt"));
+    EXPECT_FALSE(ReadFile("jobs/direct.txt").empty());
+
+    // The folder moves with its job and data.
+    fs::rename(dir_ / "jobs", dir_ / "moved");
+    ASSERT_EQ(
+        RunIn("elsewhere", {"--job", PathOf("moved/weekly.plaitwork"), "-q", "-o", "here.txt"})
+            .exitStatus,
+        0);
+    EXPECT_EQ(ReadFile("elsewhere/here.txt"), ReadFile("moved/direct.txt"));
+}
+
+struct OverrideCase : plaitwork_test::NamedCase<OverrideCase> {
+    std::vector<std::string> overrides;
+    std::string expected;  // in out.txt
+};
+
+class CliJobOverrideTest : public CliJobTest, public ::testing::WithParamInterface<OverrideCase> {};
+
+TEST_P(CliJobOverrideTest, OptionsBesideTheJobReplaceItsValues)
+{
+    WriteFile("jobs/two.plaitwork",
+              "format = 1\noutput = \"../out.txt\"\n[left]\nfile = \"data/left.txt\"\n"
+              "[right]\nfile = \"data/right.txt\"\n");
+    std::vector<std::string> args = {"--job", "jobs/two.plaitwork", "-q"};
+    args.insert(args.end(), GetParam().overrides.begin(), GetParam().overrides.end());
+    const ChildResult result = Run(args);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(ReadFile("out.txt"), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliJobOverrideTest,
+    ::testing::Values(
+        OverrideCase{{"JobAlone"}, {}, "l1\nr1\nl2\nr2\nl3\nr3\nl4\n\n"},
+        OverrideCase{
+            {"CountOfTheJobsFile"}, {"--left-include", "2"}, "l1\nl2\nr1\nl3\nl4\nr2\n\n\nr3\n"},
+        OverrideCase{{"HeaderTurnsASideToText"},
+                     {"--right-header", "<", "--right-footer=>", "--right-footer-newline"},
+                     "<l1\n>\n<l2\n>\n<l3\n>\n<l4\n>\n<\n>\n"},
+        OverrideCase{{"FileReplacesTheJobsFile"},
+                     {"--right-file", "jobs/data/left.txt", "--right-skip", "3"},
+                     "l1\nl1\nl2\n\n"}),
+    plaitwork_test::CaseName<OverrideCase>);
+
+TEST_F(CliJobTest, CountForASideWithoutAFileIsAUsageError)
+{
+    WriteFile("jobs/text.plaitwork",
+              "format = 1\noutput = \"out.txt\"\n[left]\nfile = \"data/left.txt\"\n"
+              "[right]\nheader = \"<li>\"\n");
+    const ChildResult result = Run({"--job", "jobs/text.plaitwork", "--right-include", "2"});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.err,
+              "plaitwork-cli: --right-include needs --right-file or a job whose right side reads "
+              "a file\nRun with --help for more information.\n");
+    EXPECT_FALSE(fs::exists(dir_ / "jobs" / "out.txt"));
+}
+
+struct BadJobRun : plaitwork_test::NamedCase<BadJobRun> {
+    std::string text;  // of bad.plaitwork
+    int exitStatus;
+    std::string err;
+};
+
+class CliBadJobTest : public CliJobTest, public ::testing::WithParamInterface<BadJobRun> {};
+
+TEST_P(CliBadJobTest, SaysWhyAndWritesNothing)
+{
+    WriteFile("out.txt", "old");
+    WriteFile("bad.plaitwork", GetParam().text);
+    const ChildResult result = Run({"--job", "bad.plaitwork", "-o", "out.txt"});
+    EXPECT_EQ(result.exitStatus, GetParam().exitStatus);
+    EXPECT_EQ(result.err, "plaitwork-cli: bad.plaitwork" + GetParam().err + "\n");
+    EXPECT_EQ(ReadFile("out.txt"), "old");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliBadJobTest,
+    ::testing::Values(
+        BadJobRun{
+            {"Syntax"},
+            "format = 1\n[left\n",
+            2,
+            ", line 2: Error while parsing table header: expected ']', saw '\\n' (column 6)."},
+        BadJobRun{{"Empty"}, "", 2, ": The file is empty.  It is not a Plaitwork job."},
+        BadJobRun{{"Unknown"},
+                  "format = 1\nouptut = \"x\"\n[left]\n[right]\n",
+                  2,
+                  ", line 2: Unknown key \"ouptut\".  Check its spelling."}),
+    plaitwork_test::CaseName<BadJobRun>);
+
+TEST_F(CliJobTest, JobThatCannotBeReadExitsWithOne)
+{
+    const ChildResult result = Run({"--job", "missing.plaitwork"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err,
+              "plaitwork-cli: missing.plaitwork: Couldn't open the job: No such file or "
+              "directory.\n");
+}
+
+TEST_F(CliJobTest, NameThatIsNotUtf8IsNotSaved)
+{
+    const ChildResult result =
+        Run({"--left-file", "caf\xe9.txt", "-o", "out.txt", "--save-job", "job.plaitwork"});
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err,
+              "plaitwork-cli: job.plaitwork: Couldn't save the job: \"left.file\" is not valid "
+              "UTF-8, which a job file cannot hold.  Rename the file or change the text.  Nothing "
+              "was written.\n");
+    EXPECT_FALSE(fs::exists(dir_ / "job.plaitwork"));
+}
+
+// The command the dialog's Copy Command Line gives, run by a shell, writes
+// what the engine writes for the same request, as Go! runs it.
+TEST_F(CliJobTest, CopiedCommandLineRunByAShellWritesWhatTheEngineWrites)
+{
+    const std::string folder = PathOf("it's a \"folder\" é");
+    fs::create_directories(folder);
+    WriteFile("it's a \"folder\" é/left side.txt", "a\nb\nc\n");
+    MergeRequest request;
+    request.left.fromFile = true;
+    request.left.fileName = folder + "/left side.txt";
+    request.left.includeCount = 2;
+    request.left.headerSkipCount = -1;
+    request.right.headerText = "<li class='x'> $HOME `id` \\";
+    request.right.footerText = "-- ✓ \"done\"";
+    request.right.footerNewline = true;
+
+    request.outputFileName = folder + "/by engine.txt";
+    ASSERT_EQ(RunMerge(request).status, MergeStatus::Merged);
+    request.outputFileName = folder + "/by shell.txt";
+    const std::string command = CommandLineFor(request);
+    ASSERT_EQ(command.rfind("plaitwork-cli ", 0), 0u);
+
+    ChildRun run;
+    run.program = "/bin/sh";
+    run.args = {"-c", ShellQuoted(PLAITWORK_CLI_PATH) + command.substr(13)};
+    run.workDir = PathOf("elsewhere");
+    const ChildResult result = plaitwork_test::RunChild(run);
+    ASSERT_EQ(result.exitStatus, 0) << result.err << "\n" << command;
+    const std::string expected = ReadFile("it's a \"folder\" é/by engine.txt");
+    EXPECT_EQ(ReadFile("it's a \"folder\" é/by shell.txt"), expected);
+    EXPECT_NE(expected.find("<li class='x'> $HOME `id` \\a\nb\n-- ✓ \"done\"\n"), std::string::npos)
+        << expected;
+}
+
+}  // namespace

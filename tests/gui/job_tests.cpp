@@ -1,0 +1,376 @@
+// Jobs in the dialog: "Save Job..." and "Open Job..." against plaitwork-cli
+// and "Go!", bad job files, job files dropped onto the dialog, "Copy
+// Command Line" run by a shell, and the form remembered across a restart.
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/clipbrd.h>
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/weakref.h>
+
+#include "dialog/file_drop_target.h"
+#include "dialog/plaitwork_dialog.h"
+#include "job/shell_command.h"
+#include "tests/gui/gui_test_support.h"
+#include "tests/named_case.h"
+
+using namespace plaitwork_test;
+using P = Plaitwork;
+
+namespace {
+
+std::string ReadBytes(const wxString& path)
+{
+    std::ifstream file(path.fn_str(), std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs a shell command line; returns its exit status.
+int RunShell(const std::string& command)
+{
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every value of the form, as the user sees it, by window id.
+std::map<int, wxString> FormValues(wxWindow* dialog)
+{
+    std::map<int, wxString> values;
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (auto* text = dynamic_cast<wxTextCtrl*>(child))
+            values[child->GetId()] = text->GetValue();
+        else if (auto* check = dynamic_cast<wxCheckBox*>(child))
+            values[child->GetId()] = check->GetValue() ? "checked" : "unchecked";
+        else if (auto* radio = dynamic_cast<wxRadioButton*>(child))
+            values[child->GetId()] = wxString(radio->GetValue() ? "on" : "off")
+                                     + (radio->IsEnabled() ? "" : " disabled");
+        else if (child->GetId() >= P::ID_MAIN_DIALOG)
+            values[child->GetId()] += child->IsEnabled() ? "" : "disabled";
+    }
+    return values;
+}
+
+class JobDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_dialog = CreateMainDialog(); }
+    void TearDown() override
+    {
+        if (m_dialog) {
+            EXPECT_TRUE(DestroyAndWait(m_dialog));
+        }
+    }
+
+    void SetText(int id, const wxString& text)
+    {
+        FindControl<wxTextCtrl>(m_dialog, id)->SetValue(text);
+    }
+    void Check(int id) { FindControl<wxCheckBox>(m_dialog, id)->SetValue(true); }
+
+    // A form with the left side reading a file and the right wrapping it.
+    void FillWrappingForm(const wxString& folder)
+    {
+        ASSERT_TRUE(SelectRadio(m_dialog, P::ID_LEFT_FILE_RADIO));
+        SetText(P::ID_LEFT_FILENAME_TEXT, folder + wxString::FromUTF8("/names é.txt"));
+        SetText(P::ID_LEFT_INCLUDE_TEXT, "2x");  // parsed as Go! parses it: 2
+        SetText(P::ID_LEFT_HEADER_SKIP_TEXT, "1");
+        SetText(P::ID_RIGHT_HEADER_TEXT, "<li class='a'> \"$HOME\"");
+        Check(P::ID_RIGHT_HEADER_NEWLINE_CHECK);
+        SetText(P::ID_RIGHT_FOOTER_TEXT, "</li>");
+        Check(P::ID_RIGHT_FOOTER_NEWLINE_CHECK);
+        SetText(P::ID_OUTPUT_FILE_TEXT, folder + "/by go.txt");
+    }
+
+    // Presses "Go!" and waits for its report (the merge may run off the GUI thread).
+    void PressGoAndWait()
+    {
+        ModalDialogRecorder dialogs;
+        ASSERT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+        for (int i = 0; i < 600 && dialogs.Shown().empty(); ++i) {
+            PumpEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_EQ(dialogs.Shown().size(), 1u);
+        EXPECT_TRUE(dialogs.Shown().front().message.StartsWith("Files merged"))
+            << dialogs.Shown().front().message.utf8_string();
+    }
+
+    Plaitwork* m_dialog = nullptr;
+    TempDir m_files;
+};
+
+const char kCli[] = PLAITWORK_CLI_PATH;
+
+TEST_F(JobDialogTest, SavedJobRunByTheCommandLineWritesWhatGoWrites)
+{
+    const wxString folder = m_files.Path() + "/it's a \"job\"";
+    ASSERT_TRUE(wxMkdir(folder));
+    m_files.WriteFile(wxString::FromUTF8("it's a \"job\"/names é.txt"), "skipped\nann\nbob\ncid\n");
+    FillWrappingForm(folder);
+    PressGoAndWait();
+
+    ModalDialogRecorder dialogs;
+    dialogs.QueueFileAnswer(FileAnswer::ChooseFile(folder + "/weekly.plaitwork"));
+    ASSERT_TRUE(ClickButton(m_dialog, P::ID_SAVE_JOB_BUTTON));
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown().front().kind, ShownDialog::Kind::FileChooser);
+    const std::string job = ReadBytes(folder + "/weekly.plaitwork");
+    // The names lie beside the job, so it keeps them relative.
+    EXPECT_NE(job.find("file = \"names é.txt\""), std::string::npos) << job;
+
+    const std::string run = ShellQuoted(kCli) + " -q --job "
+                            + ShellQuoted((folder + "/weekly.plaitwork").utf8_string()) + " -o "
+                            + ShellQuoted((folder + "/by job.txt").utf8_string());
+    ASSERT_EQ(RunShell(run), 0) << run;
+    const std::string byGo = ReadBytes(folder + "/by go.txt");
+    EXPECT_EQ(ReadBytes(folder + "/by job.txt"), byGo);
+    EXPECT_EQ(byGo,
+              "<li class='a'> \"$HOME\"\nann\nbob\n</li>\n<li class='a'> \"$HOME\"\ncid\n\n"
+              "</li>\n");
+}
+
+TEST_F(JobDialogTest, JobSavedByTheCommandLineFillsTheFormItCameFrom)
+{
+    FillWrappingForm(m_files.Path());
+    const std::map<int, wxString> typed = FormValues(m_dialog);
+    const std::string save =
+        ShellQuoted(kCli) + " -q --left-file "
+        + ShellQuoted(m_files.File(wxString::FromUTF8("names é.txt")).utf8_string())
+        + " --left-include 2 --left-header-skip 1"
+        + " --right-header \"<li class='a'> \\\"\\$HOME\\\"\" --right-header-newline"
+        + " --right-footer '</li>' --right-footer-newline -o "
+        + ShellQuoted(m_files.File("by go.txt").utf8_string()) + " --save-job "
+        + ShellQuoted(m_files.File("cli.plaitwork").utf8_string());
+    ASSERT_EQ(RunShell(save), 0) << save;
+
+    DestroyAndWait(m_dialog);
+    m_dialog = CreateMainDialog();
+    ASSERT_TRUE(m_dialog->OpenJob(m_files.File("cli.plaitwork")));
+    std::map<int, wxString> opened = FormValues(m_dialog);
+    // The one difference: the count is written as the number it stands for.
+    EXPECT_EQ(opened[P::ID_LEFT_INCLUDE_TEXT], "2");
+    opened[P::ID_LEFT_INCLUDE_TEXT] = typed.at(P::ID_LEFT_INCLUDE_TEXT);
+    EXPECT_EQ(opened, typed);
+}
+
+struct BadJobCase : NamedCase<BadJobCase> {
+    std::string text;
+    wxString message;
+};
+
+class BadJobDialogTest : public JobDialogTest, public ::testing::WithParamInterface<BadJobCase> {};
+
+TEST_P(BadJobDialogTest, SaysWhyAndLeavesTheFormAlone)
+{
+    FillWrappingForm(m_files.Path());
+    const std::map<int, wxString> before = FormValues(m_dialog);
+    const wxString path = m_files.WriteFile("weekly.plaitwork", GetParam().text);
+    ModalDialogRecorder dialogs;
+    dialogs.QueueFileAnswer(FileAnswer::ChooseFile(path));
+    ASSERT_TRUE(ClickButton(m_dialog, P::ID_OPEN_JOB_BUTTON));
+    const auto boxes = dialogs.Shown(ShownDialog::Kind::Message);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().caption, "Couldn't open the job");
+    EXPECT_EQ(boxes.front().message, GetParam().message);
+    EXPECT_EQ(FormValues(m_dialog), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadJobDialogTest,
+    ::testing::Values(
+        BadJobCase{{"Syntax"},
+                   "format = 1\n[left]\nfile = \"a.txt\"\ninclude = = 2\n",
+                   "weekly.plaitwork, line 4: Error while parsing value: could not determine "
+                   "value type (column 11).  The form is unchanged."},
+        BadJobCase{{"UnknownKey"},
+                   "format = 1\n[left]\nfiel = \"a.txt\"\n[right]\n",
+                   "weekly.plaitwork, line 3: Unknown key \"left.fiel\".  Check its spelling.  "
+                   "The form is unchanged."},
+        BadJobCase{{"Empty"},
+                   "",
+                   "weekly.plaitwork: The file is empty.  It is not a Plaitwork job.  The form is "
+                   "unchanged."}),
+    CaseName<BadJobCase>);
+
+TEST_F(JobDialogTest, JobFileDroppedAnywhereOpensItOtherFilesStayInputs)
+{
+    const wxString job = m_files.WriteFile(
+        "drop.plaitwork", "format = 1\noutput = \"o.txt\"\n[left]\nfile = \"in.txt\"\n[right]\n");
+    const wxString other = m_files.WriteFile("notes.txt", "x\n");
+    const auto drop = [](wxWindow* window, const wxString& path) {
+        auto* target = dynamic_cast<FileDropTarget*>(window->GetDropTarget());
+        ASSERT_NE(target, nullptr) << window->GetId();
+        const std::string uri = "file://" + path.utf8_string() + "\r\n";
+        ASSERT_TRUE(target->GetDataObject()->SetData(wxDataFormat(wxDF_FILENAME), uri.size() + 1,
+                                                     uri.c_str()));
+        target->TakeReceivedData(wxDragCopy);
+        PumpEvents();
+    };
+    for (const int id : {P::ID_RIGHT_HEADER_TEXT, P::ID_GO_BUTTON, P::ID_OUTPUT_FILE_TEXT,
+                         P::ID_COPY_COMMAND_LINE_BUTTON}) {
+        SetText(P::ID_OUTPUT_FILE_TEXT, "before");
+        drop(m_dialog->FindWindow(id), job);
+        EXPECT_EQ(FindControl<wxTextCtrl>(m_dialog, P::ID_OUTPUT_FILE_TEXT)->GetValue(),
+                  m_files.File("o.txt"))
+            << id;
+        EXPECT_EQ(FindControl<wxTextCtrl>(m_dialog, P::ID_LEFT_FILENAME_TEXT)->GetValue(),
+                  m_files.File("in.txt"));
+    }
+    drop(m_dialog->FindWindow(P::ID_RIGHT_HEADER_TEXT), other);
+    EXPECT_EQ(FindControl<wxTextCtrl>(m_dialog, P::ID_RIGHT_FILENAME_TEXT)->GetValue(), other);
+    EXPECT_TRUE(FindControl<wxRadioButton>(m_dialog, P::ID_RIGHT_FILE_RADIO)->GetValue());
+}
+
+TEST_F(JobDialogTest, CopiedCommandLineRunByAShellWritesWhatGoWrites)
+{
+    const wxString folder = m_files.Path() + wxString::FromUTF8("/a 'b' \"c\" ü");
+    ASSERT_TRUE(wxMkdir(folder));
+    m_files.WriteFile(wxString::FromUTF8("a 'b' \"c\" ü/names é.txt"), "skipped\nann\nbob\ncid\n");
+    FillWrappingForm(folder);
+    PressGoAndWait();
+
+    ASSERT_TRUE(ClickButton(m_dialog, P::ID_COPY_COMMAND_LINE_BUTTON));
+    wxString copied;
+    {
+        wxClipboardLocker clipboard;
+        ASSERT_TRUE(!!clipboard);
+        wxTextDataObject text;
+        ASSERT_TRUE(wxTheClipboard->GetData(text));
+        copied = text.GetText();
+    }
+    EXPECT_EQ(copied.utf8_string(), m_dialog->CommandLine());
+    std::string command = copied.utf8_string();
+    ASSERT_EQ(command.rfind("plaitwork-cli ", 0), 0u);
+    const std::string byGo = ReadBytes(folder + "/by go.txt");
+    ASSERT_TRUE(wxRemoveFile(folder + "/by go.txt"));
+    command = "cd / && " + ShellQuoted(kCli) + command.substr(13) + " -q";
+    ASSERT_EQ(RunShell(command), 0) << command;
+    EXPECT_EQ(ReadBytes(folder + "/by go.txt"), byGo);
+    EXPECT_FALSE(byGo.empty());
+}
+
+// The form across a restart, with a private configuration folder.
+class RememberedFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_oldConfig = wxGetEnv("XDG_CONFIG_HOME", &m_oldValue);
+        wxSetEnv("XDG_CONFIG_HOME", m_config.Path());
+    }
+    void TearDown() override
+    {
+        if (m_oldConfig)
+            wxSetEnv("XDG_CONFIG_HOME", m_oldValue);
+        else
+            wxUnsetEnv("XDG_CONFIG_HOME");
+    }
+
+    // A dialog that remembers its form, as the program starts it.
+    static Plaitwork* Start()
+    {
+        Plaitwork* dialog = CreateMainDialog();
+        dialog->RememberForm(Plaitwork::FormStorePath());
+        PumpEvents();
+        return dialog;
+    }
+    // Closes the dialog as the window manager's close button does.
+    static void Quit(Plaitwork* dialog)
+    {
+        wxWeakRef<Plaitwork> alive(dialog);
+        dialog->Close();
+        PumpEvents();
+        if (alive) {
+            EXPECT_TRUE(DestroyAndWait(dialog));
+        }
+    }
+
+    TempDir m_config;
+    bool m_oldConfig = false;
+    wxString m_oldValue;
+};
+
+TEST_F(RememberedFormTest, EveryFieldComesBackAsTypedEvenWhatFailsACheck)
+{
+    EXPECT_EQ(Plaitwork::FormStorePath(), m_config.Path() + "/plaitwork/form.ini");
+    Plaitwork* first = Start();
+    const std::map<int, wxString> empty = FormValues(first);
+    ASSERT_TRUE(SelectRadio(first, P::ID_RIGHT_FILE_RADIO));
+    const std::map<int, wxString> texts = {
+        {P::ID_LEFT_HEADER_TEXT, "  <li> $HOME ${X} \"q\" \\n ; # = [s]  "},
+        {P::ID_LEFT_FOOTER_TEXT, wxString::FromUTF8("ü\tend")},
+        {P::ID_RIGHT_FILENAME_TEXT, "x"},  // too short for Go!
+        {P::ID_RIGHT_INCLUDE_TEXT, "0"},   // fails its check too
+        {P::ID_RIGHT_SKIP_TEXT, "abc"},
+        {P::ID_LEFT_FILENAME_TEXT, "kept while the side is in header mode"},
+        {P::ID_OUTPUT_FILE_TEXT, " out.txt"}};
+    for (const auto& [id, text] : texts)
+        FindControl<wxTextCtrl>(first, id)->SetValue(text);
+    FindControl<wxCheckBox>(first, P::ID_LEFT_FOOTER_NEWLINE_CHECK)->SetValue(true);
+    FindControl<wxCheckBox>(first, P::ID_RIGHT_STRIP_NEWLINES_CHECK)->SetValue(true);
+    const std::map<int, wxString> typed = FormValues(first);
+    ASSERT_NE(typed, empty);
+    Quit(first);
+
+    Plaitwork* second = Start();
+    EXPECT_EQ(FormValues(second), typed);
+    Quit(second);
+
+    // A damaged store starts with the empty form, and says nothing.
+    std::ofstream(Plaitwork::FormStorePath().fn_str(), std::ios::trunc)
+        << "[left]\nreads-file=7\n\x01\x02 garbage [[[\n";
+    ModalDialogRecorder dialogs;
+    Plaitwork* third = Start();
+    EXPECT_EQ(FormValues(third), empty);
+    EXPECT_TRUE(dialogs.Shown().empty());
+    DestroyAndWait(third);
+}
+
+TEST_F(RememberedFormTest, UnwritableStoreCostsOnlyTheMemory)
+{
+    // A file where the store's folder should be: nothing can be stored.
+    std::ofstream((m_config.Path() + "/plaitwork").fn_str()) << "not a folder";
+    ModalDialogRecorder dialogs;
+    Plaitwork* first = Start();
+    FindControl<wxTextCtrl>(first, P::ID_OUTPUT_FILE_TEXT)->SetValue("out.txt");
+    Quit(first);
+    Plaitwork* second = Start();
+    EXPECT_EQ(FindControl<wxTextCtrl>(second, P::ID_OUTPUT_FILE_TEXT)->GetValue(), "");
+    DestroyAndWait(second);
+    EXPECT_TRUE(dialogs.Shown().empty());
+}
+
+TEST_F(JobDialogTest, JobCommandsAreNamedButtonsWithKeys)
+{
+    for (const auto& [id, label] :
+         {std::pair{P::ID_OPEN_JOB_BUTTON, "Open Job..."},
+          std::pair{P::ID_SAVE_JOB_BUTTON, "Save Job..."},
+          std::pair{P::ID_COPY_COMMAND_LINE_BUTTON, "Copy Command Line"}}) {
+        auto* button = FindControl<wxButton>(m_dialog, id);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetLabelText(), label);
+        EXPECT_TRUE(button->IsShownOnScreen());
+    }
+    // Ctrl+O and Ctrl+S reach the same commands through the accelerator table.
+    ModalDialogRecorder dialogs;
+    for (const int id : {P::ID_OPEN_JOB_BUTTON, P::ID_SAVE_JOB_BUTTON}) {
+        wxCommandEvent menu(wxEVT_MENU, id);
+        m_dialog->GetEventHandler()->ProcessEvent(menu);
+    }
+    ASSERT_EQ(dialogs.Shown(ShownDialog::Kind::FileChooser).size(), 2u);
+    EXPECT_TRUE(dialogs.Shown()[0].style & wxFD_OPEN);
+    EXPECT_TRUE(dialogs.Shown()[1].style & wxFD_SAVE);
+}
+
+}  // namespace

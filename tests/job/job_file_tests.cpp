@@ -1,0 +1,303 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include "job/job_file.h"
+#include "tests/named_case.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class JobFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "plaitwork-job-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::string ReadBack(const std::string& name) const
+    {
+        std::ifstream file(PathOf(name), std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    void WriteText(const std::string& name, const std::string& text) const
+    {
+        std::ofstream file(PathOf(name), std::ios::binary | std::ios::trunc);
+        file << text;
+        ASSERT_TRUE(file.good());
+    }
+
+    fs::path dir_;
+};
+
+// A request that sets every field of a mode away from its default.
+MergeRequest EverythingSet(const std::string& folder)
+{
+    MergeRequest request;
+    request.outputFileName = folder + "/out put.txt";
+    request.left.fromFile = true;
+    request.left.fileName = folder + "/data/names \"x\" é.txt";
+    request.left.includeCount = -3;
+    request.left.skipCount = 2147483647;
+    request.left.headerSkipCount = -2147483647 - 1;
+    request.left.stripNewlines = true;
+    request.right.headerText = "<li class='a'>\t\\ \"q\"\n";
+    request.right.headerNewline = true;
+    request.right.footerText = "</li> ✓";
+    request.right.footerNewline = false;
+    return request;
+}
+
+void ExpectSameRequest(const MergeRequest& a, const MergeRequest& b)
+{
+    EXPECT_EQ(a.outputFileName, b.outputFileName);
+    for (const auto& [x, y] : {std::pair{&a.left, &b.left}, std::pair{&a.right, &b.right}}) {
+        EXPECT_EQ(x->fromFile, y->fromFile);
+        EXPECT_EQ(x->fileName, y->fileName);
+        EXPECT_EQ(x->includeCount, y->includeCount);
+        EXPECT_EQ(x->skipCount, y->skipCount);
+        EXPECT_EQ(x->headerSkipCount, y->headerSkipCount);
+        EXPECT_EQ(x->stripNewlines, y->stripNewlines);
+        EXPECT_EQ(x->headerText, y->headerText);
+        EXPECT_EQ(x->headerNewline, y->headerNewline);
+        EXPECT_EQ(x->footerText, y->footerText);
+        EXPECT_EQ(x->footerNewline, y->footerNewline);
+    }
+}
+
+TEST_F(JobFileTest, WrittenJobReadsBackTheSameRequestWithNamesRelativeToItsFolder)
+{
+    const MergeRequest request = EverythingSet(dir_.string());
+    const JobWriteResult written = WriteJobFile(PathOf("weekly.plaitwork"), "weekly", request);
+    ASSERT_TRUE(written.ok) << written.message;
+
+    const std::string text = ReadBack("weekly.plaitwork");
+    EXPECT_EQ(text.rfind("# A Plaitwork job", 0), 0u) << text;
+    // Names inside the job's folder are kept relative, so the folder can move.
+    EXPECT_EQ(text.find(dir_.string()), std::string::npos) << text;
+
+    const JobReadResult read = ReadJobFile(PathOf("weekly.plaitwork"), "weekly");
+    ASSERT_TRUE(read.ok) << read.message;
+    ExpectSameRequest(read.request, request);
+
+    // The other way round: a side with a file, a side with a header.
+    MergeRequest swapped;
+    swapped.left = request.right;
+    swapped.right = request.left;
+    swapped.outputFileName = "/elsewhere/out.txt";
+    ASSERT_TRUE(WriteJobFile(PathOf("weekly.plaitwork"), "weekly", swapped).ok);
+    const JobReadResult again = ReadJobFile(PathOf("weekly.plaitwork"), "weekly");
+    ASSERT_TRUE(again.ok) << again.message;
+    ExpectSameRequest(again.request, swapped);
+}
+
+TEST_F(JobFileTest, RelativeNamesResolveFromTheJobsFolderAfterItMoves)
+{
+    fs::create_directories(dir_ / "a");
+    MergeRequest request;
+    request.outputFileName = PathOf("a/out.txt");
+    request.left.fromFile = true;
+    request.left.fileName = PathOf("a/sub/in.txt");
+    request.right.fromFile = true;
+    request.right.fileName = "/etc/hostname";  // outside: stays absolute
+    ASSERT_TRUE(WriteJobFile(PathOf("a/job.plaitwork"), "job", request).ok);
+    const std::string text = ReadBack("a/job.plaitwork");
+    EXPECT_NE(text.find("\"sub/in.txt\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"/etc/hostname\""), std::string::npos) << text;
+
+    fs::rename(dir_ / "a", dir_ / "b");
+    const JobReadResult read = ReadJobFile(PathOf("b/job.plaitwork"), "job");
+    ASSERT_TRUE(read.ok) << read.message;
+    EXPECT_EQ(read.request.left.fileName, PathOf("b/sub/in.txt"));
+    EXPECT_EQ(read.request.outputFileName, PathOf("b/out.txt"));
+    EXPECT_EQ(read.request.right.fileName, "/etc/hostname");
+}
+
+TEST_F(JobFileTest, NameThatIsNotUtf8IsRefusedAndNothingIsWritten)
+{
+    WriteText("job.plaitwork", "old");
+    MergeRequest request;
+    request.outputFileName = "out.txt";
+    request.right.fromFile = true;
+    request.right.fileName = "caf\xe9.txt";
+    const JobWriteResult written = WriteJobFile(PathOf("job.plaitwork"), "job.plaitwork", request);
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(written.message,
+              "job.plaitwork: Couldn't save the job: \"right.file\" is not valid UTF-8, which a "
+              "job file cannot hold.  Rename the file or change the text.  Nothing was written.");
+    EXPECT_EQ(ReadBack("job.plaitwork"), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(JobFileTest, FailedSaveLeavesTheOldFileAndNoNewOne)
+{
+    fs::create_directories(dir_ / "folder.plaitwork");
+    const JobWriteResult onFolder =
+        WriteJobFile(PathOf("folder.plaitwork"), "folder.plaitwork", MergeRequest());
+    EXPECT_FALSE(onFolder.ok);
+    EXPECT_EQ(onFolder.message,
+              "folder.plaitwork: Couldn't save the job: Is a directory.  Nothing was written.");
+    const JobWriteResult noFolder =
+        WriteJobFile(PathOf("missing/job.plaitwork"), "job.plaitwork", MergeRequest());
+    EXPECT_FALSE(noFolder.ok);
+    EXPECT_NE(noFolder.message.find("No such file or directory"), std::string::npos);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(JobFileTest, ReplacedJobKeepsItsPermissions)
+{
+    WriteText("job.plaitwork", "old");
+    ASSERT_EQ(::chmod(PathOf("job.plaitwork").c_str(), 0640), 0);
+    ASSERT_TRUE(WriteJobFile(PathOf("job.plaitwork"), "job", MergeRequest()).ok);
+    struct stat status {};
+    ASSERT_EQ(::stat(PathOf("job.plaitwork").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_NE(ReadBack("job.plaitwork"), "old");
+}
+
+TEST_F(JobFileTest, HugeOrMissingFileIsRefusedWithoutReadingItAll)
+{
+    WriteText("huge.plaitwork", "format = 1\n" + std::string(kJobFileSizeLimit, '#'));
+    EXPECT_EQ(ReadJobFile(PathOf("huge.plaitwork"), "huge.plaitwork").message,
+              "huge.plaitwork: The file is too large to be a Plaitwork job.");
+    EXPECT_EQ(ReadJobFile(PathOf("none.plaitwork"), "none.plaitwork").message,
+              "none.plaitwork: Couldn't open the job: No such file or directory.");
+    EXPECT_EQ(ReadJobFile(dir_.string(), "dir").message.rfind("dir: Couldn't read the job: ", 0),
+              0u);
+}
+
+struct BadJob : plaitwork_test::NamedCase<BadJob> {
+    std::string text;
+    std::string message;  // after "weekly.plaitwork"
+};
+
+class BadJobTest : public ::testing::TestWithParam<BadJob> {};
+
+const char kSides[] = "[left]\nfile = \"a.txt\"\n[right]\nfile = \"b.txt\"\n";
+
+TEST_P(BadJobTest, SaysWhatIsWrongAndWhere)
+{
+    const JobReadResult read = ParseJob(GetParam().text, "weekly.plaitwork", "/jobs");
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.message, "weekly.plaitwork" + GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadJobTest,
+    ::testing::Values(
+        BadJob{{"Empty"}, "", ": The file is empty.  It is not a Plaitwork job."},
+        BadJob{{"Binary"},
+               std::string("\x7f"
+                           "ELF\0\0",
+                           6),
+               ": This is not a Plaitwork job: it is not text."},
+        BadJob{{"OtherToml"},
+               "[package]\nname = \"x\"\n",
+               ": This is not a Plaitwork job: it has no \"format\" key."},
+        BadJob{{"NotToml"},
+               "format = 1\nthis is not toml\n",
+               ", line 2: Error while parsing key-value pair: expected '=', saw 'i' (column 6)."},
+        BadJob{{"UnclosedString"},
+               "format = 1\noutput = \"out.txt\n",
+               ", line 2: Error while parsing string: unescaped control characters other than TAB "
+               "(U+0009) are explicitly prohibited (column 18)."},
+        BadJob{{"NewerFormat"},
+               std::string("format = 2\n") + kSides,
+               ", line 1: This job is of format 2, from a newer Plaitwork.  This one reads format "
+               "1."},
+        BadJob{{"FormatNotANumber"},
+               std::string("format = \"1\"\n") + kSides,
+               ", line 1: \"format\" must be a job format number, such as 1."},
+        BadJob{{"UnknownTopKey"},
+               std::string("format = 1\noutptu = \"x\"\n") + kSides,
+               ", line 2: Unknown key \"outptu\".  Check its spelling."},
+        BadJob{{"UnknownSideKeys"},
+               "format = 1\n[left]\nfile = \"a\"\ninclued = 2\nskip_ = 1\n[right]\nfile = \"b\"\n",
+               ", line 4: Unknown keys \"left.inclued\", \"left.skip_\".  Check their spelling."},
+        BadJob{{"MissingSection"},
+               "format = 1\n[left]\nfile = \"a\"\n",
+               ": The [right] section is missing."},
+        BadJob{{"SideNotASection"},
+               "format = 1\nleft = 3\n[right]\nfile = \"b\"\n",
+               ", line 2: \"left\" must be a section, [left]."},
+        BadJob{{"OutputNotText"},
+               std::string("format = 1\noutput = 5\n") + kSides,
+               ", line 2: \"output\" must be text in quotes."},
+        BadJob{{"CountNotWhole"},
+               "format = 1\n[left]\nfile = \"a\"\ninclude = 1.5\n[right]\n",
+               ", line 4: \"left.include\" must be a whole number."},
+        BadJob{{"CountAsText"},
+               "format = 1\n[left]\n[right]\nfile = \"a\"\nskip = \"2\"\n",
+               ", line 5: \"right.skip\" must be a whole number."},
+        BadJob{{"CountTooLarge"},
+               "format = 1\n[left]\nfile = \"a\"\nheader-skip = 2147483648\n[right]\n",
+               ", line 4: \"left.header-skip\" is out of range.  A count lies between -2147483648 "
+               "and 2147483647."},
+        BadJob{{"CountTooSmall"},
+               "format = 1\n[left]\nfile = \"a\"\nskip = -2147483649\n[right]\n",
+               ", line 4: \"left.skip\" is out of range.  A count lies between -2147483648 and "
+               "2147483647."},
+        BadJob{{"FlagNotBoolean"},
+               "format = 1\n[left]\nfile = \"a\"\nstrip-newlines = 1\n[right]\n",
+               ", line 4: \"left.strip-newlines\" must be true or false."},
+        BadJob{{"TextNotString"},
+               "format = 1\n[left]\nheader = 1\n[right]\nfile = \"a\"\n",
+               ", line 3: \"left.header\" must be text in quotes."},
+        BadJob{{"FileNotString"},
+               "format = 1\n[left]\nfile = true\n[right]\n",
+               ", line 3: \"left.file\" must be text in quotes."},
+        BadJob{{"CountWithoutFile"},
+               "format = 1\n[left]\ninclude = 2\n[right]\nfile = \"a\"\n",
+               ", line 3: \"left.include\" needs \"left.file\"."},
+        BadJob{{"HeaderWithFile"},
+               "format = 1\n[left]\n[right]\nfile = \"a\"\nfooter = \"x\"\n",
+               ", line 5: \"right.footer\" cannot go with \"right.file\".  A side reads a file or "
+               "has a header and footer."}),
+    plaitwork_test::CaseName<BadJob>);
+
+TEST(ParseJobTest, MissingKeysTakeTheCommandLinesDefaults)
+{
+    const JobReadResult read =
+        ParseJob("format = 1\n[left]\nfile = 'in.txt'\n[right]\n", "job", "/jobs");
+    ASSERT_TRUE(read.ok) << read.message;
+    ExpectSameRequest(read.request, [] {
+        MergeRequest request;
+        request.left.fromFile = true;
+        request.left.fileName = "/jobs/in.txt";
+        return request;
+    }());
+}
+
+TEST(ParseJobTest, DashAndEmptyAndAbsoluteNamesAreKept)
+{
+    const JobReadResult read =
+        ParseJob("format = 1\noutput = '-'\n[left]\nfile = ''\n[right]\nfile = '/data/b.txt'\n",
+                 "job", "/jobs");
+    ASSERT_TRUE(read.ok) << read.message;
+    EXPECT_EQ(read.request.outputFileName, "-");
+    EXPECT_EQ(read.request.left.fileName, "");
+    EXPECT_TRUE(read.request.left.fromFile);
+    EXPECT_EQ(read.request.right.fileName, "/data/b.txt");
+}
+
+}  // namespace
