@@ -39,12 +39,17 @@ build_and_ctest() {
 build_and_run_tsan() {
     build_tree build-tsan || return 1
     status=0
-    # The signal tables are left to the other trees: ThreadSanitizer delays
-    # a signal to the program under test until its next intercepted call,
-    # which once held a signal row for minutes; they test no thread.
+    # Left to the other trees: the signal tables (ThreadSanitizer delays a
+    # signal to the program under test until its next intercepted call,
+    # which once held a signal row for minutes) and the carriage return at
+    # each place, which merges the same few files thousands of times, once
+    # per scanner variant: run whole in one process here, it kept the merge
+    # tests going for over nine minutes at load 5.  Neither tests a thread
+    # of its own; the writer thread's tests all run here.
     for tests in plaitwork_merge_tests plaitwork_cli_tests; do
         TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$root/build-tsan/bin/$tests" \
-            --gtest_brief=1 --gtest_filter='-Signals/*' || status=1
+            --gtest_brief=1 --gtest_filter='-Signals/*:Runs/FileAndStreamAgreeAtEachPlace.*' \
+            || status=1
     done
     return $status
 }
