@@ -33,6 +33,126 @@
 #include "merge/slack_buffer.h"
 #include "merge/system_calls.h"
 
+// The copy of line pairs (FdLineReader::CopyLinePairs): two cursors, one
+// per input, and the place in the writer's buffer.  Each pair is a line
+// from `a` then one from `b`; the walk stops before a pair with a line that
+// is not whole in its buffer, is longer than kSlack with its newline, or
+// ends at a CR LF end (firstCrLfA, firstCrLfB: kNone for none), and when
+// `to` passes pairLimit, past which a pair may not fit.  Both walks
+// copy the same pairs; each leaves the cursors and `to` after the last one.
+// Each holds what it uses in locals while it copies: its byte stores could
+// alias the members, which the compiler would then reload at every line.
+struct PairWalk {
+    LineCursor a, b;
+    std::size_t firstCrLfA, firstCrLfB;
+    char* to;
+    const char* pairLimit;
+
+    // Lines of a few bytes, several to a map word: each line end is the
+    // next bit of a mask of the word's line ends.  The step to the next
+    // word, about once per several lines, is a branch well predicted.
+    // Each side is four pointers and a mask, so that both fit in registers.
+    std::int64_t ShortLines()
+    {
+        struct Side {
+            const std::uint64_t* word;  // the map word that mask comes from
+            const char* base;           // the byte of its bit 0
+            const char* line;           // the start of the next line
+            const char* crlf;           // the first CR LF end, or the end of the data
+            std::uint64_t mask;         // the word's line ends from `line` on
+
+            explicit Side(const LineCursor& at, std::size_t firstCrLf)
+                : word(at.newlines + at.word),
+                  base(at.data + 64 * at.word),
+                  line(at.data + at.pos),
+                  crlf(at.data + (firstCrLf == LineCursor::kNone ? at.len : firstCrLf)),
+                  mask(at.mask)
+            {}
+
+            // The next line's newline, or nullptr when it is not within
+            // the 64 bytes from the line's start, or is a CR LF end.
+            const char* NextEnd()
+            {
+                if (!mask) {
+                    // The word after the data's last is clear: this stops there.
+                    mask = *++word;
+                    base += 64;
+                    if (!mask)
+                        return nullptr;
+                }
+                const char* end = base + __builtin_ctzll(mask);
+                return end < crlf ? end : nullptr;
+            }
+        };
+        Side sa(a, firstCrLfA), sb(b, firstCrLfB);
+        const char* const lastPair = pairLimit;
+        char* out = to;
+        std::int64_t pairs = 0;
+        while (out <= lastPair) {
+            const char* endA = sa.NextEnd();
+            const char* endB = sb.NextEnd();
+            if (!endA || !endB)
+                break;
+            const std::size_t lengthA = static_cast<std::size_t>(endA - sa.line) + 1;
+            const std::size_t lengthB = static_cast<std::size_t>(endB - sb.line) + 1;
+            if (((lengthA - 1) | (lengthB - 1)) >= kSlack)
+                break;  // both lengths are at least 1
+            CopyShort(out, sa.line, lengthA);
+            out += lengthA;
+            CopyShort(out, sb.line, lengthB);
+            out += lengthB;
+            sa.line = endA + 1;
+            sb.line = endB + 1;
+            sa.mask &= sa.mask - 1;
+            sb.mask &= sb.mask - 1;
+            ++pairs;
+        }
+        a.MoveTo(static_cast<std::size_t>(sa.line - a.data));
+        b.MoveTo(static_cast<std::size_t>(sb.line - b.data));
+        to = out;
+        return pairs;
+    }
+
+    // Longer lines, about one to a map word or fewer: each line end is
+    // found in the 64 bytes from the line's start (NewlinesAhead).  That
+    // takes no branch on where a line ends, which for such lines would be
+    // mispredicted about every other line; but each line's end waits on
+    // the previous one's, which makes it the slower walk for short lines.
+    std::int64_t Lines()
+    {
+        const char* const dataA = a.data;
+        const char* const dataB = b.data;
+        const std::uint64_t* const mapA = a.newlines;
+        const std::uint64_t* const mapB = b.newlines;
+        const std::size_t crlfA = firstCrLfA, crlfB = firstCrLfB;
+        const char* const lastPair = pairLimit;
+        std::size_t posA = a.pos, posB = b.pos;
+        char* out = to;
+        std::int64_t pairs = 0;
+        while (out <= lastPair) {
+            const std::uint64_t aheadA = NewlinesAhead(mapA, posA);
+            const std::uint64_t aheadB = NewlinesAhead(mapB, posB);
+            if (!aheadA || !aheadB)
+                break;  // a line longer than kSlack, or not whole in the buffer
+            const std::size_t lengthA = static_cast<std::size_t>(__builtin_ctzll(aheadA)) + 1;
+            const std::size_t lengthB = static_cast<std::size_t>(__builtin_ctzll(aheadB)) + 1;
+            if (posA + lengthA > crlfA || posB + lengthB > crlfB)
+                break;
+            CopyShort(out, dataA + posA, lengthA);
+            out += lengthA;
+            posA += lengthA;
+            CopyShort(out, dataB + posB, lengthB);
+            out += lengthB;
+            posB += lengthB;
+            ++pairs;
+        }
+        a.MoveTo(posA);
+        b.MoveTo(posB);
+        to = out;
+        return pairs;
+    }
+};
+
 // Reads a file descriptor through one fixed buffer, scanned for line ends
 // once per fill (line_scanner.h).  With a tracker, each buffer read is
 // counted, and a cancelled merge ends the input there.
@@ -209,41 +329,32 @@ public:
     // then one from `second`, each with its newline, straight into the
     // writer's buffer (Space, Filled), for as long as both lines of a pair
     // lie whole in their buffers, are at most kSlack bytes long with the
-    // newline, do not end in CR LF, and the writer has room for both.
-    // Returns the number of pairs; a pair that needs more care is left
-    // whole to CopyWholeLine and ReadLine.  The cursors live in locals
-    // meanwhile (see LineCursor).
+    // newline, do not end in CR LF, and the writer has room for a pair of
+    // such lines.  Returns the number of pairs; a pair that needs more care
+    // is left whole to CopyWholeLine and ReadLine.
     template <class Writer>
-    static std::int64_t CopyLinePairs(FdLineReader& first, FdLineReader& second, Writer& out)
+    __attribute__((noinline)) static std::int64_t CopyLinePairs(FdLineReader& first,
+                                                                FdLineReader& second, Writer& out)
     {
         if (!first.good_ || !second.good_)
             return 0;
-        LineCursor a = first.at_, b = second.at_;
         const OutputSpace space = out.Space();
-        char* to = space.to;
-        std::int64_t pairs = 0;
-        for (;;) {
-            const std::size_t na = a.NextNewline();
-            const std::size_t nb = b.NextNewline();
-            if (na == LineCursor::kNone || nb == LineCursor::kNone)
-                break;
-            const std::size_t la = na - a.pos + 1;
-            const std::size_t lb = nb - b.pos + 1;
-            if (la > kSlack || lb > kSlack || la + lb > static_cast<std::size_t>(space.end - to))
-                break;
-            if (a.EndsCrLf(na) || b.EndsCrLf(nb))
-                break;
-            CopyShort(to, a.data + a.pos, la);
-            to += la;
-            a.Take(na);
-            CopyShort(to, b.data + b.pos, lb);
-            to += lb;
-            b.Take(nb);
-            ++pairs;
-        }
-        first.at_ = a;
-        second.at_ = b;
-        out.Filled(to);
+        if (space.end - space.to < static_cast<std::ptrdiff_t>(2 * kSlack))
+            return 0;
+        PairWalk walk{first.at_,
+                      second.at_,
+                      first.at_.NextCrLf(),
+                      second.at_.NextCrLf(),
+                      space.to,
+                      space.end - 2 * kSlack};
+        // Two walks, each much the faster on its own kind of line (see
+        // PairWalk), chosen by the lines just ahead on both sides.
+        const int ahead = CountBits(NewlinesAhead(walk.a.newlines, walk.a.pos))
+                          + CountBits(NewlinesAhead(walk.b.newlines, walk.b.pos));
+        const std::int64_t pairs = ahead >= 8 ? walk.ShortLines() : walk.Lines();
+        first.at_ = walk.a;
+        second.at_ = walk.b;
+        out.Filled(walk.to);
         return pairs;
     }
 

@@ -15,15 +15,18 @@
 
 namespace {
 
-using Scan = void (*)(const char*, std::size_t, std::uint64_t*, std::uint64_t*);
+using Scan = bool (*)(const char*, std::size_t, std::uint64_t*, std::uint64_t*);
 
 // Stores the maps' word w from a block's newline and CR bits.  `carry` is
 // the previous block's last CR, for a CR LF pair across the two blocks.
-inline void Store(std::uint64_t newline, std::uint64_t cr, std::uint64_t& carry,
+// `any` gathers the CR LF ends, so that a buffer without one is known as
+// such (bytes past the data, cleared later, may add a false alarm).
+inline void Store(std::uint64_t newline, std::uint64_t cr, std::uint64_t& carry, std::uint64_t& any,
                   std::uint64_t* newlines, std::uint64_t* crlfEnds, std::size_t w)
 {
     newlines[w] = newline;
     crlfEnds[w] = newline & ((cr << 1) | carry);
+    any |= crlfEnds[w];
     carry = cr >> 63;
 }
 
@@ -49,10 +52,10 @@ inline std::uint64_t EqualBytes(std::uint64_t bytes, std::uint64_t pattern)
     return (hits * 0x0102040810204080u) >> 56;                    // gathered into 8 bits
 }
 
-void ScanPortable(const char* data, std::size_t len, std::uint64_t* newlines,
+bool ScanPortable(const char* data, std::size_t len, std::uint64_t* newlines,
                   std::uint64_t* crlfEnds)
 {
-    std::uint64_t carry = 0;
+    std::uint64_t carry = 0, any = 0;
     for (std::size_t w = 0; w * 64 < len; ++w) {
         const char* block = data + w * 64;
         std::uint64_t newline = 0, cr = 0;
@@ -69,17 +72,18 @@ void ScanPortable(const char* data, std::size_t len, std::uint64_t* newlines,
             cr |= static_cast<std::uint64_t>(block[i] == '\r') << i;
         }
 #endif
-        Store(newline, cr, carry, newlines, crlfEnds, w);
+        Store(newline, cr, carry, any, newlines, crlfEnds, w);
     }
     ClearPastEnd(len, newlines, crlfEnds);
+    return any != 0;
 }
 
 #if defined(PLAITWORK_SCANNER_SSE2)
-void ScanSse2(const char* data, std::size_t len, std::uint64_t* newlines, std::uint64_t* crlfEnds)
+bool ScanSse2(const char* data, std::size_t len, std::uint64_t* newlines, std::uint64_t* crlfEnds)
 {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    std::uint64_t carry = 0;
+    std::uint64_t carry = 0, any = 0;
     for (std::size_t w = 0; w * 64 < len; ++w) {
         const char* block = data + w * 64;
         std::uint64_t newline = 0, crs = 0;
@@ -93,9 +97,10 @@ void ScanSse2(const char* data, std::size_t len, std::uint64_t* newlines, std::u
                        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr))))
                    << (16 * part);
         }
-        Store(newline, crs, carry, newlines, crlfEnds, w);
+        Store(newline, crs, carry, any, newlines, crlfEnds, w);
     }
     ClearPastEnd(len, newlines, crlfEnds);
+    return any != 0;
 }
 #endif
 
@@ -105,12 +110,12 @@ __attribute__((target("avx2"))) inline std::uint64_t Bits(__m256i matches)
     return static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(matches)));
 }
 
-__attribute__((target("avx2"))) void ScanAvx2(const char* data, std::size_t len,
+__attribute__((target("avx2"))) bool ScanAvx2(const char* data, std::size_t len,
                                               std::uint64_t* newlines, std::uint64_t* crlfEnds)
 {
     const __m256i lf = _mm256_set1_epi8('\n');
     const __m256i cr = _mm256_set1_epi8('\r');
-    std::uint64_t carry = 0;
+    std::uint64_t carry = 0, any = 0;
     for (std::size_t w = 0; w * 64 < len; ++w) {
         const char* block = data + w * 64;
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block));
@@ -119,9 +124,10 @@ __attribute__((target("avx2"))) void ScanAvx2(const char* data, std::size_t len,
             Bits(_mm256_cmpeq_epi8(low, lf)) | Bits(_mm256_cmpeq_epi8(high, lf)) << 32;
         const std::uint64_t crs =
             Bits(_mm256_cmpeq_epi8(low, cr)) | Bits(_mm256_cmpeq_epi8(high, cr)) << 32;
-        Store(newline, crs, carry, newlines, crlfEnds, w);
+        Store(newline, crs, carry, any, newlines, crlfEnds, w);
     }
     ClearPastEnd(len, newlines, crlfEnds);
+    return any != 0;
 }
 #endif
 
@@ -174,7 +180,7 @@ void Choose(ScannerVariant variant)
 
 }  // namespace
 
-void MarkLineEnds(const char* data, std::size_t len, std::uint64_t* newlines,
+bool MarkLineEnds(const char* data, std::size_t len, std::uint64_t* newlines,
                   std::uint64_t* crlfEnds)
 {
     Scan scan = chosenScan.load(std::memory_order_acquire);
@@ -185,7 +191,7 @@ void MarkLineEnds(const char* data, std::size_t len, std::uint64_t* newlines,
             chosenVariant.store(first, std::memory_order_relaxed);
         scan = chosenScan.load(std::memory_order_acquire);
     }
-    scan(data, len, newlines, crlfEnds);
+    return scan(data, len, newlines, crlfEnds);
 }
 
 std::vector<ScannerVariant> ScannerVariantsHere()

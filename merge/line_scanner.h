@@ -27,8 +27,9 @@ enum class ScannerVariant { Portable, Sse2, Avx2 };
 // is '\n', and of crlfEnds[i / 64] where it is a '\n' right after a '\r'
 // (a CR before data[0] is not seen).  Bits from len on are clear.  Writes
 // (len + 63) / 64 words to each map, and loads whole 64-byte blocks: up to
-// 63 bytes past len, so data must have slack (SlackBuffer).
-void MarkLineEnds(const char* data, std::size_t len, std::uint64_t* newlines,
+// 63 bytes past len, so data must have slack (SlackBuffer).  Returns false
+// when no newline follows a CR (true may be a false alarm).
+bool MarkLineEnds(const char* data, std::size_t len, std::uint64_t* newlines,
                   std::uint64_t* crlfEnds);
 
 // The variants this build holds that this processor can run, the portable
@@ -66,10 +67,11 @@ struct LineCursor {
     const char* data = nullptr;
     const std::uint64_t* newlines = nullptr;
     const std::uint64_t* crlfEnds = nullptr;
-    std::size_t pos = 0;     // the first byte not consumed
-    std::size_t len = 0;     // the bytes in the buffer
-    std::size_t word = 0;    // the map word that mask comes from
-    std::uint64_t mask = 0;  // its newlines not yet consumed
+    std::size_t pos = 0;       // the first byte not consumed
+    std::size_t len = 0;       // the bytes in the buffer
+    std::size_t word = 0;      // the map word that mask comes from
+    std::uint64_t mask = 0;    // its newlines not yet consumed
+    std::size_t crlf = kNone;  // a CR LF end at or after pos, the first one (see NextCrLf)
 
     // Offset of the first newline at or after pos, or kNone.
     std::size_t NextNewline()
@@ -103,27 +105,84 @@ struct LineCursor {
         mask = newlines[++word];
         return true;
     }
+    // Offset of the first newline at or after pos that ends a CR LF pair,
+    // or kNone.  Kept in `crlf`, so that a walk through a buffer looks at
+    // each word of its CR LF map at most once.
+    std::size_t NextCrLf()
+    {
+        if (crlf != kNone && crlf < pos)
+            crlf = FindCrLf(pos);
+        return crlf;
+    }
+
+    // The first CR LF end at or after `from`, or kNone, from the map.
+    std::size_t FindCrLf(std::size_t from) const
+    {
+        std::size_t w = from / 64;
+        if (w * 64 >= len)
+            return kNone;
+        std::uint64_t m = crlfEnds[w] & (~std::uint64_t(0) << (from % 64));
+        while (!m) {
+            if ((w + 1) * 64 >= len)
+                return kNone;
+            m = crlfEnds[++w];
+        }
+        return w * 64 + static_cast<std::size_t>(__builtin_ctzll(m));
+    }
+
+    // Moves to `to`, at most len, with the map word and mask to match.
+    void MoveTo(std::size_t to)
+    {
+        pos = to;
+        word = to / 64;
+        mask = word * 64 < len ? newlines[word] & (~std::uint64_t(0) << (to % 64)) : 0;
+    }
 };
+
+// The newlines among the 64 bytes from `from` on, bit 0 for the byte at
+// `from`, from a newline map: two map words and no branch.  The map must
+// have a clear word after the data's last one (LineEndMarks), and no bits
+// past the data.  A free function, so that a loop can hold the map in a
+// local that its byte stores cannot be thought to change.
+inline std::uint64_t NewlinesAhead(const std::uint64_t* newlines, std::size_t from)
+{
+    const std::size_t w = from / 64;
+    const unsigned shift = from % 64;
+#if defined(__SIZEOF_INT128__)
+    // One double-width shift (x86-64's shrd).
+    __extension__ using Both = unsigned __int128;
+    const Both both = static_cast<Both>(newlines[w + 1]) << 64 | newlines[w];
+    return static_cast<std::uint64_t>(both >> shift);
+#else
+    // (x << 1) << (63 - shift) is x << (64 - shift), and 0 when shift is 0.
+    return (newlines[w] >> shift) | ((newlines[w + 1] << 1) << (63 - shift));
+#endif
+}
 
 // The two maps of one buffer, sized for its capacity.
 class LineEndMarks {
 public:
+    // One word more than the data can fill, and one more again that stays
+    // clear behind the data (NewlinesAhead).
     explicit LineEndMarks(std::size_t capacity)
-        : newlines_(new std::uint64_t[capacity / 64 + 1]()),
-          crlfEnds_(new std::uint64_t[capacity / 64 + 1]())
+        : newlines_(new std::uint64_t[capacity / 64 + 2]()),
+          crlfEnds_(new std::uint64_t[capacity / 64 + 2]())
     {}
 
     // Scans data[0, len) (len at most the capacity) and returns a cursor
     // at its start.
     LineCursor Mark(const char* data, std::size_t len)
     {
-        MarkLineEnds(data, len, newlines_.get(), crlfEnds_.get());
+        const bool crlf = MarkLineEnds(data, len, newlines_.get(), crlfEnds_.get());
+        newlines_[(len + 63) / 64] = 0;
         LineCursor cursor;
+
         cursor.data = data;
         cursor.newlines = newlines_.get();
         cursor.crlfEnds = crlfEnds_.get();
         cursor.len = len;
         cursor.mask = len ? newlines_[0] : 0;
+        cursor.crlf = crlf ? cursor.FindCrLf(0) : LineCursor::kNone;
         return cursor;
     }
 

@@ -445,6 +445,24 @@ std::string Long()
 {
     return LinesOf(65, 120);
 }
+// Pairs take one of two walks by the lines ahead: these few-byte lines
+// always the one for short lines, the 20 to 60-byte ones always the other.
+std::string AFewBytes()
+{
+    return LinesOf(1, 4);
+}
+std::string Of20To60Bytes()
+{
+    return LinesOf(20, 60);
+}
+std::string AFewBytesThenCrLf()
+{
+    return LinesOf(1, 4, kReaderBuffer + 10);
+}
+std::string Of20To60BytesThenCrLf()
+{
+    return LinesOf(20, 60, kReaderBuffer + 10);
+}
 std::string Of63Bytes()
 {
     return LinesOf(63, 63);
@@ -511,6 +529,13 @@ INSTANTIATE_TEST_SUITE_P(
         FastPathCase{{"PairsOfLinesOf63Bytes"}, 1, 1, 0, 0, Of63Bytes, Of63Bytes},
         FastPathCase{{"PairsOfLinesAtThe64ByteLimit"}, 1, 1, 0, 0, Of64Bytes, Of64Bytes},
         FastPathCase{{"PairsOfLinesOneOverThe64ByteLimit"}, 1, 1, 0, 0, Of65Bytes, Of65Bytes},
+        // Each of the two walks for pairs, and each side of them meeting a
+        // line too long for it.
+        FastPathCase{{"PairsOfLinesOfAFewBytes"}, 1, 1, 0, 0, AFewBytes, AFewBytes},
+        FastPathCase{{"PairsOfLinesOf20To60Bytes"}, 1, 1, 0, 0, Of20To60Bytes, Of20To60Bytes},
+        FastPathCase{{"AFewBytesAgainstLongLines"}, 1, 1, 0, 0, AFewBytes, Long},
+        FastPathCase{{"LongLinesAgainstAFewBytes"}, 1, 1, 0, 0, Long, AFewBytes},
+        FastPathCase{{"AFewBytesAgainst20To60Bytes"}, 1, 1, 0, 0, AFewBytes, Of20To60Bytes},
         FastPathCase{{"SkipOneOnTheLeft"}, 1, 1, 1, 0, Short, Short},
         FastPathCase{{"SkipOneOnTheRight"}, 1, 1, 0, 1, Short, Short},
         FastPathCase{{"SkipTwoOnTheRight"}, 1, 1, 0, 2, Short, Short},
@@ -523,6 +548,15 @@ INSTANTIATE_TEST_SUITE_P(
         FastPathCase{{"BlocksOfFourLinesOf64Bytes"}, 4, 4, 0, 0, Of64Bytes, Of65Bytes},
         // A first buffer without any CR, then lines that end in CR LF.
         FastPathCase{{"CrLfAfterACrFreeBufferInPairs"}, 1, 1, 0, 0, CrLfAfterTheFirstBuffer, Short},
+        FastPathCase{
+            {"CrLfAfterACrFreeBufferInPairsOfAFewBytes"}, 1, 1, 0, 0, AFewBytes, AFewBytesThenCrLf},
+        FastPathCase{{"CrLfAfterACrFreeBufferInPairsOf20To60Bytes"},
+                     1,
+                     1,
+                     0,
+                     0,
+                     Of20To60BytesThenCrLf,
+                     Of20To60Bytes},
         FastPathCase{
             {"CrLfAfterACrFreeBufferInBlocksOfOne"}, 1, 2, 0, 0, CrLfAfterTheFirstBuffer, Short},
         FastPathCase{

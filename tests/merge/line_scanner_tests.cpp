@@ -32,13 +32,16 @@ Maps ByteByByte(const char* data, std::size_t len)
     return maps;
 }
 
-Maps Scanned(const char* data, std::size_t len)
+// `anyCrLf` is what the scan said: whether a newline may follow a CR.
+Maps Scanned(const char* data, std::size_t len, bool* anyCrLf = nullptr)
 {
     // One word more than the data needs, to see that no more is written.
     const std::uint64_t untouched = 0x5a5a5a5a5a5a5a5au;
     Maps maps{std::vector<std::uint64_t>((len + 63) / 64 + 1, untouched),
               std::vector<std::uint64_t>((len + 63) / 64 + 1, untouched)};
-    MarkLineEnds(data, len, maps.newlines.data(), maps.crlfEnds.data());
+    const bool any = MarkLineEnds(data, len, maps.newlines.data(), maps.crlfEnds.data());
+    if (anyCrLf)
+        *anyCrLf = any;
     EXPECT_EQ(maps.newlines.back(), untouched);
     EXPECT_EQ(maps.crlfEnds.back(), untouched);
     maps.newlines.pop_back();
@@ -70,9 +73,18 @@ TEST_P(LineScannerVariants, MarkWhatAByteByByteReadingFinds)
             for (std::size_t len = 0; start + len <= 4 * 64 + 1; ++len) {
                 const char* data = buffer.data() + start;
                 const Maps want = ByteByByte(data, len);
-                const Maps got = Scanned(data, len);
+                bool anyCrLf = true;
+                const Maps got = Scanned(data, len, &anyCrLf);
                 ASSERT_EQ(got.newlines, want.newlines) << "start " << start << ", length " << len;
                 ASSERT_EQ(got.crlfEnds, want.crlfEnds) << "start " << start << ", length " << len;
+                // "None" must be right; "some" may be a false alarm from
+                // bytes past the data.
+                bool wantAny = false;
+                for (const std::uint64_t word : want.crlfEnds)
+                    wantAny = wantAny || word != 0;
+                if (wantAny) {
+                    ASSERT_TRUE(anyCrLf) << "start " << start << ", length " << len;
+                }
             }
         }
     }
