@@ -274,51 +274,48 @@ public:
 
     // Many lines at once, for blocks of many lines: copies up to `count`
     // whole lines, with their newlines, to the writer in one piece, and
-    // returns how many.  The line ends of each map word are counted at
-    // once, not one by one.  Stops, leaving the rest to CopyWholeLine and
-    // ReadLine, before a line that ends in CR LF and before a line that does
-    // not end inside the buffer (at the buffer's edge and at the end of the
-    // input).
+    // returns how many.  The lines are counted, not walked: the buffer's
+    // count of line ends before each map word (LineEndsBefore) gives the
+    // word that holds the last line's end.  Stops, leaving the rest to
+    // CopyWholeLine and ReadLine, before a line that ends in CR LF and
+    // before a line that does not end inside the buffer (at the buffer's
+    // edge and at the end of the input).  (A CR before the buffer cannot
+    // precede a newline not yet consumed: ReadLine takes that line whole.)
     template <class Writer>
     std::int64_t CopyLines(Writer& out, std::int64_t count)
     {
-        if (!good_ || at_.pos == at_.len)
+        if (!good_ || at_.pos == at_.len || count < 1)
             return 0;
-        LineCursor at = at_;
-        const std::size_t from = at.pos;
-        std::int64_t copied = 0;
-        do {
-            std::uint64_t take = at.mask;
-            if (!take)
-                continue;
-            // A newline of this word after a CR stops the copy before its
-            // line.  (A CR before the buffer cannot precede a newline not
-            // yet consumed: ReadLine takes that line whole.)
-            const std::uint64_t crlf = at.crlfEnds[at.word] & take;
-            if (crlf)
-                take &= (crlf & (0 - crlf)) - 1;
-            std::int64_t n = CountBits(take);
-            if (n > count - copied) {
-                std::uint64_t first = 0;
-                for (n = count - copied; n > 0; --n) {
-                    first |= take & (0 - take);
-                    take &= take - 1;
-                }
-                take = first;
-                n = count - copied;
-            }
-            if (take) {
-                copied += n;
-                at.mask ^= take;
-                at.pos = at.word * 64 + static_cast<std::size_t>(64 - __builtin_clzll(take));
-            }
-            if (at.mask)
-                break;  // at a CR LF, or the count is reached
-        } while (at.NextWord());
-        at_ = at;
-        if (at_.pos != from)
-            out.Write(at_.data + from, at_.pos - from);
-        return copied;
+        const std::uint32_t* const before = marks_.LineEndsBefore();
+        const std::uint64_t* const newlines = at_.newlines;
+        // The line ends before a place in the buffer (at most len).
+        auto rank = [&](std::size_t place) {
+            const std::uint64_t below = (std::uint64_t(1) << (place % 64)) - 1;
+            return before[place / 64]
+                   + static_cast<std::uint32_t>(CountBits(newlines[place / 64] & below));
+        };
+        const std::size_t from = at_.pos;
+        const std::uint32_t first = rank(from);
+        // Lines that end before the first CR LF end (or the buffer's end).
+        const std::size_t crlf = at_.NextCrLf();
+        const std::uint32_t whole = rank(crlf == LineCursor::kNone ? at_.len : crlf) - first;
+        const std::uint32_t n =
+            count < static_cast<std::int64_t>(whole) ? static_cast<std::uint32_t>(count) : whole;
+        if (n == 0)
+            return 0;
+        // The word that holds line end number first + n - 1 (from 0), and
+        // that end within it.
+        const std::uint32_t last = first + n - 1;
+        std::size_t word = from / 64;
+        while (before[word + 1] <= last)
+            ++word;
+        std::uint64_t ends = newlines[word];
+        for (std::uint32_t skip = last - before[word]; skip; --skip)
+            ends &= ends - 1;
+        const std::size_t end = word * 64 + static_cast<std::size_t>(__builtin_ctzll(ends));
+        at_.MoveTo(end + 1);
+        out.Write(at_.data + from, end + 1 - from);
+        return n;
     }
 
     // Whether CopyLinePairs exists (see MergeCore).

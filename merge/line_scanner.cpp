@@ -194,6 +194,46 @@ bool MarkLineEnds(const char* data, std::size_t len, std::uint64_t* newlines,
     return scan(data, len, newlines, crlfEnds);
 }
 
+namespace {
+
+void CountPortable(const std::uint64_t* newlines, std::size_t words, std::uint32_t* before)
+{
+    std::uint32_t sum = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        before[w] = sum;
+        sum += static_cast<std::uint32_t>(CountBits(newlines[w]));
+    }
+    before[words] = sum;
+}
+
+#if defined(PLAITWORK_SCANNER_AVX2)
+// The same with the POPCNT instruction, which x86-64's baseline lacks.
+__attribute__((target("popcnt"))) void CountWithPopcnt(const std::uint64_t* newlines,
+                                                       std::size_t words, std::uint32_t* before)
+{
+    std::uint32_t sum = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        before[w] = sum;
+        sum += static_cast<std::uint32_t>(__builtin_popcountll(newlines[w]));
+    }
+    before[words] = sum;
+}
+#endif
+
+}  // namespace
+
+void CountLineEnds(const std::uint64_t* newlines, std::size_t words, std::uint32_t* before)
+{
+#if defined(PLAITWORK_SCANNER_AVX2)
+    static const bool popcnt = __builtin_cpu_supports("popcnt");
+    if (popcnt && ScannerVariantInUse() != ScannerVariant::Portable) {
+        CountWithPopcnt(newlines, words, before);
+        return;
+    }
+#endif
+    CountPortable(newlines, words, before);
+}
+
 std::vector<ScannerVariant> ScannerVariantsHere()
 {
     std::vector<ScannerVariant> here{ScannerVariant::Portable};

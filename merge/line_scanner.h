@@ -32,6 +32,12 @@ enum class ScannerVariant { Portable, Sse2, Avx2 };
 bool MarkLineEnds(const char* data, std::size_t len, std::uint64_t* newlines,
                   std::uint64_t* crlfEnds);
 
+// Counts the newlines of a map of `words` words: before[w] is the number in
+// words 0 to w - 1, for w from 0 to `words` (which is the total).  With
+// the POPCNT instruction where the processor has it, unless the portable
+// scanner is in use.
+void CountLineEnds(const std::uint64_t* newlines, std::size_t words, std::uint32_t* before);
+
 // The variants this build holds that this processor can run, the portable
 // one first; the one in use, and a way to choose another (for tests and
 // for measuring; the choice must be one of ScannerVariantsHere).  The
@@ -97,14 +103,6 @@ struct LineCursor {
         return (crlfEnds[newline / 64] >> (newline % 64)) & 1;
     }
 
-    // Moves to the next map word; false at the last word of the data.
-    bool NextWord()
-    {
-        if ((word + 1) * 64 >= len)
-            return false;
-        mask = newlines[++word];
-        return true;
-    }
     // Offset of the first newline at or after pos that ends a CR LF pair,
     // or kNone.  Kept in `crlf`, so that a walk through a buffer looks at
     // each word of its CR LF map at most once.
@@ -159,14 +157,17 @@ inline std::uint64_t NewlinesAhead(const std::uint64_t* newlines, std::size_t fr
 #endif
 }
 
-// The two maps of one buffer, sized for its capacity.
+// The two maps of one buffer, sized for its capacity, and the count of
+// line ends before each word of the newline map, counted only when asked
+// for (LineEndsBefore): only blocks of many lines need it.
 class LineEndMarks {
 public:
     // One word more than the data can fill, and one more again that stays
     // clear behind the data (NewlinesAhead).
     explicit LineEndMarks(std::size_t capacity)
         : newlines_(new std::uint64_t[capacity / 64 + 2]()),
-          crlfEnds_(new std::uint64_t[capacity / 64 + 2]())
+          crlfEnds_(new std::uint64_t[capacity / 64 + 2]()),
+          before_(new std::uint32_t[capacity / 64 + 2]())
     {}
 
     // Scans data[0, len) (len at most the capacity) and returns a cursor
@@ -175,8 +176,9 @@ public:
     {
         const bool crlf = MarkLineEnds(data, len, newlines_.get(), crlfEnds_.get());
         newlines_[(len + 63) / 64] = 0;
+        words_ = (len + 63) / 64;
+        counted_ = false;
         LineCursor cursor;
-
         cursor.data = data;
         cursor.newlines = newlines_.get();
         cursor.crlfEnds = crlfEnds_.get();
@@ -186,9 +188,23 @@ public:
         return cursor;
     }
 
+    // before[w]: the newlines in the words before word w, for every word of
+    // the data and the one after it (see CountLineEnds).
+    const std::uint32_t* LineEndsBefore()
+    {
+        if (!counted_) {
+            CountLineEnds(newlines_.get(), words_, before_.get());
+            counted_ = true;
+        }
+        return before_.get();
+    }
+
 private:
     std::unique_ptr<std::uint64_t[]> newlines_;
     std::unique_ptr<std::uint64_t[]> crlfEnds_;
+    std::unique_ptr<std::uint32_t[]> before_;
+    std::size_t words_ = 0;
+    bool counted_ = false;
 };
 
 #endif
