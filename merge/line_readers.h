@@ -26,6 +26,7 @@
 #include <istream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "merge/line_scanner.h"
@@ -161,7 +162,11 @@ public:
     static constexpr std::size_t kBufferSize = 256 * 1024;
 
     explicit FdLineReader(int fd, ProgressTracker* progress = nullptr)
-        : fd_(fd), buffer_(kBufferSize), marks_(kBufferSize), progress_(progress)
+        : fd_(fd),
+          buffer_(kBufferSize),
+          marks_(kBufferSize),
+          progress_(progress),
+          waitsForInput_(progress && !IsRegularFile(fd))
     {
         at_ = marks_.Mark(buffer_.data(), 0);
     }
@@ -178,7 +183,7 @@ public:
     {
         std::size_t len = at_.len;
         while (!atEnd_ && len < 3) {
-            if (progress_ && !progress_->WaitForInput(fd_)) {
+            if (waitsForInput_ && !progress_->WaitForInput(fd_)) {
                 atEnd_ = true;
                 break;
             }
@@ -356,12 +361,20 @@ public:
     }
 
 private:
+    // A read from a regular file never waits for a writer, so it needs no
+    // poll() first to stay cancellable (ProgressTracker::WaitForInput).
+    static bool IsRegularFile(int fd)
+    {
+        struct stat info;
+        return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    }
+
     bool Fill()
     {
         if (atEnd_)
             return false;
         for (;;) {
-            if (progress_ && !progress_->WaitForInput(fd_)) {
+            if (waitsForInput_ && !progress_->WaitForInput(fd_)) {
                 atEnd_ = true;
                 return false;
             }
@@ -388,6 +401,7 @@ private:
     LineEndMarks marks_;
     LineCursor at_;  // where the reader is in the buffer
     ProgressTracker* progress_;
+    bool waitsForInput_;  // polls before each read (pipes, terminals, devices)
     bool good_ = true;
     bool atEnd_ = false;
     int readError_ = 0;
