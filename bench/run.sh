@@ -5,8 +5,9 @@
 #
 # The floor is bench/copy_floor.cpp, built here: it read()s the inputs in
 # 256 KiB pieces and write()s every byte, the least any program that reads
-# into its own memory can do.  Each case is one hyperfine run, so the ratios
-# against the floor and against cat compare runs made side by side.
+# into its own memory can do.  The commands of each case are timed in
+# turn, round after round, so the ratios against the floor and against cat
+# compare runs made side by side.
 #
 # Cases (two generated files of 2 million lines each, 10 to 60 characters a
 # line, unless said otherwise):
@@ -29,7 +30,7 @@
 #                          the inputs are reused when present
 #   PLAITWORK_BENCH_LINES  lines per input file (default 2000000)
 #   PLAITWORK_BENCH_SHORT_LINES  lines per file of the 1-byte case (default 25000000)
-#   PLAITWORK_BENCH_RUNS   timed runs per command (default 10)
+#   PLAITWORK_BENCH_RUNS   timed runs (rounds) per command (default 10)
 #   PLAITWORK_BENCH_BUILD  build directory (default build-bench/ in the repository)
 #   PLAITWORK_CLI          an already built plaitwork-cli to use instead of building
 #   PLAITWORK_PREVIEW_BENCH  an already built plaitwork-preview-bench, likewise
@@ -174,13 +175,16 @@ add_plaitwork() {   # add_plaitwork CASE "ARGS" [to-pipe]: writes $out/CASE-plai
 for k in 1 10 1000; do
     args=$(pw_args "$left" "$right" "$([ "$k" = 1 ] || printf -- '--left-include %s --right-include %s' "$k" "$k")")
     add_plaitwork "include$k" "$args"
+    # The progress observer's cost: the same merge with --progress, timed
+    # right after the one without, before paste's large output is written
+    # back to disk while the next command runs.
+    if [ "$k" = 1 ]; then
+        add include1 progress "$(q "$cli") $(pw_args "$left" "$right") --progress -o $(to include1-progress)"
+    fi
     add "include$k" floor "$(q "$floor") $(to "include$k-floor") $(q "$left") $(q "$right")"
     add "include$k" cat "cat $(q "$left") $(q "$right") > $(to "include$k-cat")"
 done
 add include1 paste "paste -d '\\n' $(q "$left") $(q "$right") > $(to include1-paste)"
-# The progress observer's cost: the same merge with --progress, in the same
-# hyperfine run as the one without.
-add include1 progress "$(q "$cli") $(pw_args "$left" "$right") --progress -o $(to include1-progress)"
 
 add_plaitwork pipe "$(pw_args "$left" "$right")" to-pipe
 add pipe floor "$(q "$floor") - $(q "$left") $(q "$right") | cat > /dev/null"
@@ -236,14 +240,25 @@ mkdir -p "$json"
 # Each timed run writes a new file: the previous output is removed before
 # it, untimed, so that no command pays for truncating a large file whose
 # pages the file system may still be writing back.
+#
+# The commands of a case are timed in rounds, not one after the other: a
+# round times each command once, in turn, and the summary takes the median
+# of the rounds.  On a shared virtual machine the speed drifts by a third
+# over a minute, and a command timed first pays for the writing back of
+# what the case before it wrote; timed in turn, every command meets the
+# same drift.  hyperfine times each run; round 0 only warms up.
 for case in "${cases[@]}"; do
-    arguments=()
+    say "bench: case $case, $runs rounds of: ${names[$case]}"
     for name in ${names[$case]}; do
-        arguments+=(--prepare "rm -f $(to "$case-$name")" -n "$name" "${command["$case $name"]}")
+        printf '%s %s\n' "$case" "$name" >>"$json/order.txt"
     done
-    say ""
-    say "bench: case $case"
-    hyperfine --style basic --warmup 1 --runs "$runs" --export-json "$json/$case.json" "${arguments[@]}"
+    for round in $(seq 0 "$runs"); do
+        for name in ${names[$case]}; do
+            hyperfine --style none --runs 1 --prepare "rm -f $(to "$case-$name")" -n "$name" \
+                --export-json "$json/$case-$name-$round.json" "${command["$case $name"]}" >/dev/null ||
+                fail "hyperfine failed on: ${command["$case $name"]}"
+        done
+    done
 done
 # A preview reads only the start of each input, so its time does not grow
 # with the files' size.
@@ -332,11 +347,27 @@ titles = {
 # Ratios use the median run: on a shared machine a few runs slowed down by
 # other work move the mean more than the median.  CPU time is hyperfine's
 # mean user + system time of the whole command (for the pipe case, both
-# sides of the pipe).
+# sides of the pipe).  Each run is a file of its own (CASE-NAME-ROUND.json);
+# round 0 was the warm-up.
+import glob, statistics
+runs = {}
+for path in glob.glob(os.path.join(folder, "*-*-*.json")):
+    case, name, round_ = os.path.basename(path)[:-5].rsplit("-", 2)
+    if case in cases and round_ != "0":
+        runs.setdefault((case, name), []).append(json.load(open(path))["results"][0])
+# In the order the commands were given (order.txt: "CASE NAME" lines).
 results = {}
-for case in cases:
-    for r in json.load(open(os.path.join(folder, case + ".json")))["results"]:
-        results[case, r["command"]] = r
+for line in open(os.path.join(folder, "order.txt")):
+    case, name = line.split()
+    rs = runs[case, name]
+    times = [r["times"][0] for r in rs]
+    results[case, name] = {
+        "median": statistics.median(times),
+        "mean": statistics.mean(times),
+        "stddev": statistics.stdev(times) if len(times) > 1 else 0.0,
+        "user": statistics.mean(r["user"] for r in rs),
+        "system": statistics.mean(r["system"] for r in rs),
+    }
 rss = dict(line.split() for line in open(os.path.join(folder, "rss.txt")))
 preview = json.load(open(os.path.join(folder, "preview.json")))["results"][0]
 
