@@ -80,15 +80,7 @@ struct LineCursor {
     std::size_t crlf = kNone;  // a CR LF end at or after pos, the first one (see NextCrLf)
 
     // Offset of the first newline at or after pos, or kNone.
-    std::size_t NextNewline()
-    {
-        while (!mask) {
-            if ((word + 1) * 64 >= len)
-                return kNone;
-            mask = newlines[++word];
-        }
-        return word * 64 + static_cast<std::size_t>(__builtin_ctzll(mask));
-    }
+    std::size_t NextNewline() { return FirstBit(newlines, len, word, mask); }
 
     // Consumes the line that ends at `newline`, the one NextNewline gave.
     void Take(std::size_t newline)
@@ -120,10 +112,19 @@ struct LineCursor {
         if (w * 64 >= len)
             return kNone;
         std::uint64_t m = crlfEnds[w] & (~std::uint64_t(0) << (from % 64));
+        return FirstBit(crlfEnds, len, w, m);
+    }
+
+    // The first set bit of a map of data[0, len), from word w on, where m
+    // holds the bits of word w still wanted; kNone when there is none.
+    // Leaves w at the word of that bit and m with it.
+    static std::size_t FirstBit(const std::uint64_t* map, std::size_t len, std::size_t& w,
+                                std::uint64_t& m)
+    {
         while (!m) {
             if ((w + 1) * 64 >= len)
                 return kNone;
-            m = crlfEnds[++w];
+            m = map[++w];
         }
         return w * 64 + static_cast<std::size_t>(__builtin_ctzll(m));
     }
