@@ -92,6 +92,30 @@ void PrintTo(const SignalCase& c, std::ostream* os)
     *os << c.name;
 }
 
+// Starts `plaitwork-cli --left-file - -o out.txt` in `folder`, reading
+// standard input from `feed`, its output and errors going to /dev/null.
+// `attributes` (may be null) sets its signals; `environment` is its
+// environment.  Returns posix_spawn's result, with the child in `pid`.
+int SpawnMergeOfPipe(const fs::path& folder, int feed, const posix_spawnattr_t* attributes,
+                     char* const* environment, pid_t& pid)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_adddup2(&actions, feed, STDIN_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {PLAITWORK_CLI_PATH, "--left-file", "-", "-o", "out.txt"};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int spawned =
+        posix_spawn(&pid, PLAITWORK_CLI_PATH, &actions, attributes, argv.data(), environment);
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned;
+}
+
 class CliSignalTest : public CliReliabilityTest, public ::testing::WithParamInterface<SignalCase> {
 protected:
     // The file that process `pid` writes in the test's directory, other
@@ -132,12 +156,6 @@ TEST_P(CliSignalTest, LeavesNoFileKeepsTheOutputAndEndsBySignal)
     int feed[2];
     ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    posix_spawn_file_actions_adddup2(&actions, feed[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults, empty;
@@ -148,18 +166,11 @@ TEST_P(CliSignalTest, LeavesNoFileKeepsTheOutputAndEndsBySignal)
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &empty);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    std::vector<std::string> args = {PLAITWORK_CLI_PATH, "--left-file", "-", "-o", "out.txt"};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
     std::vector<std::string> storage;
     const std::vector<char*> envp = plaitwork_test::EnvironmentWith(
         c.namedNewFile ? WithFaultShim(kNoUnnamedFiles) : std::vector<std::string>(), storage);
     pid_t pid = -1;
-    const int spawned =
-        posix_spawn(&pid, PLAITWORK_CLI_PATH, &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const int spawned = SpawnMergeOfPipe(dir_, feed[0], &attributes, envp.data(), pid);
     posix_spawnattr_destroy(&attributes);
     ::close(feed[0]);
     ASSERT_EQ(spawned, 0);
@@ -269,26 +280,13 @@ TEST_P(CliIgnoredSignalTest, DoesNotEndTheMerge)
     int feed[2];
     ASSERT_EQ(::pipe2(feed, O_CLOEXEC), 0);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
-    posix_spawn_file_actions_adddup2(&actions, feed[0], STDIN_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {PLAITWORK_CLI_PATH, "--left-file", "-", "-o", "out.txt"};
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
     // The child inherits the ignored signal, as from nohup.
     struct sigaction ignore = {}, saved = {};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(signal, &ignore, &saved), 0);
     pid_t pid = -1;
-    const int spawned =
-        posix_spawn(&pid, PLAITWORK_CLI_PATH, &actions, nullptr, argv.data(), environ);
+    const int spawned = SpawnMergeOfPipe(dir_, feed[0], nullptr, environ, pid);
     ::sigaction(signal, &saved, nullptr);
-    posix_spawn_file_actions_destroy(&actions);
     ::close(feed[0]);
     ASSERT_EQ(spawned, 0);
 

@@ -120,6 +120,18 @@ std::string Lines(std::size_t bytes, char letter)
     return text;
 }
 
+// Writes all of `text` to a FIFO, as far as its reader takes it.
+void WriteAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put <= 0)
+            return;
+        done += static_cast<std::size_t>(put);
+    }
+}
+
 void ExpectGrowingFigures(const std::vector<MergeProgress>& reports)
 {
     for (std::size_t i = 1; i < reports.size(); ++i) {
@@ -212,13 +224,7 @@ TEST_F(MergeProgressTest, TotalIsUnknownWhenAnInputIsAPipe)
         const int fd = ::open(Path("fifo").c_str(), O_WRONLY);
         if (fd < 0)
             return;
-        std::size_t done = 0;
-        while (done < sent.size()) {
-            const ssize_t put = ::write(fd, sent.data() + done, sent.size() - done);
-            if (put <= 0)
-                break;
-            done += static_cast<std::size_t>(put);
-        }
+        WriteAll(fd, sent);
         ::close(fd);
     });
     RecordingObserver observer;
@@ -420,13 +426,7 @@ TEST_P(StalledInputTest, CancelEndsTheWaitOnASilentInput)
         const int fd = ::open(Path("fifo").c_str(), O_WRONLY);
         if (fd < 0)
             return;
-        std::size_t done = 0;
-        while (done < sent.size()) {
-            const ssize_t put = ::write(fd, sent.data() + done, sent.size() - done);
-            if (put <= 0)
-                break;
-            done += static_cast<std::size_t>(put);
-        }
+        WriteAll(fd, sent);
         // Silent, with the FIFO held open, until the test ends it (or 20 s pass).
         for (int i = 0; i < 2000 && !release; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
