@@ -5,11 +5,14 @@
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "merge/descriptor_names.h"
+#include "merge/file_identity.h"
 #include "merge/line_readers.h"
 #include "merge/merge_core.h"
 #include "merge/output_target.h"
@@ -17,30 +20,13 @@
 
 namespace {
 
-struct FileIdentity {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FileIdentity& other) const
-    {
-        return device == other.device && inode == other.inode;
-    }
-};
-
-// Only files that hold data matter: regular files, and block devices, where
-// writing one that is also being read destroys it.  A terminal or pipe on
-// both ends is harmless.  A block device is the same device under any
-// name, so it is known by its device number, not by the name's inode.
 std::optional<FileIdentity> StoredFileIdentity(const std::string& name, bool standardStream, int fd)
 {
     struct stat info;
     const int result = standardStream ? ::fstat(fd, &info) : ::stat(name.c_str(), &info);
     if (result != 0)
         return std::nullopt;
-    if (S_ISREG(info.st_mode))
-        return FileIdentity{info.st_dev, info.st_ino};
-    if (S_ISBLK(info.st_mode))
-        return FileIdentity{info.st_rdev, 0};
-    return std::nullopt;
+    return StoredFileIdentity(info);
 }
 
 bool OutputIsAnInput(const MergeRequest& request, const StandardStreams& streams)
@@ -81,6 +67,8 @@ public:
             fd_ = STDIN_FILENO;
             owned_ = false;
         } else {
+            if (NamesADescriptorOpenedSinceStart(name))
+                return EBADF;
             do {
                 fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
             } while (fd_ < 0 && errno == EINTR);
@@ -93,6 +81,7 @@ public:
             return errno;
         if (S_ISDIR(info.st_mode))
             return EISDIR;
+        identity_ = StoredFileIdentity(info);
         if (S_ISREG(info.st_mode)) {
             // Standard input may already be part way through its file.
             const off_t at = ::lseek(fd_, 0, SEEK_CUR);
@@ -102,6 +91,8 @@ public:
     }
 
     int fd() const { return fd_; }
+    // The stored file read, once open; none for a pipe or terminal.
+    const std::optional<FileIdentity>& identity() const { return identity_; }
     // Bytes left to read when the input is a regular file, else -1.
     std::int64_t size() const { return size_; }
 
@@ -109,6 +100,7 @@ private:
     int fd_ = -1;
     bool owned_ = false;
     std::int64_t size_ = -1;
+    std::optional<FileIdentity> identity_;
 };
 
 // Opens a side's input and reads its first bytes, so that an input which
@@ -197,9 +189,17 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
     if (progress)
         progress->Start(TotalSize(leftFile, rightFile));
 
+    std::vector<FileIdentity> inputs;
+    for (const InputFile* file : {&leftFile, &rightFile})
+        if (file->identity())
+            inputs.push_back(*file->identity());
     OutputTarget target;
     const int openError = streams.outputIsStdout ? target.OpenStandardOutput(streams.stdoutClosed)
-                                                 : target.Open(request.outputFileName);
+                          : NamesADescriptorOpenedSinceStart(request.outputFileName)
+                              ? EBADF
+                              : target.Open(request.outputFileName, inputs);
+    if (openError == OutputTarget::kIsAnInput)
+        return Failure(MergeStatus::OutputIsInput, 0);
     if (openError)
         return Failure(MergeStatus::OutputOpenFailed, openError);
 

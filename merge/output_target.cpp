@@ -1,5 +1,6 @@
 #include "merge/output_target.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -8,10 +9,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include <acl/libacl.h>
-#include <attr/libattr.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "merge/descriptor_names.h"
 #include "merge/system_calls.h"
 
 namespace {
@@ -118,32 +120,6 @@ std::string HiddenName()
     return name + ".tmp";
 }
 
-// The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or
-// /proc/self/fd/N stands for, or -1 for any other name.
-int StandardStreamName(const std::string& name)
-{
-    if (name == "/dev/stdin")
-        return 0;
-    if (name == "/dev/stdout")
-        return 1;
-    if (name == "/dev/stderr")
-        return 2;
-    for (const char* prefix : {"/dev/fd/", "/proc/self/fd/"}) {
-        const std::size_t length = std::strlen(prefix);
-        if (name.compare(0, length, prefix) != 0 || name.size() == length
-            || name.size() > length + 9)
-            continue;
-        int fd = 0;
-        for (std::size_t i = length; i < name.size(); ++i) {
-            if (name[i] < '0' || name[i] > '9')
-                return -1;
-            fd = fd * 10 + (name[i] - '0');
-        }
-        return fd;
-    }
-    return -1;
-}
-
 // The folder that holds the file open on `fd`, opened, and the file's name
 // in it; -1 when it cannot be told for certain (no /proc, a path too long
 // for the kernel to give, the file renamed or removed meanwhile).
@@ -182,9 +158,31 @@ bool StickyFolderRefusesRename(int folder, const struct stat& file)
     return (info.st_mode & S_ISVTX) && me != 0 && file.st_uid != me && info.st_uid != me;
 }
 
+// A file mounted over another name (a single bind-mounted file, as
+// containers have) cannot be replaced by a rename, which the kernel refuses
+// with EBUSY; like the shell's `>`, the merge writes it in place.
+bool IsMountPoint(int fd)
+{
+    struct statx info;
+    return ::statx(fd, "", AT_EMPTY_PATH, 0, &info) == 0
+           && (info.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT)
+           && (info.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+}
+
 bool NotSupported(int error)
 {
     return error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+// Whether what KeepAttributes could not keep cannot be kept by this user or
+// on this file system at all (another user's file, a group not theirs, a
+// trusted.* attribute, a file system without ACLs), so that writing in
+// place is the only way to keep it.  Any other failure (a full disk, a
+// quota, an I/O error, no memory) is no reason to write in place, where it
+// would hit the output as well.
+bool CannotBeKeptHere(int error)
+{
+    return error == EPERM || error == EACCES || NotSupported(error);
 }
 
 bool HasExtendedAcl(int fd)
@@ -204,15 +202,24 @@ OutputTarget::~OutputTarget()
     Discard();
 }
 
-int OutputTarget::Open(const std::string& name)
+bool OutputTarget::IsAnInput(const struct stat& info) const
 {
+    const std::optional<FileIdentity> output = StoredFileIdentity(info);
+    return output && std::find(inputs_.begin(), inputs_.end(), *output) != inputs_.end();
+}
+
+int OutputTarget::Open(const std::string& name, const std::vector<FileIdentity>& inputs)
+{
+    inputs_ = inputs;
     // "/dev/stdout" into a pipe, a socket or a terminal: the stream the
     // program was given, written in place as the shell would.  Named like
     // that, a socket cannot be opened again at all.
-    const int stream = StandardStreamName(name);
+    const int stream = DescriptorNamed(name);
     if (stream >= 0) {
         struct stat info;
         if (::fstat(stream, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+            if (IsAnInput(info))
+                return kIsAnInput;
             const int copy = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
             if (copy < 0)
                 return errno;
@@ -239,6 +246,14 @@ int OutputTarget::Open(const std::string& name)
         ::close(fd);
         return error;
     }
+    // The name was compared with the inputs' before anything was opened;
+    // the file it reached now is compared too, since a name can reach
+    // another file than it did then (a descriptor opened meanwhile, a link
+    // changed).  Nothing has been written or truncated yet.
+    if (IsAnInput(info)) {
+        ::close(fd);
+        return kIsAnInput;
+    }
     if (!S_ISREG(info.st_mode))
         return TakeInPlace(fd, false);
     return ReplaceOrWriteInPlace(fd, info);
@@ -246,24 +261,25 @@ int OutputTarget::Open(const std::string& name)
 
 int OutputTarget::ReplaceOrWriteInPlace(int fd, const struct stat& info)
 {
-    if (folder_ < 0 && info.st_nlink == 1)
+    if (folder_ < 0 && info.st_nlink == 1 && !IsMountPoint(fd))
         folder_ = FolderOfOpenFile(fd, info, base_);
     if (folder_ >= 0 && !StickyFolderRefusesRename(folder_, info)) {
         // Private until its owner and mode are set.
-        const int error = CreateUnfinished(0600);
+        int error = CreateUnfinished(0600);
         if (error == 0) {
-            if (KeepAttributes(fd, info) == 0) {
+            error = KeepAttributes(fd, info);
+            if (error == 0) {
                 ::close(fd);
                 return 0;
             }
-            DropUnfinished();  // what cannot be kept is kept by writing in place
+            DropUnfinished();
+            if (!CannotBeKeptHere(error))
+                return Refuse(fd, error);
+            // What cannot be kept on a new file is kept by writing in place.
         } else if (error != EACCES && error != EPERM) {
             // Only a folder that refuses new files leads to writing in place;
             // any other failure (a full disk, say) would hit the output too.
-            ::close(fd);
-            RemovePlaceholder();
-            CloseFolder();
-            return error;
+            return Refuse(fd, error);
         }
     }
     CloseFolder();
@@ -273,6 +289,14 @@ int OutputTarget::ReplaceOrWriteInPlace(int fd, const struct stat& info)
         placeholder_ = false;
     }
     return TakeInPlace(fd, true);
+}
+
+int OutputTarget::Refuse(int fd, int error)
+{
+    ::close(fd);
+    RemovePlaceholder();
+    CloseFolder();
+    return error;
 }
 
 int OutputTarget::OpenNew(const std::string& name)
@@ -315,6 +339,10 @@ int OutputTarget::OpenThroughDanglingLink(const std::string& name)
     if (!S_ISREG(info.st_mode) || info.st_size != 0) {
         // Something else took the name meanwhile: an output that exists.
         existed_ = true;
+        if (IsAnInput(info)) {
+            ::close(fd);
+            return kIsAnInput;
+        }
         return S_ISREG(info.st_mode) ? ReplaceOrWriteInPlace(fd, info) : TakeInPlace(fd, false);
     }
     if (info.st_nlink == 1)
@@ -415,7 +443,7 @@ int OutputTarget::KeepAttributes(int old, const struct stat& info)
     // may give a file only to a group of their own, and only root may give
     // it to another user.  Before the mode, since chown clears set-id bits.
     if ((now.st_uid != info.st_uid || now.st_gid != info.st_gid)
-        && ::fchown(fd_, info.st_uid, info.st_gid) != 0)
+        && SystemCalls().fchown(fd_, info.st_uid, info.st_gid) != 0)
         return errno;
     // A file system without modes (vfat, some FUSE mounts) refuses this;
     // its files all look alike anyway.
@@ -424,10 +452,10 @@ int OutputTarget::KeepAttributes(int old, const struct stat& info)
         return errno;
     // The ACL, when either file has more than its mode says (the new one
     // may have taken a default ACL from the folder).
-    if (acl_t acl = ::acl_get_fd(old)) {
+    if (acl_t acl = SystemCalls().aclGetFd(old)) {
         int error = 0;
         if ((::acl_equiv_mode(acl, nullptr) != 0 || HasExtendedAcl(fd_))
-            && ::acl_set_fd(fd_, acl) != 0)
+            && SystemCalls().aclSetFd(fd_, acl) != 0)
             error = errno;
         ::acl_free(acl);
         if (error)
@@ -435,12 +463,8 @@ int OutputTarget::KeepAttributes(int old, const struct stat& info)
     } else if (!NotSupported(errno)) {
         return errno;
     }
-    // Extended attributes, but for those the ACL is kept in (attr_copy_fd's
-    // default check leaves them out) and those /etc/xattr.conf says to skip.
-    // No error context: nothing is printed, a failure is a return value.
-    errno = 0;
-    if (::attr_copy_fd("", old, "", fd_, nullptr, nullptr) != 0)
-        return errno ? errno : EIO;
+    if (SystemCalls().copyAttributes(old, fd_) != 0)
+        return errno;
     return 0;
 }
 

@@ -21,14 +21,18 @@
 //
 // The new file gets the output's owner, group, mode, ACL and extended
 // attributes before anything is written to it.  Where one of them cannot be
-// kept (another user's file), or the folder's sticky bit would refuse the
-// rename, the output is written in place instead.
+// kept by design (not permitted to this user, such as another user's file,
+// or not supported by the file system), or the folder's sticky bit would
+// refuse the rename, the output is written in place instead.  Any other
+// failure to keep them (a full disk, an I/O error) refuses the merge and
+// leaves the output as it was.
 //
 // Written in place, from the start, as they are opened: standard output, a
 // FIFO, a device, /dev/stdout and the like naming a pipe, socket or
 // terminal, a file with more than one hard link (a rename would cut it off
-// from its other names), a file in a folder where no new file may be
-// created, and the cases above.
+// from its other names), a file that is a mount point (a bind-mounted file,
+// which a rename cannot replace), a file in a folder where no new file may
+// be created, and the cases above.
 #ifndef PLAITWORK_OUTPUT_TARGET_H
 #define PLAITWORK_OUTPUT_TARGET_H
 
@@ -37,9 +41,12 @@
 #endif
 
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#include "merge/file_identity.h"
 
 class OutputTarget {
 public:
@@ -49,9 +56,13 @@ public:
     // Drops an unfinished output as Discard does.
     ~OutputTarget();
 
-    // Opens the output file by name.  Returns 0, or the errno of the
-    // failure, in which case nothing has been created or changed.
-    int Open(const std::string& name);
+    // What Open returns when the file it reached is one of `inputs`.
+    static constexpr int kIsAnInput = -1;
+
+    // Opens the output file by name.  Returns 0, kIsAnInput, or the errno
+    // of the failure; on either failure nothing has been created or
+    // changed.  `inputs` are the files the merge reads, opened already.
+    int Open(const std::string& name, const std::vector<FileIdentity>& inputs = {});
 
     // Writes to the process's standard output, in place.  `closed` says the
     // process started without one (a stand-in then holds its place), which
@@ -73,9 +84,13 @@ public:
     void Discard();
 
 private:
+    bool IsAnInput(const struct stat& info) const;
     // `fd` is the output, opened; decides between replacing and writing in
     // place, and takes `fd` either way.
     int ReplaceOrWriteInPlace(int fd, const struct stat& info);
+    // Gives up on an output whose new file could not be made ready: closes
+    // `fd`, leaves the output as it was and returns `error`.
+    int Refuse(int fd, int error);
     int OpenNew(const std::string& name);
     int OpenThroughDanglingLink(const std::string& name);
     int OpenInPlace(const std::string& name);
@@ -91,6 +106,7 @@ private:
     void RemovePlaceholder();
     void CloseFolder();
 
+    std::vector<FileIdentity> inputs_;
     int fd_ = -1;
     bool ownsFd_ = false;
     bool inPlace_ = false;

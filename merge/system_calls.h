@@ -1,7 +1,8 @@
 // The system calls through which the engine reads its inputs, creates,
-// writes and closes its output and sets the new output's mode.  They are reached through plain
-// function pointers so that tests can make one of them fail at a chosen point, the way a failing
-// disk does; the program itself never changes them.
+// writes and closes its output and gives the new output the old one's owner, mode, ACL and
+// extended attributes.  They are reached through plain function pointers so that tests can make
+// one of them fail at a chosen point, the way a failing disk does; the program itself never
+// changes them.
 #ifndef PLAITWORK_SYSTEM_CALLS_H
 #define PLAITWORK_SYSTEM_CALLS_H
 
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstddef>
 
+#include <sys/acl.h>
 #include <sys/types.h>
 
 struct EngineSystemCalls {
@@ -21,6 +23,13 @@ struct EngineSystemCalls {
     // openat() with its mode always given; used to create the new output.
     int (*openat)(int folder, const char* name, int flags, mode_t mode);
     int (*fchmod)(int fd, mode_t mode);
+    int (*fchown)(int fd, uid_t owner, gid_t group);
+    acl_t (*aclGetFd)(int fd);
+    int (*aclSetFd)(int fd, acl_t acl);
+    // Every extended attribute of `from` that libattr copies by default
+    // (not those an ACL is kept in, nor those /etc/xattr.conf skips) onto
+    // `to`; 0, or -1 with errno set.
+    int (*copyAttributes)(int from, int to);
 };
 
 // The calls in use; they start as the system's own.

@@ -32,67 +32,21 @@
 #include "merge/merge_messages.h"
 #include "merge/system_calls.h"
 #include "tests/merge/merge_test_support.h"
+#include "tests/merge/output_folder.h"
 #include "tests/named_case.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using plaitwork_test::FileSide;
+using plaitwork_test::LeftInto;
+using plaitwork_test::Lines;
 using plaitwork_test::PlainSide;
 using plaitwork_test::Request;
+using plaitwork_test::RunAs;
+using plaitwork_test::RunWithoutRoot;
 using plaitwork_test::SameBytes;
-
-class OutputReplaceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "plaitwork-replace-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-    }
-
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    void Write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
-        out << bytes;
-        ASSERT_TRUE(out.good()) << name;
-    }
-
-    std::optional<std::string> Read(const std::string& name) const
-    {
-        std::ifstream in(Path(name), std::ios::binary);
-        if (!in)
-            return std::nullopt;
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    // The names in the directory, hidden ones included.
-    std::set<std::string> Names() const
-    {
-        std::set<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
-            names.insert(entry.path().filename().string());
-        return names;
-    }
-
-    fs::path dir_;
-};
-
-std::string Lines(const std::string& stem, std::size_t bytes)
-{
-    std::string text;
-    for (std::size_t i = 0; text.size() < bytes; ++i)
-        text += stem + std::to_string(i) + " some text to fill the line\n";
-    return text;
-}
+using OutputReplaceTest = plaitwork_test::OutputFolderTest;
 
 // ---- faults injected into the engine's system calls --------------------------
 
@@ -307,11 +261,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- what is replaced and what is written in place ---------------------------
 
-MergeRequest LeftInto(const std::string& left, const std::string& output)
-{
-    return Request(FileSide(1, 0, 0, false, left), PlainSide(), output);
-}
-
 TEST_F(OutputReplaceTest, ReplacedOutputKeepsItsModeAndLeavesNoOtherFile)
 {
     Write("in.txt", "a\nb\n");
@@ -393,37 +342,6 @@ TEST_F(OutputReplaceTest, FifoIsWrittenInPlace)
     EXPECT_EQ(received, "a\nb\n\n");
     EXPECT_TRUE(fs::is_fifo(Path("pipe")));
     EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "pipe"}));
-}
-
-// Runs the merge in a child process as user `uid`, group `gid` and the
-// supplementary `groups` (when it has root to give up), so that permissions
-// apply; returns the outcome's status and effect.
-std::optional<std::pair<MergeStatus, OutputEffect>> RunAs(uid_t uid, gid_t gid,
-                                                          const std::vector<gid_t>& groups,
-                                                          const MergeRequest& request)
-{
-    const pid_t child = ::fork();
-    if (child < 0)
-        return std::nullopt;
-    if (child == 0) {
-        if (::geteuid() == 0
-            && (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(gid) != 0
-                || ::setuid(uid) != 0))
-            ::_exit(255);
-        const MergeOutcome outcome = RunMerge(request);
-        ::_exit(static_cast<int>(outcome.status) * 10 + static_cast<int>(outcome.output));
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
-        return std::nullopt;
-    return std::make_pair(static_cast<MergeStatus>(WEXITSTATUS(status) / 10),
-                          static_cast<OutputEffect>(WEXITSTATUS(status) % 10));
-}
-
-// As "nobody" when run as root; otherwise as the user running the tests.
-std::optional<std::pair<MergeStatus, OutputEffect>> RunWithoutRoot(const MergeRequest& request)
-{
-    return RunAs(65534, 65534, {}, request);
 }
 
 TEST_F(OutputReplaceTest, FolderThatRefusesNewFilesGetsTheOutputWrittenInPlace)
@@ -593,6 +511,8 @@ TEST_P(OwnerTable, KeepsOwnerGroupAndModeOrWritesInPlace)
     ASSERT_TRUE(fs::create_directory(Path("shared")));
     fs::permissions(Path("shared"),
                     fs::perms(0777) | (c.stickyFolder ? fs::perms::sticky_bit : fs::perms::none));
+    // Nobody's folder in particular: neither the merging user's nor root's.
+    ASSERT_EQ(::chown(Path("shared").c_str(), 1236, 1236), 0);
     Write("in.txt", "a\n");
     fs::permissions(Path("in.txt"), fs::perms(0644));
     Write("shared/out.txt", "old\n");
@@ -628,6 +548,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Root may give the new file to anybody: replaced, nothing changed.
         OwnerCase{"RootKeepsAnotherUsersOwnerAndGroup", 1234, 1235, false, 0, {}, true},
+        // The sticky bit does not stop root's rename: replaced there too, so
+        // that a signal part way leaves the old file, not an emptied one.
+        OwnerCase{"RootReplacesAnotherUsersFileInAStickyFolder", 1234, 1235, true, 0, {}, true},
         // A user may not give a file away: another user's file, shared
         // through its group (mode 664), is written in place and keeps its
         // owner, in a sticky folder too.

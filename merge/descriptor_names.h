@@ -1,0 +1,26 @@
+// Names that stand for one of the process's open descriptors: /dev/stdin,
+// /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N.
+//
+// Such a name is what the shell or the caller handed over only for a
+// descriptor that was open when the program started.  Any other number is a
+// descriptor the program opened itself (an input, a library's socket), and
+// writing or reading it under that name would reach a file nobody named:
+// `-o /dev/fd/3` with nothing open on 3 would be the left input opened a
+// moment before.  The engine refuses such names (EBADF, as the shell says).
+#ifndef PLAITWORK_DESCRIPTOR_NAMES_H
+#define PLAITWORK_DESCRIPTOR_NAMES_H
+
+#ifndef PLAITWORK_MERGE_INTERNAL
+#error "merge/descriptor_names.h is internal to the merge engine; include merge/merge_engine.h"
+#endif
+
+#include <string>
+
+// The descriptor `name` stands for, or -1 for any other name.
+int DescriptorNamed(const std::string& name);
+
+// Whether `name` stands for a descriptor that was not open when
+// NoteDescriptorsOpenAtStart ran.  False for every name when it never ran.
+bool NamesADescriptorOpenedSinceStart(const std::string& name);
+
+#endif
