@@ -5,11 +5,15 @@
 
 #include "app/plaitwork_app.h"
 #include "app/program_arguments.h"
+#include "merge/merge_engine.h"
 
 wxIMPLEMENT_APP_NO_MAIN(PlaitworkApp);
 
 int main(int argc, char** argv)
 {
+    // Before anything is opened: /dev/fd/N names only what the desktop or
+    // the shell gave the program.
+    NoteDescriptorsOpenAtStart();
     if (const std::optional<int> status = PrintOnlyArguments(argc, argv, std::cout, std::cerr))
         return *status;
     return wxEntry(argc, argv);

@@ -62,6 +62,8 @@ int WritePrinted(const std::string& text, const char* what, bool stdoutClosed)
 
 int main(int argc, char** argv)
 {
+    // Before anything is opened: /dev/fd/N names only what the shell gave.
+    NoteDescriptorsOpenAtStart();
     const ClosedDescriptors closed = FillClosedStandardDescriptors();
     if (closed.unfilled >= 0) {
         // Nothing is opened after this: the message itself reaches the user

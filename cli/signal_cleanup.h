@@ -3,12 +3,15 @@
 #ifndef PLAITWORK_CLI_SIGNAL_CLEANUP_H
 #define PLAITWORK_CLI_SIGNAL_CLEANUP_H
 
-// On each signal that ends the program and can be caught (SIGINT, SIGTERM,
-// SIGHUP, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU), unless it
-// is ignored (as SIGHUP is under nohup, and stays): remove the unfinished
-// output, then end by the same signal, so the parent sees the usual status.
-// An existing output is left as it was.  SIGXFSZ is ignored, so that a
-// file-size limit (ulimit -f) is an ordinary write failure, reported.
+// On every signal whose default action ends the program and that can be
+// caught (SIGHUP, SIGINT, SIGQUIT, SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE,
+// SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU,
+// SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS and the real-time signals),
+// unless it is ignored (as SIGHUP is under nohup, and stays): remove the
+// unfinished output, then end by the same signal, so the parent sees the
+// usual status.  An existing output is left as it was.  SIGXFSZ is ignored,
+// so that a file-size limit (ulimit -f) is an ordinary write failure,
+// reported.
 void RemoveUnfinishedOutputOnSignals();
 
 #endif

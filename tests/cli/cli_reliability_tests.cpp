@@ -85,6 +85,9 @@ struct SignalCase {
     std::string name;
     int signal;
     bool namedNewFile;  // the file system has no O_TMPFILE
+    // The output is a link to no file yet, so the program has made an empty
+    // file where it points, to be removed as well.
+    bool danglingOutput = false;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os)
@@ -92,12 +95,12 @@ void PrintTo(const SignalCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// Starts `plaitwork-cli --left-file - -o out.txt` in `folder`, reading
+// Starts `plaitwork-cli --left-file - -o OUTPUT` in `folder`, reading
 // standard input from `feed`, its output and errors going to /dev/null.
 // `attributes` (may be null) sets its signals; `environment` is its
 // environment.  Returns posix_spawn's result, with the child in `pid`.
 int SpawnMergeOfPipe(const fs::path& folder, int feed, const posix_spawnattr_t* attributes,
-                     char* const* environment, pid_t& pid)
+                     char* const* environment, pid_t& pid, const std::string& output = "out.txt")
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -105,7 +108,7 @@ int SpawnMergeOfPipe(const fs::path& folder, int feed, const posix_spawnattr_t* 
     posix_spawn_file_actions_adddup2(&actions, feed, STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {PLAITWORK_CLI_PATH, "--left-file", "-", "-o", "out.txt"};
+    std::vector<std::string> args = {PLAITWORK_CLI_PATH, "--left-file", "-", "-o", output};
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
@@ -169,8 +172,14 @@ TEST_P(CliSignalTest, LeavesNoFileKeepsTheOutputAndEndsBySignal)
     std::vector<std::string> storage;
     const std::vector<char*> envp = plaitwork_test::EnvironmentWith(
         c.namedNewFile ? WithFaultShim(kNoUnnamedFiles) : std::vector<std::string>(), storage);
+    std::set<std::string> startNames = kStartNames;
+    if (c.danglingOutput) {
+        fs::create_symlink("later.txt", dir_ / "dangling.txt");
+        startNames.insert("dangling.txt");
+    }
     pid_t pid = -1;
-    const int spawned = SpawnMergeOfPipe(dir_, feed[0], &attributes, envp.data(), pid);
+    const int spawned = SpawnMergeOfPipe(dir_, feed[0], &attributes, envp.data(), pid,
+                                         c.danglingOutput ? "dangling.txt" : "out.txt");
     posix_spawnattr_destroy(&attributes);
     ::close(feed[0]);
     ASSERT_EQ(spawned, 0);
@@ -214,7 +223,7 @@ TEST_P(CliSignalTest, LeavesNoFileKeepsTheOutputAndEndsBySignal)
     ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
     EXPECT_EQ(WTERMSIG(status), c.signal);
     EXPECT_EQ(ReadFile("out.txt"), "keep\n");
-    EXPECT_EQ(Names(), kStartNames);
+    EXPECT_EQ(Names(), startNames);
 }
 
 std::vector<SignalCase> SignalCases()
@@ -227,6 +236,25 @@ std::vector<SignalCase> SignalCases()
     for (const auto& [name, signal] : signals) {
         cases.push_back({std::string(name) + "Unnamed", signal, false});
         cases.push_back({std::string(name) + "Named", signal, true});
+    }
+    // Every other signal whose default action ends the program, sent by
+    // kill: where the new file has a name, it is removed just the same.  The
+    // fault signals are sent, not met, so the program has not crashed.
+    const std::pair<const char*, int> others[] = {
+        {"Abort", SIGABRT},          {"Trap", SIGTRAP},
+        {"BadSystemCall", SIGSYS},   {"VirtualAlarm", SIGVTALRM},
+        {"Profiling", SIGPROF},      {"PowerFailure", SIGPWR},
+        {"InputOutput", SIGIO},      {"StackFault", SIGSTKFLT},
+        {"IllegalSent", SIGILL},     {"SegmentationSent", SIGSEGV},
+        {"BusErrorSent", SIGBUS},    {"ArithmeticSent", SIGFPE},
+        {"RealTimeFirst", SIGRTMIN}, {"RealTimeLast", SIGRTMAX}};
+    for (const auto& [name, signal] : others)
+        cases.push_back({std::string(name) + "Named", signal, true});
+    for (const auto& [name, signal] :
+         {std::make_pair("Terminate", SIGTERM), std::make_pair("Abort", SIGABRT),
+          std::make_pair("RealTimeFirst", SIGRTMIN)}) {
+        cases.push_back({std::string("Dangling") + name + "Unnamed", signal, false, true});
+        cases.push_back({std::string("Dangling") + name + "Named", signal, true, true});
     }
     // Not even SIGKILL leaves a file where the new file has no name.
     cases.push_back({"KillUnnamed", SIGKILL, false});
@@ -325,6 +353,74 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliIgnoredSignalTest,
                          ::testing::Values(SignalCase{"HangUpUnderNohup", SIGHUP, false},
                                            SignalCase{"InterruptInTheBackground", SIGINT, false}),
                          plaitwork_test::CaseName<SignalCase>);
+
+// ---------------------------------------------------------------------------
+// /dev/fd/N and /proc/self/fd/N name what the shell handed over on N.  With
+// nothing open there, N is a descriptor the program opened itself (the
+// left input, opened first), so the name is refused as the shell would
+// refuse it, and no input is written or read twice.
+
+struct DescriptorCase {
+    std::string name;
+    std::string command;  // run by sh in the test's folder; $CLI is the program
+    int exitStatus;
+    std::string err;
+    std::string written;  // the file the merge went to, "" when none did
+};
+
+void PrintTo(const DescriptorCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliDescriptorNameTest : public CliReliabilityTest,
+                              public ::testing::WithParamInterface<DescriptorCase> {};
+
+TEST_P(CliDescriptorNameTest, NamesOnlyWhatWasOpenAtStart)
+{
+    const DescriptorCase& c = GetParam();
+    ChildRun run;
+    run.program = "/bin/sh";
+    run.args = {"-c", c.command};
+    run.workDir = dir_.string();
+    run.environment = {std::string("CLI=") + PLAITWORK_CLI_PATH};
+    const ChildResult result = RunChild(run);
+    EXPECT_EQ(result.exitStatus, c.exitStatus) << result.err;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(ReadFile("left.txt"), "l1\nl2\n");
+    EXPECT_EQ(ReadFile("right.txt"), "r1\nr2\n");
+    if (c.written.empty()) {
+        EXPECT_EQ(ReadFile("out.txt"), "keep\n");
+    } else {
+        EXPECT_EQ(ReadFile(c.written), "l1\nr1\nl2\nr2\n\n\n");
+    }
+}
+
+const std::string kMerged6 = "Files merged successsfully.  6 total lines written.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptors, CliDescriptorNameTest,
+    ::testing::Values(
+        DescriptorCase{"OutputNotOpen",
+                       "exec \"$CLI\" --left-file left.txt --right-file right.txt -o /dev/fd/3", 1,
+                       kProgram + "/dev/fd/3: Couldn't open the output file: Bad file descriptor\n",
+                       ""},
+        DescriptorCase{
+            "OutputInProcNotOpen",
+            "exec \"$CLI\" --left-file left.txt --right-file right.txt -o /proc/self/fd/3", 1,
+            kProgram + "/proc/self/fd/3: Couldn't open the output file: Bad file descriptor\n", ""},
+        DescriptorCase{
+            "InputNotOpen", "exec \"$CLI\" --left-file left.txt --right-file /dev/fd/3 -o out.txt",
+            1, kProgram + "/dev/fd/3: Couldn't open the right file: Bad file descriptor\n", ""},
+        DescriptorCase{"OutputOpenedByTheShell",
+                       "exec \"$CLI\" --left-file left.txt --right-file right.txt -o /dev/fd/3 "
+                       "3>new.txt",
+                       0, kMerged6, "new.txt"},
+        DescriptorCase{"InputOpenedByTheShell",
+                       "exec \"$CLI\" --left-file left.txt --right-file /proc/self/fd/3 -o "
+                       "new.txt 3<right.txt",
+                       0, kMerged6, "new.txt"}),
+    plaitwork_test::CaseName<DescriptorCase>);
 
 // ---------------------------------------------------------------------------
 // "--name=" is an empty value; the argument after it is never taken instead.
