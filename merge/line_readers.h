@@ -161,10 +161,14 @@ class FdLineReader {
 public:
     static constexpr std::size_t kBufferSize = 256 * 1024;
 
-    explicit FdLineReader(int fd, ProgressTracker* progress = nullptr)
+    // `bufferSize`: kBufferSize unless a test wants its buffer edges closer
+    // together; nothing in the reader depends on the size but the edges.
+    explicit FdLineReader(int fd, ProgressTracker* progress = nullptr,
+                          std::size_t bufferSize = kBufferSize)
         : fd_(fd),
-          buffer_(kBufferSize),
-          marks_(kBufferSize),
+          bufferSize_(bufferSize),
+          buffer_(bufferSize),
+          marks_(bufferSize),
           progress_(progress),
           waitsForInput_(progress && !IsRegularFile(fd))
     {
@@ -187,7 +191,7 @@ public:
                 atEnd_ = true;
                 break;
             }
-            const ssize_t got = SystemCalls().read(fd_, buffer_.data() + len, kBufferSize - len);
+            const ssize_t got = SystemCalls().read(fd_, buffer_.data() + len, bufferSize_ - len);
             if (got > 0) {
                 len += static_cast<std::size_t>(got);
                 // Counted only: the merge reports nothing before it starts.
@@ -378,7 +382,7 @@ private:
                 atEnd_ = true;
                 return false;
             }
-            const ssize_t got = SystemCalls().read(fd_, buffer_.data(), kBufferSize);
+            const ssize_t got = SystemCalls().read(fd_, buffer_.data(), bufferSize_);
             if (got > 0) {
                 if (progress_ && !progress_->Read(static_cast<std::size_t>(got))) {
                     atEnd_ = true;
@@ -397,6 +401,7 @@ private:
     }
 
     int fd_;
+    std::size_t bufferSize_;
     SlackBuffer buffer_;
     LineEndMarks marks_;
     LineCursor at_;  // where the reader is in the buffer

@@ -107,11 +107,12 @@ private:
 // opens but cannot be read fails here, before the output is touched.
 // Returns 0 or the errno of the failure.
 int OpenInput(const SideRequest& side, bool isStdin, bool stdinClosed, ProgressTracker* progress,
-              InputFile& file, std::optional<FdLineReader>& reader)
+              std::size_t bufferSize, InputFile& file, std::optional<FdLineReader>& reader)
 {
     if (const int error = file.Open(side.fileName, isStdin, stdinClosed))
         return error;
-    FdLineReader& opened = reader.emplace(file.fd(), progress);
+    FdLineReader& opened =
+        reader.emplace(file.fd(), progress, bufferSize ? bufferSize : FdLineReader::kBufferSize);
     return opened.Prime() ? 0 : opened.readError();
 }
 
@@ -178,12 +179,12 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
     std::optional<FdLineReader> left, right;
     if (request.left.fromFile) {
         if (const int error = OpenInput(request.left, streams.leftIsStdin, streams.stdinClosed,
-                                        progress, leftFile, left))
+                                        progress, options.readBufferSize, leftFile, left))
             return Failure(MergeStatus::LeftOpenFailed, error);
     }
     if (request.right.fromFile) {
         if (const int error = OpenInput(request.right, streams.rightIsStdin, streams.stdinClosed,
-                                        progress, rightFile, right))
+                                        progress, options.readBufferSize, rightFile, right))
             return Failure(MergeStatus::RightOpenFailed, error);
     }
     if (progress)

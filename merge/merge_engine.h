@@ -4,6 +4,7 @@
 #ifndef PLAITWORK_MERGE_ENGINE_H
 #define PLAITWORK_MERGE_ENGINE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -88,6 +89,10 @@ struct MergeOptions {
     // The dialog merges on a thread of its own and keeps Never; the
     // command-line program uses ForOutputsThatWait.
     WriterThreadUse writerThread = WriterThreadUse::Never;
+    // The bytes each input is read in; 0 for the usual 256 KiB.  Tests set
+    // a few KiB, so that inputs which meet the buffer's edges at every
+    // place stay small.
+    std::size_t readBufferSize = 0;
 };
 
 // Opens the inputs, then the output (so a failed input leaves an existing

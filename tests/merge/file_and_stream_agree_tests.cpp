@@ -175,6 +175,7 @@ protected:
                 MergeOptions options;
                 options.writerThread =
                     writerThread ? WriterThreadUse::Always : WriterThreadUse::Never;
+                options.readBufferSize = readBufferSize_;
                 const std::string how = label + ", " + ScannerVariantName(variant)
                                         + (writerThread ? ", writer thread" : "");
                 const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
@@ -188,6 +189,7 @@ protected:
 
     std::string dir_;
     std::vector<ScannerVariant> variants_ = ScannerVariantsHere();
+    std::size_t readBufferSize_ = kReaderBuffer;
 };
 
 TEST_F(FileAndStreamAgree, OnRandomInputsAndRequests)
@@ -314,11 +316,16 @@ TEST_F(FileAndStreamAgree, LinePairsAroundEveryPlaceWhereThePairsStop)
 // A CR at each place in the first 64-byte blocks and around the buffer's
 // edge, as a CR LF line end or alone before whatever follows.  Each row
 // takes one run of places and one kind of CR, so that the rows run in
-// parallel: together they are the heaviest test under the sanitizers.
+// parallel.  The reader's buffer is a few KiB here, so that each of the
+// hundreds of merges reads a few KiB; what happens at the edge does not
+// depend on where the edge is, and one run keeps the program's own size.
+constexpr std::size_t kSmallBuffer = 4096;
+
 struct CarriageReturnPlaces : plaitwork_test::NamedCase<CarriageReturnPlaces> {
     std::size_t first;  // the places first .. end - 1
     std::size_t end;
-    bool crlf;  // else a lone CR
+    bool crlf;               // else a lone CR
+    std::size_t bufferSize;  // the reader's
 };
 
 // Each row runs with one scanner variant.
@@ -330,8 +337,9 @@ TEST_P(FileAndStreamAgreeAtEachPlace, ForACarriageReturnInABlockOrAtTheBufferEdg
 {
     variants_ = {std::get<0>(GetParam())};
     const CarriageReturnPlaces& c = std::get<1>(GetParam());
+    readBufferSize_ = c.bufferSize;
     std::mt19937 rng(1712);
-    const std::string base = Lines(rng, kReaderBuffer + 400, 12, false);
+    const std::string base = Lines(rng, c.bufferSize + 400, 12, false);
     for (std::size_t p = c.first; p < c.end; ++p) {
         std::string input = base;
         input[p] = '\r';
@@ -347,12 +355,13 @@ TEST_P(FileAndStreamAgreeAtEachPlace, ForACarriageReturnInABlockOrAtTheBufferEdg
 }
 
 // Runs of places: 0 .. 129 in the first blocks, and the 140 places from 70
-// before the buffer's edge to 70 after it.
+// before the buffer's edge to 70 after it; the first run at the edge once
+// more with the program's own buffer.
 std::vector<CarriageReturnPlaces> EachPlaceInRuns()
 {
     std::vector<CarriageReturnPlaces> rows;
     const auto addRuns = [&](const char* where, std::size_t first, std::size_t end,
-                             std::size_t runs) {
+                             std::size_t runs, std::size_t bufferSize) {
         const std::size_t step = (end - first + runs - 1) / runs;
         for (std::size_t from = first; from < end; from += step) {
             const std::size_t to = std::min(end, from + step);
@@ -361,11 +370,14 @@ std::vector<CarriageReturnPlaces> EachPlaceInRuns()
                                  + std::to_string(from)},
                                 from,
                                 to,
-                                crlf});
+                                crlf,
+                                bufferSize});
         }
     };
-    addRuns("InTheFirstBlocks", 0, 130, 4);
-    addRuns("AroundTheBufferEdge", kReaderBuffer - 70, kReaderBuffer + 70, 4);
+    addRuns("InTheFirstBlocks", 0, 130, 4, kSmallBuffer);
+    addRuns("AroundTheBufferEdge", kSmallBuffer - 70, kSmallBuffer + 70, 4, kSmallBuffer);
+    addRuns("AroundTheFullSizeBufferEdge", kReaderBuffer - 70, kReaderBuffer - 35, 1,
+            kReaderBuffer);
     return rows;
 }
 
