@@ -81,6 +81,25 @@ std::vector<std::string> WithFaultShim(const std::vector<std::string>& faults)
 
 const std::vector<std::string> kNoUnnamedFiles = {"PLAITWORK_FAULT_NO_TMPFILE=1"};
 
+// AddressSanitizer takes SIGSEGV, SIGBUS and SIGFPE for a crash and ends the
+// program with a report and its own exit status, not by the signal.  The
+// tests send these signals rather than meet them, and want the program's
+// own handling; without a sanitizer the setting means nothing.
+std::vector<std::string> WithSentFaultSignalsLeftAlone(std::vector<std::string> environment)
+{
+    const std::string handling = "handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+    for (std::string& entry : environment) {
+        if (entry.compare(0, 13, "ASAN_OPTIONS=") == 0) {
+            entry += ":" + handling;
+            return environment;
+        }
+    }
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "")
+                          + handling);
+    return environment;
+}
+
 struct SignalCase {
     std::string name;
     int signal;
@@ -171,7 +190,9 @@ TEST_P(CliSignalTest, LeavesNoFileKeepsTheOutputAndEndsBySignal)
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     std::vector<std::string> storage;
     const std::vector<char*> envp = plaitwork_test::EnvironmentWith(
-        c.namedNewFile ? WithFaultShim(kNoUnnamedFiles) : std::vector<std::string>(), storage);
+        WithSentFaultSignalsLeftAlone(c.namedNewFile ? WithFaultShim(kNoUnnamedFiles)
+                                                     : std::vector<std::string>()),
+        storage);
     std::set<std::string> startNames = kStartNames;
     if (c.danglingOutput) {
         fs::create_symlink("later.txt", dir_ / "dangling.txt");
