@@ -245,6 +245,107 @@ bool IsUtf8(const std::string& text)
     return true;
 }
 
+// How deep a job's text may nest: a dotted key or table header of at most
+// this many dots, and at most this many brackets and braces open at once.
+// A job needs one dot at most ("left.file = ...") and one bracket
+// ("[left]").  toml++ recurses once for each level of a key, so a 100 KB
+// "a.a.a....a = 1" would overflow the stack.  Arrays and inline tables
+// toml++ stops at 256 levels, but each of them may hold dotted keys of its
+// own, so they are held to the same bound.
+constexpr int kDeepestNesting = 16;
+
+// Whether text[k] begins three of `quote`, which open or close a
+// multi-line string.
+bool ThreeQuotes(std::string_view text, std::size_t k, char quote)
+{
+    return k + 3 <= text.size() && text[k] == quote && text[k + 1] == quote && text[k + 2] == quote;
+}
+
+// The length of the string that starts at text[i] with its quote, up to
+// and with its closing quote, or up to the end of its line when it has
+// none (a mistake toml++ stops at).  Quotes, brackets, dots and "#" inside
+// it are its own.  `line` counts the line ends inside it.
+std::size_t StringLength(std::string_view text, std::size_t i, std::uint32_t& line)
+{
+    const char quote = text[i];
+    const bool basic = quote == '"';
+    const bool multiLine = ThreeQuotes(text, i, quote);
+    std::size_t k = i + (multiLine ? 3 : 1);
+    while (k < text.size()) {
+        const char c = text[k];
+        if (c == '\n') {
+            if (!multiLine)
+                return k - i;
+            ++line;
+        } else if (basic && c == '\\' && k + 1 < text.size() && text[k + 1] != '\n') {
+            ++k;  // the escaped character, a quote perhaps
+        } else if (c == quote && !multiLine) {
+            return k + 1 - i;
+        } else if (ThreeQuotes(text, k, quote)) {
+            // Up to two more quotes before the closing three belong to the
+            // text: """a""""" holds a and two quotes.
+            k += 3;
+            for (int extra = 0; extra < 2 && k < text.size() && text[k] == quote; ++extra)
+                ++k;
+            return k - i;
+        }
+        ++k;
+    }
+    return k - i;
+}
+
+// The line of the first place where the text nests deeper than
+// kDeepestNesting, or 0.  A look at the characters alone, before toml++
+// reads the text: strings and comments are passed over, the dots of one
+// key (or of one value, such as 1.5) are counted until the "=", ",",
+// bracket, brace or line end after them.
+std::uint32_t DeeplyNestedLine(std::string_view text)
+{
+    std::uint32_t line = 1;
+    int dots = 0;
+    int depth = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        switch (text[i]) {
+        case '"':
+        case '\'':
+            i += StringLength(text, i, line);
+            continue;
+        case '#':
+            while (i < text.size() && text[i] != '\n')
+                ++i;
+            continue;
+        case '\n':
+            ++line;
+            dots = 0;
+            break;
+        case '.':
+            if (++dots > kDeepestNesting)
+                return line;
+            break;
+        case '=':
+        case ',':
+            dots = 0;
+            break;
+        case '[':
+        case '{':
+            dots = 0;
+            if (++depth > kDeepestNesting)
+                return line;
+            break;
+        case ']':
+        case '}':
+            dots = 0;
+            depth = depth > 0 ? depth - 1 : 0;
+            break;
+        default:
+            break;
+        }
+        ++i;
+    }
+    return 0;
+}
+
 }  // namespace
 
 JobReadResult ParseJob(std::string_view text, const std::string& shownName,
@@ -256,6 +357,8 @@ JobReadResult ParseJob(std::string_view text, const std::string& shownName,
         return Failed(shownName, {0, "The file is too large to be a Plaitwork job."});
     if (text.find('\0') != std::string_view::npos)
         return Failed(shownName, {0, "This is not a Plaitwork job: it is not text."});
+    if (const std::uint32_t line = DeeplyNestedLine(text))
+        return Failed(shownName, {line, "The file is nested too deeply to be a Plaitwork job."});
 
     toml::table root;
     try {

@@ -42,7 +42,8 @@ struct JobReadResult {
 };
 
 // Reads a job from its text.  `shownName` names the job in messages;
-// relative file names in it are taken relative to `folder`.
+// relative file names in it are taken relative to `folder`.  A text that
+// nests deeper than a job ever does is refused before toml++ reads it.
 JobReadResult ParseJob(std::string_view text, const std::string& shownName,
                        const std::string& folder);
 

@@ -122,6 +122,15 @@ struct BadJobRun : plaitwork_test::NamedCase<BadJobRun> {
     std::string err;
 };
 
+// "a.a.a", a key of that many levels.
+std::string DottedKey(int levels)
+{
+    std::string key = "a";
+    for (int i = 1; i < levels; ++i)
+        key += ".a";
+    return key;
+}
+
 class CliBadJobTest : public CliJobTest, public ::testing::WithParamInterface<BadJobRun> {};
 
 TEST_P(CliBadJobTest, SaysWhyAndWritesNothing)
@@ -146,7 +155,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadJobRun{{"Unknown"},
                   "format = 1\nouptut = \"x\"\n[left]\n[right]\n",
                   2,
-                  ", line 2: Unknown key \"ouptut\".  Check its spelling."}),
+                  ", line 2: Unknown key \"ouptut\".  Check its spelling."},
+        // toml++ overflowed the stack on it: the program ended on SIGSEGV.
+        BadJobRun{{"NestedTooDeeply"},
+                  "format = 1\n[" + DottedKey(50000) + "]\n",
+                  2,
+                  ", line 2: The file is nested too deeply to be a Plaitwork job."}),
     plaitwork_test::CaseName<BadJobRun>);
 
 TEST_F(CliJobTest, JobThatCannotBeReadExitsWithOne)

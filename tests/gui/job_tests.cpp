@@ -170,6 +170,15 @@ struct BadJobCase : NamedCase<BadJobCase> {
     wxString message;
 };
 
+// "a.a.a", a key of that many levels.
+std::string DottedKey(int levels)
+{
+    std::string key = "a";
+    for (int i = 1; i < levels; ++i)
+        key += ".a";
+    return key;
+}
+
 class BadJobDialogTest : public JobDialogTest, public ::testing::WithParamInterface<BadJobCase> {};
 
 TEST_P(BadJobDialogTest, SaysWhyAndLeavesTheFormAlone)
@@ -201,7 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadJobCase{{"Empty"},
                    "",
                    "weekly.plaitwork: The file is empty.  It is not a Plaitwork job.  The form is "
-                   "unchanged."}),
+                   "unchanged."},
+        // toml++ overflowed the stack on it, and the program ended.
+        BadJobCase{{"NestedTooDeeply"},
+                   "format = 1\n" + DottedKey(50000) + " = 1\n",
+                   "weekly.plaitwork, line 2: The file is nested too deeply to be a Plaitwork "
+                   "job.  The form is unchanged."}),
     CaseName<BadJobCase>);
 
 TEST_F(JobDialogTest, JobFileDroppedAnywhereOpensItOtherFilesStayInputs)

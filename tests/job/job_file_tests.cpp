@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -193,6 +194,14 @@ struct BadJob : plaitwork_test::NamedCase<BadJob> {
 
 class BadJobTest : public ::testing::TestWithParam<BadJob> {};
 
+std::string Repeated(const std::string& text, std::size_t times)
+{
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 const char kSides[] = "[left]\nfile = \"a.txt\"\n[right]\nfile = \"b.txt\"\n";
 
 TEST_P(BadJobTest, SaysWhatIsWrongAndWhere)
@@ -231,6 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadJob{{"UnknownTopKey"},
                std::string("format = 1\noutptu = \"x\"\n") + kSides,
                ", line 2: Unknown key \"outptu\".  Check its spelling."},
+        BadJob{{"QuotedKeyWithManyDots"},
+               "format = 1\n\"" + Repeated("a.", 100) + "a\" = 1\n" + kSides,
+               ", line 2: Unknown key \"" + Repeated("a.", 100) + "a\".  Check its spelling."},
         BadJob{{"UnknownSideKeys"},
                "format = 1\n[left]\nfile = \"a\"\ninclued = 2\nskip_ = 1\n[right]\nfile = \"b\"\n",
                ", line 4: Unknown keys \"left.inclued\", \"left.skip_\".  Check their spelling."},
@@ -299,5 +311,111 @@ TEST(ParseJobTest, DashAndEmptyAndAbsoluteNamesAreKept)
     EXPECT_TRUE(read.request.left.fromFile);
     EXPECT_EQ(read.request.right.fileName, "/data/b.txt");
 }
+
+// --- text nested deeper than a job ----------------------------------------
+
+// Text nested deeper than any job, refused before toml++ reads it.  toml++
+// recurses once for each level of a dotted key or table header: a key or
+// header of 50000 levels, about 100 KB, overflowed the stack.  Arrays and
+// inline tables it stops at 256 levels, with a message naming its own
+// setting; here they get the same message as the keys.
+struct DeepJob : plaitwork_test::NamedCase<DeepJob> {
+    std::string text;
+    std::uint32_t line;
+};
+
+class DeepJobTest : public JobFileTest, public ::testing::WithParamInterface<DeepJob> {};
+
+TEST_P(DeepJobTest, IsRefusedBeforeItIsParsed)
+{
+    const std::string expected = "deep.plaitwork, line " + std::to_string(GetParam().line)
+                                 + ": The file is nested too deeply to be a Plaitwork job.";
+    const JobReadResult parsed = ParseJob(GetParam().text, "deep.plaitwork", "/jobs");
+    EXPECT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.message, expected);
+
+    WriteText("deep.plaitwork", GetParam().text);
+    const JobReadResult read = ReadJobFile(PathOf("deep.plaitwork"), "deep.plaitwork");
+    EXPECT_FALSE(read.ok);
+    EXPECT_FALSE(read.couldNotRead);
+    EXPECT_EQ(read.message, expected);
+}
+
+const std::string kDeepKey = Repeated("a.", 50000) + "a";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DeepJobTest,
+    ::testing::Values(
+        DeepJob{{"DottedKey"}, "format = 1\n" + kDeepKey + " = 1\n" + kSides, 2},
+        DeepJob{{"DottedKeyInASection"},
+                "format = 1\n[left]\nfile = \"a.txt\"\n" + kDeepKey + " = 1\n[right]\n",
+                4},
+        DeepJob{{"DottedKeyWithBlanksAndQuotedParts"},
+                "format = 1\n" + Repeated("a . \"b\" . 'c'.", 20000) + "d = 1\n",
+                2},
+        DeepJob{{"TableHeader"}, "format = 1\n[" + kDeepKey + "]\n", 2},
+        DeepJob{{"ArrayOfTablesHeader"}, "format = 1\n[[" + kDeepKey + "]]\n", 2},
+        DeepJob{{"KeyInAnInlineTable"}, "format = 1\nx = {" + kDeepKey + " = 1}\n", 2},
+        DeepJob{{"InlineTables"},
+                "format = 1\nx = " + Repeated("{a = ", 50000) + "1" + Repeated("}", 50000),
+                2},
+        DeepJob{
+            {"Arrays"}, "format = 1\nx = " + Repeated("[", 50000) + "1" + Repeated("]", 50000), 2},
+        // Strings end where toml++ ends them, so the key after each is seen.
+        DeepJob{{"KeyAfterAnEscapedQuote"},
+                "format = 1\nx = \"\"\" \\\"\"\" \"\"\"\n" + kDeepKey + " = 1\n",
+                3},
+        DeepJob{{"KeyAfterLiteralStringsEndingInABackslash"},
+                "format = 1\nx = 'C:\\'\ny = '''\\'''\n" + kDeepKey + " = 1\n",
+                4},
+        DeepJob{{"KeyAfterQuotesBeforeTheClosingThree"},
+                "format = 1\nx = {k = \"\"\"a\"\"\"\", " + kDeepKey + " = 1}\n",
+                2},
+        // The line ends inside strings are counted.
+        DeepJob{{"AfterMultiLineStrings"},
+                "format = 1\nx = \"\"\"\n\\\n\n\"\"\"\ny = '''\n'''\n" + kDeepKey + " = 1\n",
+                8}),
+    plaitwork_test::CaseName<DeepJob>);
+
+// Dots, brackets and braces inside strings and comments nest nothing: a job
+// with them reads as it always did.
+struct ShallowJob : plaitwork_test::NamedCase<ShallowJob> {
+    std::string text;  // the right side's keys
+    std::string header;
+};
+
+class ShallowJobTest : public ::testing::TestWithParam<ShallowJob> {};
+
+TEST_P(ShallowJobTest, IsRead)
+{
+    const JobReadResult read =
+        ParseJob("format = 1\n[left]\nfile = 'a.txt'\n[right]\n" + GetParam().text, "job", "/jobs");
+    ASSERT_TRUE(read.ok) << read.message;
+    EXPECT_EQ(read.request.right.headerText, GetParam().header);
+}
+
+const std::string kDeepText = Repeated("a.[{", 40);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShallowJobTest,
+    ::testing::Values(
+        ShallowJob{{"BasicString"}, "header = \"" + kDeepText + "\"\n", kDeepText},
+        ShallowJob{{"EscapedQuoteAndBackslash"},
+                   "header = \"\\\"\\\\\" # \"\nfooter = \"" + kDeepText + "\"\n",
+                   "\"\\"},
+        ShallowJob{{"LiteralStringEndsAtItsBackslash"},
+                   "header = 'C:\\'\nfooter = '" + kDeepText + "'\n",
+                   "C:\\"},
+        ShallowJob{
+            {"QuoteOfTheOtherKind"}, "header = \"it's\"\nfooter = '\"" + kDeepText + "'\n", "it's"},
+        ShallowJob{{"MultiLineBasicString"},
+                   "header = \"\"\"\n\"\" \\\"\"\" " + kDeepText + "\n" + kDeepText + "\"\"\"\n",
+                   "\"\" \"\"\" " + kDeepText + "\n" + kDeepText},
+        ShallowJob{{"MultiLineLiteralString"},
+                   "header = '''\n" + kDeepText + "\n'' \\'''\n",
+                   kDeepText + "\n'' \\"},
+        ShallowJob{
+            {"Comments"}, "# " + kDeepText + " \" '\nheader = \"x\" # " + kDeepText + "\n", "x"}),
+    plaitwork_test::CaseName<ShallowJob>);
 
 }  // namespace
