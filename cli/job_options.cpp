@@ -4,6 +4,7 @@
 
 #include "cli/cli_options.h"
 #include "job/job_file.h"
+#include "merge/quoted_name.h"
 
 std::string ApplyToJobSide(const std::string& side, const GivenSideOptions& given, SideRequest& job)
 {
@@ -66,6 +67,6 @@ int SaveJobFromCommandLine(const std::string& path, const MergeRequest& request,
         return kExitFileFailed;
     }
     if (!quiet)
-        err << "Job saved in " << path << ".  Nothing was merged.\n";
+        err << "Job saved in " << QuotedName(path) << ".  Nothing was merged.\n";
     return kExitMerged;
 }

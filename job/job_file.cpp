@@ -12,6 +12,7 @@
 
 #include "job/job_paths.h"
 #include "job/safe_write.h"
+#include "merge/quoted_name.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ struct JobError {
 JobReadResult Failed(const std::string& shownName, const JobError& error)
 {
     JobReadResult result;
-    result.message = shownName;
+    result.message = QuotedName(shownName);
     if (error.line > 0)
         result.message += ", line " + std::to_string(error.line);
     result.message += ": " + error.what;
@@ -53,6 +54,15 @@ bool IsOneOf(const std::string& key, const char* const (&keys)[4])
     return false;
 }
 
+// A key as messages show it: in double quotes, or quoted as QuotedName
+// quotes a file name when it holds a control character, which a quoted
+// key in the file may spell with an escape.
+std::string ShownKey(const std::string& key)
+{
+    const std::string quoted = QuotedName(key);
+    return quoted == key ? "\"" + key + "\"" : quoted;
+}
+
 // The keys of `table` that the format does not know, named in full
 // ("left.inclued"), with the line of the first.
 bool FindUnknownKeys(const toml::table& table, const std::string& prefix,
@@ -64,7 +74,7 @@ bool FindUnknownKeys(const toml::table& table, const std::string& prefix,
             continue;
         if (unknown.empty())
             error.line = LineOf(node);
-        unknown.push_back("\"" + prefix + std::string(key.str()) + "\"");
+        unknown.push_back(ShownKey(prefix + std::string(key.str())));
     }
     if (unknown.empty())
         return false;
@@ -346,6 +356,31 @@ std::uint32_t DeeplyNestedLine(std::string_view text)
     return 0;
 }
 
+// toml++'s description of a mistake, with any control character it quotes
+// from the text written as toml++ writes the others ("saw '\u001B'"), so
+// that none reaches the terminal or starts a line of its own.
+std::string Printable(std::string_view description)
+{
+    std::string out;
+    for (std::size_t i = 0; i < description.size(); ++i) {
+        auto c = static_cast<unsigned char>(description[i]);
+        const bool c1 = c == 0xC2 && i + 1 < description.size()
+                        && static_cast<unsigned char>(description[i + 1]) >= 0x80
+                        && static_cast<unsigned char>(description[i + 1]) <= 0x9F;
+        if (c >= 0x20 && c != 0x7F && !c1) {
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (c1)
+            c = static_cast<unsigned char>(description[++i]);
+        const char digits[] = "0123456789ABCDEF";
+        out += "\\u00";
+        out += digits[c >> 4];
+        out += digits[c & 0xFu];
+    }
+    return out;
+}
+
 }  // namespace
 
 JobReadResult ParseJob(std::string_view text, const std::string& shownName,
@@ -364,7 +399,7 @@ JobReadResult ParseJob(std::string_view text, const std::string& shownName,
     try {
         root = toml::parse(text, shownName);
     } catch (const toml::parse_error& e) {
-        std::string what(e.description());
+        std::string what = Printable(e.description());
         what += " (column " + std::to_string(e.source().begin.column) + ").";
         if (!what.empty())
             what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
@@ -482,13 +517,13 @@ JobWriteResult WriteJobFile(const std::string& path, const std::string& shownNam
     std::string text;
     JobWriteResult result = FormatJob(request, FolderOf(path), text);
     if (!result.ok) {
-        result.message =
-            shownName + ": Couldn't save the job: " + result.message + "  Nothing was written.";
+        result.message = QuotedName(shownName) + ": Couldn't save the job: " + result.message
+                         + "  Nothing was written.";
         return result;
     }
     if (const int error = WriteFileWhole(path, text)) {
         result.ok = false;
-        result.message = shownName + ": Couldn't save the job: " + std::strerror(error)
+        result.message = QuotedName(shownName) + ": Couldn't save the job: " + std::strerror(error)
                          + ".  Nothing was written.";
     }
     return result;

@@ -36,8 +36,10 @@ constexpr char kJobFileExtension[] = ".plaitwork";
 
 struct JobReadResult {
     bool ok = false;
-    MergeRequest request;       // meaningful when ok
-    std::string message;        // why not, when not ok: "weekly.plaitwork, line 4: ..."
+    MergeRequest request;  // meaningful when ok
+    // Why not, when not ok: "weekly.plaitwork, line 4: ...", the name
+    // quoted as QuotedName quotes a file name.
+    std::string message;
     bool couldNotRead = false;  // the file could not be opened or read, rather than being bad
 };
 
@@ -53,7 +55,7 @@ JobReadResult ReadJobFile(const std::string& path, const std::string& shownName)
 
 struct JobWriteResult {
     bool ok = false;
-    std::string message;  // why not, when not ok
+    std::string message;  // why not, when not ok; the name quoted as in JobReadResult
 };
 
 // The text of a job file for `request`, whose names are relative to the

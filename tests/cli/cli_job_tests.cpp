@@ -163,6 +163,78 @@ INSTANTIATE_TEST_SUITE_P(
                   ", line 2: The file is nested too deeply to be a Plaitwork job."}),
     plaitwork_test::CaseName<BadJobRun>);
 
+// Names and keys from the command line or a job reach the terminal quoted,
+// as file names in the merge's messages do: no escape sequence, and no line
+// end that could start a false message.
+struct QuotedJobRun : plaitwork_test::NamedCase<QuotedJobRun> {
+    std::vector<std::string> args;
+    std::string jobName;  // a job file made first, when not empty
+    std::string jobText;
+    int exitStatus;
+    std::string err;
+};
+
+class CliQuotedJobTest : public CliJobTest, public ::testing::WithParamInterface<QuotedJobRun> {};
+
+TEST_P(CliQuotedJobTest, ControlCharactersAreQuoted)
+{
+    WriteFile("a.txt", "a\n");
+    if (!GetParam().jobName.empty())
+        WriteFile(GetParam().jobName, GetParam().jobText);
+    const ChildResult result = Run(GetParam().args);
+    EXPECT_EQ(result.exitStatus, GetParam().exitStatus);
+    EXPECT_EQ(result.err, GetParam().err);
+    // One line, its end the only control character.
+    ASSERT_FALSE(result.err.empty());
+    for (std::size_t i = 0; i + 1 < result.err.size(); ++i) {
+        const auto c = static_cast<unsigned char>(result.err[i]);
+        EXPECT_TRUE(c >= 0x20 && c != 0x7F) << "byte " << static_cast<int>(c) << " at " << i;
+    }
+    EXPECT_EQ(result.err.back(), '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliQuotedJobTest,
+    ::testing::Values(
+        QuotedJobRun{
+            {"JobThatCannotBeOpened"},
+            {"--job", "nope\x1b[31m\nplaitwork-cli: fake"},
+            "",
+            "",
+            1,
+            "plaitwork-cli: 'nope'$'\\033''[31m'$'\\n''plaitwork-cli: fake': Couldn't open "
+            "the job: No such file or directory.\n"},
+        QuotedJobRun{
+            {"BadJob"},
+            {"--job", "bad\x1b]0;x\a.plaitwork"},
+            "bad\x1b]0;x\a.plaitwork",
+            "",
+            2,
+            "plaitwork-cli: 'bad'$'\\033'']0;x'$'\\a''.plaitwork': The file is empty.  It is "
+            "not a Plaitwork job.\n"},
+        QuotedJobRun{{"UnknownKey"},
+                     {"--job", "keys.plaitwork"},
+                     "keys.plaitwork",
+                     "format = 1\n\"\\u001b[2J\\n\" = 1\n[left]\n[right]\n",
+                     2,
+                     "plaitwork-cli: keys.plaitwork, line 2: Unknown key ''$'\\033''[2J'$'\\n'.  "
+                     "Check its spelling.\n"},
+        QuotedJobRun{{"SavedJob"},
+                     {"--left-file", "a.txt", "-o", "out.txt", "--save-job", "saved\r\n.plaitwork"},
+                     "",
+                     "",
+                     0,
+                     "Job saved in 'saved'$'\\r\\n''.plaitwork'.  Nothing was merged.\n"},
+        QuotedJobRun{
+            {"JobThatCannotBeSaved"},
+            {"--left-file", "a.txt", "-o", "out.txt", "--save-job", "missing/\x1b[2J.plaitwork"},
+            "",
+            "",
+            1,
+            "plaitwork-cli: 'missing/'$'\\033''[2J.plaitwork': Couldn't save the job: No "
+            "such file or directory.  Nothing was written.\n"}),
+    plaitwork_test::CaseName<QuotedJobRun>);
+
 TEST_F(CliJobTest, JobThatCannotBeReadExitsWithOne)
 {
     const ChildResult result = Run({"--job", "missing.plaitwork"});

@@ -215,7 +215,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadJobCase{{"NestedTooDeeply"},
                    "format = 1\n" + DottedKey(50000) + " = 1\n",
                    "weekly.plaitwork, line 2: The file is nested too deeply to be a Plaitwork "
-                   "job.  The form is unchanged."}),
+                   "job.  The form is unchanged."},
+        BadJobCase{{"KeyWithAnEscape"},
+                   "format = 1\n\"\\u001b[2J\\nOK\" = 1\n[left]\n[right]\n",
+                   "weekly.plaitwork, line 2: Unknown key ''$'\\033''[2J'$'\\n''OK'.  Check its "
+                   "spelling.  The form is unchanged."}),
     CaseName<BadJobCase>);
 
 TEST_F(JobDialogTest, JobFileDroppedAnywhereOpensItOtherFilesStayInputs)

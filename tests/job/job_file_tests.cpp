@@ -418,4 +418,76 @@ INSTANTIATE_TEST_SUITE_P(
             {"Comments"}, "# " + kDeepText + " \" '\nheader = \"x\" # " + kDeepText + "\n", "x"}),
     plaitwork_test::CaseName<ShallowJob>);
 
+// --- what messages show of names and keys ---------------------------------
+
+bool HasControlCharacter(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F
+            || (c == 0xC2 && i + 1 < text.size() && (text[i + 1] & 0xE0) == 0x80))
+            return true;
+    }
+    return false;
+}
+
+struct ShownJob : plaitwork_test::NamedCase<ShownJob> {
+    std::string shownName;
+    std::string text;
+    std::string message;
+};
+
+class ShownJobTest : public ::testing::TestWithParam<ShownJob> {};
+
+TEST_P(ShownJobTest, MessageHoldsNoControlCharacter)
+{
+    const JobReadResult read = ParseJob(GetParam().text, GetParam().shownName, "/jobs");
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.message, GetParam().message);
+    EXPECT_FALSE(HasControlCharacter(read.message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShownJobTest,
+    ::testing::Values(
+        ShownJob{{"JobName"},
+                 "nope\x1b[31m\nplaitwork-cli: fake",
+                 "",
+                 "'nope'$'\\033''[31m'$'\\n''plaitwork-cli: fake': The file is empty.  It is not "
+                 "a Plaitwork job."},
+        ShownJob{{"JobNameWithAC1Character"},
+                 "a\xc2\x9b"
+                 "2Jb",
+                 "",
+                 "'a'$'\\302\\233''2Jb': The file is empty.  It is not a Plaitwork job."},
+        ShownJob{{"UnknownKey"},
+                 "job",
+                 std::string("format = 1\n\"\\u001b[2J\\nx\" = 1\n") + kSides,
+                 "job, line 2: Unknown key ''$'\\033''[2J'$'\\n''x'.  Check its spelling."},
+        ShownJob{{"UnknownKeysOfASide"},
+                 "job",
+                 "format = 1\n[left]\nfile = 'a'\n'b' = 1\n\"\\u007f\" = 2\n[right]\n",
+                 "job, line 4: Unknown keys \"left.b\", 'left.'$'\\177'.  Check their spelling."},
+        ShownJob{{"CharacterTheParserQuotes"},
+                 "job",
+                 "format = 1\noutput = tr\x1b\n",
+                 "job, line 2: Error while parsing boolean: expected 'true', saw 'tr\\u001B' "
+                 "(column 12)."},
+        ShownJob{{"C1CharacterTheParserQuotes"},
+                 "job",
+                 "format = 1\xc2\x85\n",
+                 "job, line 1: Error while parsing key-value pair: expected a comment or "
+                 "whitespace, saw '\\u0085' (column 11)."}),
+    plaitwork_test::CaseName<ShownJob>);
+
+TEST_F(JobFileTest, FailedSaveQuotesTheJobsName)
+{
+    const JobWriteResult saved =
+        WriteJobFile(PathOf("missing/job.plaitwork"), "a\nb\x1b", MergeRequest());
+    EXPECT_FALSE(saved.ok);
+    EXPECT_EQ(saved.message,
+              "'a'$'\\n''b'$'\\033': Couldn't save the job: No such file or directory.  Nothing "
+              "was written.");
+}
+
 }  // namespace
