@@ -63,25 +63,32 @@ std::string ShownKey(const std::string& key)
     return quoted == key ? "\"" + key + "\"" : quoted;
 }
 
+// At most this many unknown keys are named; the others are counted.
+constexpr std::size_t kUnknownKeysNamed = 5;
+
 // The keys of `table` that the format does not know, named in full
 // ("left.inclued"), with the line of the first.
 bool FindUnknownKeys(const toml::table& table, const std::string& prefix,
                      bool (*known)(const std::string&), JobError& error)
 {
-    std::vector<std::string> unknown;
+    std::vector<std::string> named;
+    std::size_t unknown = 0;
     for (auto&& [key, node] : table) {
         if (known(std::string(key.str())))
             continue;
-        if (unknown.empty())
+        if (unknown == 0)
             error.line = LineOf(node);
-        unknown.push_back(ShownKey(prefix + std::string(key.str())));
+        if (++unknown <= kUnknownKeysNamed)
+            named.push_back(ShownKey(prefix + std::string(key.str())));
     }
-    if (unknown.empty())
+    if (unknown == 0)
         return false;
-    error.what = unknown.size() == 1 ? "Unknown key " : "Unknown keys ";
-    for (std::size_t i = 0; i < unknown.size(); ++i)
-        error.what += (i == 0 ? "" : ", ") + unknown[i];
-    error.what += unknown.size() == 1 ? ".  Check its spelling." : ".  Check their spelling.";
+    error.what = unknown == 1 ? "Unknown key " : "Unknown keys ";
+    for (std::size_t i = 0; i < named.size(); ++i)
+        error.what += (i == 0 ? "" : ", ") + named[i];
+    if (unknown > named.size())
+        error.what += " and " + std::to_string(unknown - named.size()) + " more";
+    error.what += unknown == 1 ? ".  Check its spelling." : ".  Check their spelling.";
     return true;
 }
 

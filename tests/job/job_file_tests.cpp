@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -489,5 +490,47 @@ TEST_F(JobFileTest, FailedSaveQuotesTheJobsName)
               "'a'$'\\n''b'$'\\033': Couldn't save the job: No such file or directory.  Nothing "
               "was written.");
 }
+
+// --- many unknown keys ------------------------------------------------------
+
+struct UnknownKeys : plaitwork_test::NamedCase<UnknownKeys> {
+    int count;
+    std::string named;  // after "Unknown key"
+};
+
+class UnknownKeysTest : public ::testing::TestWithParam<UnknownKeys> {};
+
+// The first few are named, the others counted: a job of 100000 misspelt
+// keys gave a message of 1.5 MB on one line.
+TEST_P(UnknownKeysTest, FirstFewAreNamedTheOthersCounted)
+{
+    std::string text = "format = 1\n";
+    for (int i = 0; i < GetParam().count; ++i) {
+        char key[16];
+        std::snprintf(key, sizeof key, "k%05d", i);
+        text += std::string(key) + "=1\n";
+    }
+    ASSERT_LE(text.size() + sizeof kSides, kJobFileSizeLimit);
+    const JobReadResult read = ParseJob(text + kSides, "job", "/jobs");
+    EXPECT_FALSE(read.ok);
+    EXPECT_EQ(read.message, "job, line 2: Unknown key" + GetParam().named);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnknownKeysTest,
+    ::testing::Values(
+        UnknownKeys{{"Five"},
+                    5,
+                    "s \"k00000\", \"k00001\", \"k00002\", \"k00003\", \"k00004\".  Check their "
+                    "spelling."},
+        UnknownKeys{{"Six"},
+                    6,
+                    "s \"k00000\", \"k00001\", \"k00002\", \"k00003\", \"k00004\" and 1 more.  "
+                    "Check their spelling."},
+        UnknownKeys{{"AHundredThousand"},
+                    100000,
+                    "s \"k00000\", \"k00001\", \"k00002\", \"k00003\", \"k00004\" and 99995 "
+                    "more.  Check their spelling."}),
+    plaitwork_test::CaseName<UnknownKeys>);
 
 }  // namespace
