@@ -100,7 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "<l1\n>\n<l2\n>\n<l3\n>\n<l4\n>\n<\n>\n"},
         OverrideCase{{"FileReplacesTheJobsFile"},
                      {"--right-file", "jobs/data/left.txt", "--right-skip", "3"},
-                     "l1\nl1\nl2\n\n"}),
+                     "l1\nl1\nl2\n\n"},
+        OverrideCase{{"LeftStripNewlines"}, {"--left-strip-newlines"}, "l1r1\nl2r2\nl3r3\nl4\n"},
+        OverrideCase{{"RightStripNewlines"}, {"--right-strip-newlines"}, "l1\nr1l2\nr2l3\nr3l4\n"}),
     plaitwork_test::CaseName<OverrideCase>);
 
 TEST_F(CliJobTest, CountForASideWithoutAFileIsAUsageError)
