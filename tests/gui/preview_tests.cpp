@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/frame.h>
 #include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -442,5 +444,68 @@ TEST_F(PreviewWindowTest, ClosesWithTheDialog)
     EXPECT_FALSE(preview);
     EXPECT_FALSE(IsTopLevelWindow(address));
 }
+
+// --- where a long line's shown part ends -------------------------------------
+
+// A row whose pieces come from alternating origins, the piece lengths given,
+// the last one followed by a line end when lineEnd is set.
+struct CutCase : NamedCase<CutCase> {
+    std::vector<std::size_t> pieces;
+    bool lineEnd;
+    bool marked;  // the row ends in the mark with its length
+};
+
+class PreviewViewCutTest : public ::testing::TestWithParam<CutCase> {
+protected:
+    void SetUp() override
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "preview view");
+        m_view = new PreviewView(m_frame, wxID_ANY);
+    }
+    void TearDown() override { EXPECT_TRUE(DestroyAndWait(m_frame)); }
+
+    wxFrame* m_frame = nullptr;
+    PreviewView* m_view = nullptr;
+};
+
+TEST_P(PreviewViewCutTest, ALineLongerThanItsShownPartIsMarked)
+{
+    PreviewResult result;
+    std::string line;
+    for (std::size_t i = 0; i < GetParam().pieces.size(); ++i) {
+        const std::string bytes(GetParam().pieces[i], static_cast<char>('a' + i));
+        line += bytes;
+        result.pieces.push_back(
+            {i % 2 == 0 ? OutputOrigin::LeftFile : OutputOrigin::RightFile, bytes});
+    }
+    if (GetParam().lineEnd) {
+        result.pieces.back().bytes += '\n';
+        result.lineEnds = 1;
+    }
+    m_view->ShowLines(result);
+
+    wxString expected = "1 " + line.substr(0, PreviewView::kShownChars);
+    if (GetParam().lineEnd)
+        expected += kMark;
+    if (GetParam().marked)
+        expected += " " + PreviewView::LongLineMark(line.size());
+    if (GetParam().lineEnd)
+        expected += "\n";
+    EXPECT_EQ(m_view->Text().utf8_string(), expected.utf8_string());
+}
+
+// kShownChars is 400.
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreviewViewCutTest,
+    ::testing::Values(
+        // The shown part ends where a piece ends; the pieces after it are
+        // not shown at all, and only the mark tells of them.
+        CutCase{{"CutOnAPieceBoundary"}, {100, 100, 100, 100, 100, 100}, false, true},
+        CutCase{{"CutOnAPieceBoundaryThenALineEnd"}, {100, 100, 100, 100, 100, 100}, true, true},
+        CutCase{{"CutOnTheBoundaryOfAPieceAfterALongOne"}, {350, 50, 1}, false, true},
+        CutCase{{"CutInsideAPiece"}, {150, 300}, false, true},
+        CutCase{{"WholeLineOfExactlyTheShownLength"}, {100, 100, 100, 100}, false, false},
+        CutCase{{"WholeLineOfExactlyTheShownLengthThenALineEnd"}, {200, 200}, true, false}),
+    CaseName<CutCase>);
 
 }  // namespace
