@@ -1,0 +1,171 @@
+// The preview's thread on its own (PreviewWorker): a result already stored,
+// its event not yet handled, is never handed out once a newer request or
+// Drop() has superseded it.  The events are counted, not handled, and the
+// engine's read call is swapped for one that can be held, so that a newer
+// request is kept from finishing while the test asks for a result.
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <wx/event.h>
+
+#include "dialog/preview_worker.h"
+#include "merge/merge_preview.h"
+#include "merge/system_calls.h"
+#include "tests/gui/gui_test_support.h"
+#include "tests/named_case.h"
+
+using namespace plaitwork_test;
+
+namespace {
+
+constexpr std::size_t kLineLimit = 10;
+
+// The owner of a worker that counts the events queued to it and handles
+// none: a stored result waits as it does while the GUI thread is busy.
+class QueuedEvents : public wxEvtHandler {
+public:
+    void QueueEvent(wxEvent* event) override
+    {
+        delete event;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_count;
+        }
+        m_queued.notify_all();
+    }
+
+    // Waits until `count` events have been queued; false after ten seconds
+    // without them (the worker is stuck).
+    bool WaitFor(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_queued.wait_for(lock, std::chrono::seconds(10), [&] { return m_count >= count; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_queued;
+    int m_count = 0;
+};
+
+// The engine's read call, held while the gate is shut.  Installed before a
+// worker starts and taken away after it ends, so that no read runs while
+// the pointer changes.
+class ReadGate {
+public:
+    ReadGate() : m_saved(SystemCalls().read)
+    {
+        s_gate = this;
+        SystemCalls().read = HeldRead;
+    }
+    ~ReadGate()
+    {
+        SystemCalls().read = m_saved;
+        s_gate = nullptr;
+    }
+    ReadGate(const ReadGate&) = delete;
+    ReadGate& operator=(const ReadGate&) = delete;
+
+    void Shut() { Set(false); }
+    void Open() { Set(true); }
+
+private:
+    void Set(bool open)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = open;
+        }
+        m_changed.notify_all();
+    }
+
+    static ssize_t HeldRead(int fd, void* buffer, std::size_t count)
+    {
+        {
+            std::unique_lock<std::mutex> lock(s_gate->m_mutex);
+            s_gate->m_changed.wait(lock, [] { return s_gate->m_open; });
+        }
+        return s_gate->m_saved(fd, buffer, count);
+    }
+
+    static ReadGate* s_gate;
+    decltype(EngineSystemCalls::read) m_saved;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = true;
+};
+
+ReadGate* ReadGate::s_gate = nullptr;
+
+// Opens the gate when it goes, before the worker declared ahead of it
+// waits for its thread, whatever ended the test.
+struct OpenOnExit {
+    ReadGate& gate;
+    ~OpenOnExit() { gate.Open(); }
+};
+
+MergeRequest LeftFile(const wxString& path)
+{
+    MergeRequest request;
+    request.left.fromFile = true;
+    request.left.fileName = path.utf8_string();
+    return request;
+}
+
+enum class Supersede { ByDrop, ByANewerRequest };
+
+struct SupersedeCase : NamedCase<SupersedeCase> {
+    Supersede how;
+};
+
+class PreviewWorkerTest : public ::testing::TestWithParam<SupersedeCase> {};
+
+TEST_P(PreviewWorkerTest, AStoredResultIsNotHandedOutOnceSuperseded)
+{
+    TempDir files;
+    const MergeRequest first = LeftFile(files.WriteFile("first.txt", "first\n"));
+    const MergeRequest second = LeftFile(files.WriteFile("second.txt", "second\n"));
+    ReadGate gate;
+    QueuedEvents events;
+    PreviewWorker worker(&events, kLineLimit);
+    OpenOnExit opener{gate};
+
+    worker.Request(first);
+    ASSERT_TRUE(events.WaitFor(1)) << "the first result was not stored";
+    // The first result is stored and its event waits.  Now it is
+    // superseded, and the newest request cannot finish while the gate is
+    // shut.
+    gate.Shut();
+    if (GetParam().how == Supersede::ByDrop)
+        worker.Drop();
+    else
+        worker.Request(second);
+    EXPECT_FALSE(worker.Take().has_value()) << "the superseded first result was handed out";
+    EXPECT_EQ(worker.Delivered(), 0u);
+
+    // The newest request is answered once its read goes on.
+    if (GetParam().how == Supersede::ByDrop)
+        worker.Request(second);
+    gate.Open();
+    ASSERT_TRUE(events.WaitFor(2)) << "the second result was not stored";
+    const std::optional<PreviewWorker::Outcome> taken = worker.Take();
+    ASSERT_TRUE(taken.has_value());
+    EXPECT_EQ(taken->failure, "");
+    EXPECT_EQ(taken->result.Bytes(), PreviewMerge(second, kLineLimit).Bytes());
+    EXPECT_EQ(taken->result.Bytes().rfind("second\n", 0), 0u);
+    EXPECT_EQ(worker.Delivered(), 1u);
+    EXPECT_FALSE(worker.Busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PreviewWorkerTest,
+                         ::testing::Values(SupersedeCase{{"Drop"}, Supersede::ByDrop},
+                                           SupersedeCase{{"NewerRequest"},
+                                                         Supersede::ByANewerRequest}),
+                         CaseName<SupersedeCase>);
+
+}  // namespace
