@@ -6,7 +6,8 @@
 #   build       compiler, CMake, wxWidgets 3.2, CLI11, toml++, libacl and libattr
 #   test        build, plus GoogleTest, Xvfb, the X tools and the
 #               accessibility tools (AT-SPI, a session bus) the GUI tests use,
-#               rsvg-convert (icon tests) and man (manual page tests)
+#               rsvg-convert (icon tests), man (manual page tests) and
+#               ccache (a second run builds in seconds)
 #   package     build, plus CPack's and Debian's packaging tools, lintian
 #               and the desktop file, AppStream and manual page checkers,
 #               shared-mime-info and xdg-utils (the job file type)
@@ -20,7 +21,7 @@ set -eu
 build_packages="build-essential cmake pkg-config libwxgtk3.2-dev libcli11-dev libtomlplusplus-dev
     libacl1-dev libattr1-dev"
 test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-utils libx11-dev
-    dbus-bin at-spi2-core python3-pyatspi librsvg2-bin man-db groff-base"
+    dbus-bin at-spi2-core python3-pyatspi librsvg2-bin man-db groff-base ccache"
 package_packages="$test_packages dpkg-dev file fakeroot lintian desktop-file-utils appstream
     shared-mime-info xdg-utils libfile-mimeinfo-perl"
 screenshot_packages="$build_packages xvfb xauth xdotool x11-utils imagemagick"

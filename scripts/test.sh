@@ -1,12 +1,15 @@
 #!/bin/sh
 # test.sh: installs what the tests need, then runs each phase in turn:
 # everything built in build-test/ with warnings as errors and every test run
-# in parallel (the GUI tests each on a private Xvfb display when there is no
-# display); the non-GUI code with AddressSanitizer and UndefinedBehaviorSanitizer
-# in build-asan/; and with ThreadSanitizer in build-tsan/.  scripts/build_trees.sh
-# holds the settings of the trees.  A failing phase does not stop the later
-# ones: every failure is listed at the end, and the exit status is non-zero
-# if any phase failed.
+# in parallel (the GUI tests on one shared Xvfb display when there is no
+# display, those that need their own on one each); the non-GUI code with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/; the merge
+# and command-line tests with ThreadSanitizer in build-tsan/; and the merge
+# tests with the portable line-end scanner in build-portable/.
+# scripts/build_trees.sh holds the settings of the trees.  A failing phase
+# does not stop the later ones: every failure is listed at the end, and the
+# exit status is non-zero if any phase failed.  Each phase's time is
+# printed at the end.
 set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,20 +20,36 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 test_jobs=$(( $(nproc) * 2 ))
 
 failed=""
-# run_phase NAME COMMAND...: runs one phase and notes it when it fails.
+timings=""
+# run_phase NAME COMMAND...: runs one phase, notes its time, and notes it
+# when it fails.
 run_phase() {
     name=$1
     shift
     echo "test.sh: phase $name"
-    if ! "$@"; then
+    started=$(date +%s)
+    if "$@"; then
+        result=passed
+    else
+        result=FAILED
         echo "test.sh: phase $name FAILED" >&2
         failed="$failed $name"
     fi
+    timings="$timings$(printf '  %-16s %5d s  %s' "$name" $(($(date +%s) - started)) "$result")
+"
 }
 
-# A tree's tests run only when it built.
+# A tree's tests run only when it built.  Without a display, the GUI tests
+# share one Xvfb server, but for those that need one of their own
+# (tests/gui/with_display.sh).
 build_and_ctest() {
-    build_tree "$1" && ctest --test-dir "$root/$1" --output-on-failure -j "$test_jobs"
+    build_tree "$1" || return 1
+    if [ -z "${DISPLAY:-}" ] && [ "$1" = build-test ]; then
+        "$root/tests/gui/with_display.sh" --shared \
+            ctest --test-dir "$root/$1" --output-on-failure -j "$test_jobs"
+    else
+        ctest --test-dir "$root/$1" --output-on-failure -j "$test_jobs"
+    fi
 }
 
 # Each test binary runs once, whole: ThreadSanitizer takes long to start,
@@ -60,6 +79,7 @@ build_and_run_portable() {
     build_tree build-portable && "$root/build-portable/bin/plaitwork_merge_tests" --gtest_brief=1
 }
 
+all_started=$(date +%s)
 "$root/scripts/install-deps.sh" test || exit 1
 
 run_phase build-test build_and_ctest build-test
@@ -67,6 +87,8 @@ run_phase build-asan build_and_ctest build-asan
 run_phase build-tsan build_and_run_tsan
 run_phase build-portable build_and_run_portable
 
+printf 'test.sh: time of each phase (building and testing)\n%s  %-16s %5d s\n' \
+    "$timings" "in all" $(($(date +%s) - all_started))
 if [ -n "$failed" ]; then
     echo "test.sh: failed phases:$failed" >&2
     exit 1

@@ -383,7 +383,10 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliIgnoredSignalTest,
 
 struct DescriptorCase {
     std::string name;
-    std::string command;  // run by sh in the test's folder; $CLI is the program
+    // Run by sh in the test's folder; $CLI is the program.  Descriptor 3 is
+    // closed or opened by the command itself, whatever the test runner left
+    // open there.
+    std::string command;
     int exitStatus;
     std::string err;
     std::string written;  // the file the merge went to, "" when none did
@@ -422,17 +425,18 @@ const std::string kMerged6 = "Files merged successsfully.  6 total lines written
 INSTANTIATE_TEST_SUITE_P(
     Descriptors, CliDescriptorNameTest,
     ::testing::Values(
-        DescriptorCase{"OutputNotOpen",
-                       "exec \"$CLI\" --left-file left.txt --right-file right.txt -o /dev/fd/3", 1,
-                       kProgram + "/dev/fd/3: Couldn't open the output file: Bad file descriptor\n",
-                       ""},
+        DescriptorCase{
+            "OutputNotOpen",
+            "exec \"$CLI\" --left-file left.txt --right-file right.txt -o /dev/fd/3 3>&-", 1,
+            kProgram + "/dev/fd/3: Couldn't open the output file: Bad file descriptor\n", ""},
         DescriptorCase{
             "OutputInProcNotOpen",
-            "exec \"$CLI\" --left-file left.txt --right-file right.txt -o /proc/self/fd/3", 1,
+            "exec \"$CLI\" --left-file left.txt --right-file right.txt -o /proc/self/fd/3 3>&-", 1,
             kProgram + "/proc/self/fd/3: Couldn't open the output file: Bad file descriptor\n", ""},
         DescriptorCase{
-            "InputNotOpen", "exec \"$CLI\" --left-file left.txt --right-file /dev/fd/3 -o out.txt",
-            1, kProgram + "/dev/fd/3: Couldn't open the right file: Bad file descriptor\n", ""},
+            "InputNotOpen",
+            "exec \"$CLI\" --left-file left.txt --right-file /dev/fd/3 -o out.txt 3>&-", 1,
+            kProgram + "/dev/fd/3: Couldn't open the right file: Bad file descriptor\n", ""},
         DescriptorCase{"OutputOpenedByTheShell",
                        "exec \"$CLI\" --left-file left.txt --right-file right.txt -o /dev/fd/3 "
                        "3>new.txt",

@@ -1,11 +1,26 @@
 #!/bin/sh
 # with_display.sh COMMAND [ARGS...]
+# with_display.sh --shared COMMAND [ARGS...]
 #
 # Runs the command on the current X display, or on a private Xvfb server
 # of its own when there is none (headless machines, CI).  Xvfb picks a free
 # display number itself (-displayfd), so any number of these can run side
 # by side, as the tests do under ctest -j.
+#
+# With --shared, the command (scripts/test.sh's ctest) runs with one Xvfb
+# server started for it, named in PLAITWORK_SHARED_DISPLAY: every test under
+# it that does not set PLAITWORK_OWN_DISPLAY=1 then runs on that server
+# instead of starting one of its own, which takes about a second a test.
+# The tests that press keys through XTest or use the clipboard set
+# PLAITWORK_OWN_DISPLAY=1 (tests/gui/CMakeLists.txt): on a shared server,
+# another test's window could take the focus or the clipboard from them.
 set -eu
+
+shared=""
+if [ "${1:-}" = "--shared" ]; then
+    shared=1
+    shift
+fi
 
 # No accessibility bus: it only adds warnings and delays under Xvfb.
 NO_AT_BRIDGE=1
@@ -20,6 +35,11 @@ config_home=$(mktemp -d)
 XDG_CONFIG_HOME=$config_home
 export XDG_CONFIG_HOME
 
+if [ -z "${DISPLAY:-}" ] && [ -z "$shared" ] && [ -n "${PLAITWORK_SHARED_DISPLAY:-}" ] \
+    && [ "${PLAITWORK_OWN_DISPLAY:-}" != 1 ]; then
+    DISPLAY=$PLAITWORK_SHARED_DISPLAY
+    export DISPLAY
+fi
 if [ -n "${DISPLAY:-}" ]; then
     status=0
     "$@" || status=$?
@@ -61,8 +81,13 @@ until grep -q '^[0-9][0-9]*$' "$scratch/display" 2>/dev/null; do
     sleep 0.05
     tries=$((tries - 1))
 done
-DISPLAY=:$(cat "$scratch/display")
-export DISPLAY
+if [ -n "$shared" ]; then
+    PLAITWORK_SHARED_DISPLAY=:$(cat "$scratch/display")
+    export PLAITWORK_SHARED_DISPLAY
+else
+    DISPLAY=:$(cat "$scratch/display")
+    export DISPLAY
+fi
 
 status=0
 "$@" || status=$?
