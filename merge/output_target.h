@@ -1,4 +1,6 @@
-// Where a merge writes its output.
+// Where a merge writes its output.  docs/output-file.md says the same for
+// users: what is replaced, what is written in place, and what is left
+// behind in which case.
 //
 // The output is opened through the kernel's own path walk, so that the
 // kernel decides which symbolic links may be followed (fs.protected_symlinks

@@ -15,7 +15,7 @@
 #   - every frame of the packaged plaitwork.ico decodes to the drawing
 #     through wxWidgets (the icon tests of plaitwork_gui_tests, built in
 #     build/ when missing).
-# Takes about two minutes beyond the package build; see the README.
+# Takes about two minutes beyond the package build; see tests/README.md.
 set -eu
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -40,7 +40,7 @@ else
 fi
 echo "testing $deb"
 
-# lintian: errors fail; warnings are listed in the README.
+# lintian: errors fail; warnings are listed in tests/README.md.
 if lintian --fail-on error "$deb" >"$work/lintian" 2>&1; then
     pass "lintian reports no error"
 else
