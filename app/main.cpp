@@ -5,7 +5,7 @@
 
 #include "app/plaitwork_app.h"
 #include "app/program_arguments.h"
-#include "merge/merge_engine.h"
+#include "replace/descriptor_names.h"
 
 wxIMPLEMENT_APP_NO_MAIN(PlaitworkApp);
 

@@ -19,6 +19,8 @@
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
 #include "merge/quoted_name.h"
+#include "replace/descriptor_names.h"
+#include "replace/system_calls.h"
 
 namespace {
 
@@ -41,16 +43,9 @@ MergeRequest WithStreamNames(MergeRequest request, const StandardStreams& stream
 // for a failure is at hand.
 int WritePrinted(const std::string& text, const char* what, bool stdoutClosed)
 {
-    int error = stdoutClosed ? EBADF : 0;
-    for (std::size_t done = 0; error == 0 && done < text.size();) {
-        const ssize_t put = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (put > 0)
-            done += static_cast<std::size_t>(put);
-        else if (put < 0 && errno != EINTR)
-            error = errno;
-        else if (put == 0)
-            error = ENOSPC;
-    }
+    const int error = stdoutClosed ? EBADF
+                                   : WriteWhole(STDOUT_FILENO, text.data(), text.size(),
+                                                text.size() + 1, [](std::size_t) { return true; });
     if (error == 0)
         return kExitMerged;
     std::cerr << "plaitwork-cli: " << kStandardOutput << ": Couldn't write the " << what << ": "
@@ -81,9 +76,12 @@ int main(int argc, char** argv)
     if (!command.runMerge)
         return command.exitStatus;
 
-    if (!command.saveJobFile.empty())
+    if (!command.saveJobFile.empty()) {
+        // The job's new file is removed on a signal as a merge's is.
+        RemoveUnfinishedOutputOnSignals();
         return SaveJobFromCommandLine(command.saveJobFile, command.request, command.quiet,
                                       std::cerr);
+    }
 
     command.streams.stdinClosed = closed.input;
     command.streams.stdoutClosed = closed.output;

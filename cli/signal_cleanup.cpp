@@ -5,7 +5,7 @@
 
 #include <signal.h>
 
-#include "merge/merge_engine.h"
+#include "replace/output_target.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <toml++/toml.h>
 
 #include "job/job_paths.h"
-#include "job/safe_write.h"
+#include "replace/whole_file.h"
 #include "merge/quoted_name.h"
 
 namespace {
@@ -528,10 +528,13 @@ JobWriteResult WriteJobFile(const std::string& path, const std::string& shownNam
                          + "  Nothing was written.";
         return result;
     }
-    if (const int error = WriteFileWhole(path, text)) {
+    const WholeFileResult written = WriteFileWhole(path, text);
+    if (written.error != 0) {
         result.ok = false;
-        result.message = QuotedName(shownName) + ": Couldn't save the job: " + std::strerror(error)
-                         + ".  Nothing was written.";
+        result.message = QuotedName(shownName) + ": Couldn't save the job: "
+                         + std::strerror(written.error)
+                         + (written.incomplete ? ".  The job file is incomplete."
+                                               : ".  Nothing was written.");
     }
     return result;
 }

@@ -32,7 +32,7 @@
 #include "merge/line_scanner.h"
 #include "merge/progress_tracker.h"
 #include "merge/slack_buffer.h"
-#include "merge/system_calls.h"
+#include "replace/system_calls.h"
 
 // The copy of line pairs (FdLineReader::CopyLinePairs): two cursors, one
 // per input, and the place in the writer's buffer.  Each pair is a line

@@ -11,11 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "merge/descriptor_names.h"
-#include "merge/file_identity.h"
+#include "replace/descriptor_names.h"
+#include "replace/file_identity.h"
 #include "merge/line_readers.h"
 #include "merge/merge_core.h"
-#include "merge/output_target.h"
+#include "replace/output_target.h"
 #include "merge/output_writers.h"
 
 namespace {

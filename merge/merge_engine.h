@@ -112,17 +112,4 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
 std::int64_t MergeStreams(const MergeRequest& request, std::istream* left, std::istream* right,
                           std::ostream& out);
 
-// Notes which descriptors the process was started with.  From then on a
-// name such as /dev/fd/N or /proc/self/fd/N, as an input or the output, is
-// refused (EBADF, "Bad file descriptor") unless N was one of them: any other
-// N is a descriptor the program opened itself, such as an input.  Call it
-// first thing in main(), before anything is opened; without it, such names
-// are opened as any other.
-void NoteDescriptorsOpenAtStart();
-
-// Removes the new file of a merge under way, if there is one.  Only
-// async-signal-safe calls, so a signal handler may call it before the
-// program ends; the engine installs no handler itself.
-void RemoveUnfinishedOutput() noexcept;
-
 #endif

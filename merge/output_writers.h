@@ -28,7 +28,7 @@
 #include "merge/output_origin.h"
 #include "merge/progress_tracker.h"
 #include "merge/slack_buffer.h"
-#include "merge/system_calls.h"
+#include "replace/system_calls.h"
 #include "merge/writer_thread.h"
 
 // Writes a file descriptor through one fixed buffer.  With a tracker, each

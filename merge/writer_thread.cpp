@@ -7,7 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include "merge/system_calls.h"
+#include "replace/system_calls.h"
 
 WriterThread::WriterThread(int fd, std::size_t bufferSize, std::size_t pieceSize)
     : fd_(fd), pieceSize_(pieceSize)

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
 
-#include "merge/system_calls.h"
+#include "replace/system_calls.h"
 #include "tests/gui/gui_test_support.h"
 
 using namespace plaitwork_test;

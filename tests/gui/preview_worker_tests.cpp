@@ -15,7 +15,7 @@
 
 #include "dialog/preview_worker.h"
 #include "merge/merge_preview.h"
-#include "merge/system_calls.h"
+#include "replace/system_calls.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/named_case.h"
 

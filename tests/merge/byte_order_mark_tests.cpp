@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "merge/merge_engine.h"
-#include "merge/system_calls.h"
+#include "replace/system_calls.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/named_case.h"
 

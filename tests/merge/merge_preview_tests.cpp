@@ -18,7 +18,7 @@
 
 #include "merge/line_readers.h"
 #include "merge/merge_preview.h"
-#include "merge/system_calls.h"
+#include "replace/system_calls.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/named_case.h"
 

@@ -20,7 +20,7 @@
 
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
-#include "merge/system_calls.h"
+#include "replace/system_calls.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/merge/output_folder.h"
 #include "tests/named_case.h"

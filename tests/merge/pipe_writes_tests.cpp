@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "merge/output_writers.h"
-#include "merge/system_calls.h"
+#include "replace/system_calls.h"
 #include "tests/merge/fd_writer_mix.h"
 
 namespace {

@@ -38,17 +38,13 @@
 #ifndef PLAITWORK_OUTPUT_TARGET_H
 #define PLAITWORK_OUTPUT_TARGET_H
 
-#ifndef PLAITWORK_MERGE_INTERNAL
-#error "merge/output_target.h is internal to the merge engine; include merge/merge_engine.h"
-#endif
-
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include "merge/file_identity.h"
+#include "replace/file_identity.h"
 
 class OutputTarget {
 public:
@@ -120,5 +116,10 @@ private:
     bool placeholder_ = false;  // base_ is an empty file made through a dangling link
     struct stat placeholderInfo_ = {};
 };
+
+// Removes the new file of a merge or a job being saved, if there is one.  Only
+// async-signal-safe calls, so a signal handler may call it before the
+// program ends; the engine installs no handler itself.
+void RemoveUnfinishedOutput() noexcept;
 
 #endif

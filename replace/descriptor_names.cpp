@@ -1,4 +1,4 @@
-#include "merge/descriptor_names.h"
+#include "replace/descriptor_names.h"
 
 #include <atomic>
 #include <cstring>
@@ -7,8 +7,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
-
-#include "merge/merge_engine.h"
 
 namespace {
 

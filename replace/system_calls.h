@@ -6,10 +6,6 @@
 #ifndef PLAITWORK_SYSTEM_CALLS_H
 #define PLAITWORK_SYSTEM_CALLS_H
 
-#ifndef PLAITWORK_MERGE_INTERNAL
-#error "merge/system_calls.h is internal to the merge engine; include merge/merge_engine.h"
-#endif
-
 #include <cerrno>
 #include <cstddef>
 

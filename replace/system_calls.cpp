@@ -1,4 +1,4 @@
-#include "merge/system_calls.h"
+#include "replace/system_calls.h"
 
 #include <cerrno>
 

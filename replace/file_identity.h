@@ -3,10 +3,6 @@
 #ifndef PLAITWORK_FILE_IDENTITY_H
 #define PLAITWORK_FILE_IDENTITY_H
 
-#ifndef PLAITWORK_MERGE_INTERNAL
-#error "merge/file_identity.h is internal to the merge engine; include merge/merge_engine.h"
-#endif
-
 #include <optional>
 
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "merge/output_target.h"
+#include "replace/output_target.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,8 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "merge/descriptor_names.h"
-#include "merge/system_calls.h"
+#include "replace/descriptor_names.h"
+#include "replace/system_calls.h"
 
 namespace {
 

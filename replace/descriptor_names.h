@@ -10,11 +10,15 @@
 #ifndef PLAITWORK_DESCRIPTOR_NAMES_H
 #define PLAITWORK_DESCRIPTOR_NAMES_H
 
-#ifndef PLAITWORK_MERGE_INTERNAL
-#error "merge/descriptor_names.h is internal to the merge engine; include merge/merge_engine.h"
-#endif
-
 #include <string>
+
+// Notes which descriptors the process was started with.  From then on a
+// name such as /dev/fd/N or /proc/self/fd/N, as an input or the output, is
+// refused (EBADF, "Bad file descriptor") unless N was one of them: any other
+// N is a descriptor the program opened itself, such as an input.  Call it
+// first thing in main(), before anything is opened; without it, such names
+// are opened as any other.
+void NoteDescriptorsOpenAtStart();
 
 // The descriptor `name` stands for, or -1 for any other name.
 int DescriptorNamed(const std::string& name);

@@ -1,0 +1,34 @@
+#include "replace/whole_file.h"
+
+#include <cerrno>
+#include <cstddef>
+
+#include <unistd.h>
+
+#include "replace/output_target.h"
+#include "replace/system_calls.h"
+
+WholeFileResult WriteFileWhole(const std::string& path, const std::string& bytes)
+{
+    WholeFileResult result;
+    OutputTarget target;
+    if ((result.error = target.Open(path)) != 0) {
+        // Open's one failure that is not an errno: the file is an input,
+        // which only a merge has.
+        if (result.error < 0)
+            result.error = EINVAL;
+        return result;
+    }
+    result.error = WriteWhole(target.fd(), bytes.data(), bytes.size(), bytes.size() + 1,
+                              [](std::size_t) { return true; });
+    if (result.error == 0 && !target.inPlace() && ::fsync(target.fd()) != 0)
+        result.error = errno;
+    if (result.error != 0) {
+        result.incomplete = target.inPlace();
+        target.Discard();
+        return result;
+    }
+    result.error = target.Finish();
+    result.incomplete = result.error != 0 && target.inPlace();
+    return result;
+}

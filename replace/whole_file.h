@@ -1,0 +1,26 @@
+// Writing a small file, such as a saved job, whole: through OutputTarget,
+// as the merge writes its output.
+#ifndef PLAITWORK_REPLACE_WHOLE_FILE_H
+#define PLAITWORK_REPLACE_WHOLE_FILE_H
+
+#include <string>
+
+struct WholeFileResult {
+    int error = 0;            // 0, or the errno of the step that failed
+    bool incomplete = false;  // written in place and failed part way
+};
+
+// Puts `bytes` in the file at `path`: a new file that takes the old one's
+// place once it is written, with the old one's owner, group, mode, ACL and
+// attributes, through a link to it, and with no other name left behind;
+// written in place where OutputTarget writes in place (another user's
+// file, a file with more than one hard link).  On a failure the file is as
+// it was, unless `incomplete` says otherwise.
+//
+// Unlike the merge's output, the new file is flushed to the disk (fsync)
+// before it takes the old one's place: a job is small, saved now and then,
+// and is the user's only record of their settings, while a merge's output
+// can be large and made again from its inputs.
+WholeFileResult WriteFileWhole(const std::string& path, const std::string& bytes);
+
+#endif

@@ -1,0 +1,224 @@
+// Saving a job replaces the file as the merge replaces its output: a link
+// stays a link, the file keeps its mode, ACL and attributes, is never
+// readable by others while it is written, and a failure or a signal part
+// way leaves the old job and no other file.
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <system_error>
+
+#include <acl/libacl.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/acl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "job/job_file.h"
+#include "replace/output_target.h"
+#include "replace/system_calls.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kOld[] = "# an old job\n";
+
+// What the injected calls saw and do.
+struct SaveFaults {
+    int writeError = 0;           // fail every write with this errno
+    bool signalAtWrite = false;   // run the signal handler's clean-up at the first write
+    bool noUnnamedFiles = false;  // O_TMPFILE is refused, as on NFS or vfat
+    mode_t modeWhileWritten = 0;  // the new file's mode at its first write
+};
+SaveFaults g_faults;
+
+ssize_t WatchedWrite(int fd, const void* buffer, std::size_t count)
+{
+    struct stat info;
+    if (g_faults.modeWhileWritten == 0 && ::fstat(fd, &info) == 0)
+        g_faults.modeWhileWritten = info.st_mode & 07777;
+    if (g_faults.signalAtWrite)
+        RemoveUnfinishedOutput();
+    if (g_faults.writeError) {
+        errno = g_faults.writeError;
+        return -1;
+    }
+    return ::write(fd, buffer, count);
+}
+
+int WatchedOpenAt(int folder, const char* name, int flags, mode_t mode)
+{
+    if (g_faults.noUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return ::openat(folder, name, flags, mode);
+}
+
+class JobSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "plaitwork-job-save-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        g_faults = SaveFaults();
+        saved_ = SystemCalls();
+        SystemCalls().write = WatchedWrite;
+        SystemCalls().openat = WatchedOpenAt;
+    }
+
+    void TearDown() override
+    {
+        SystemCalls() = saved_;
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
+
+    std::string ReadBack(const std::string& name) const
+    {
+        std::ifstream file(PathOf(name), std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    void WriteText(const std::string& name, const std::string& text) const
+    {
+        std::ofstream file(PathOf(name), std::ios::binary | std::ios::trunc);
+        file << text;
+        ASSERT_TRUE(file.good());
+    }
+
+    std::set<std::string> Names() const
+    {
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    JobWriteResult Save(const std::string& name)
+    {
+        MergeRequest request;
+        request.left.fromFile = true;
+        request.left.fileName = PathOf("in.txt");
+        return WriteJobFile(PathOf(name), name, request);
+    }
+
+    fs::path dir_;
+    EngineSystemCalls saved_;
+};
+
+TEST_F(JobSaveTest, ThroughALinkTheLinkStaysAndItsFileIsReplaced)
+{
+    WriteText("real.plaitwork", kOld);
+    fs::create_symlink("real.plaitwork", dir_ / "link.plaitwork");
+
+    ASSERT_TRUE(Save("link.plaitwork").ok);
+
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.plaitwork"));
+    EXPECT_NE(ReadBack("real.plaitwork"), kOld);
+    EXPECT_NE(ReadBack("real.plaitwork").find("[left]"), std::string::npos);
+    EXPECT_EQ(Names(), (std::set<std::string>{"real.plaitwork", "link.plaitwork"}));
+}
+
+// A private job stays private, also while the new one is written: the new
+// file is readable by its owner alone until it has the old one's mode.
+TEST_F(JobSaveTest, PrivateJobIsNeverReadableByOthers)
+{
+    WriteText("job.plaitwork", kOld);
+    ASSERT_EQ(::chmod(PathOf("job.plaitwork").c_str(), 0600), 0);
+    const mode_t saved = ::umask(0);
+
+    const JobWriteResult result = Save("job.plaitwork");
+    ::umask(saved);
+
+    ASSERT_TRUE(result.ok) << result.message;
+    EXPECT_EQ(g_faults.modeWhileWritten & 077, 0u) << std::oct << g_faults.modeWhileWritten;
+    struct stat info;
+    ASSERT_EQ(::stat(PathOf("job.plaitwork").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_NE(ReadBack("job.plaitwork"), kOld);
+}
+
+TEST_F(JobSaveTest, AclAndExtendedAttributeAreKept)
+{
+    WriteText("job.plaitwork", kOld);
+    const std::string path = PathOf("job.plaitwork");
+    acl_t acl = acl_from_text("u::rw-,u:1234:r--,g::r--,m::r--,o::---");
+    ASSERT_NE(acl, nullptr);
+    const bool hasAcl = acl_set_file(path.c_str(), ACL_TYPE_ACCESS, acl) == 0;
+    acl_free(acl);
+    const std::string value = "kept";
+    const bool hasAttribute =
+        ::setxattr(path.c_str(), "user.plaitwork.note", value.data(), value.size(), 0) == 0;
+    if (!hasAcl || !hasAttribute)
+        GTEST_SKIP() << "the file system of " << dir_ << " takes no ACLs or user.* attributes";
+    acl_t before = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+
+    ASSERT_TRUE(Save("job.plaitwork").ok);
+
+    acl_t after = acl_get_file(path.c_str(), ACL_TYPE_ACCESS);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(acl_cmp(before, after), 0);
+    acl_free(before);
+    acl_free(after);
+    char got[16] = {};
+    const ssize_t n = ::getxattr(path.c_str(), "user.plaitwork.note", got, sizeof got);
+    EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), value);
+    EXPECT_NE(ReadBack("job.plaitwork"), kOld);
+}
+
+// A full disk, or a signal whose handler removes the unfinished file, part
+// way through the new job: with the new file unnamed and with it named
+// (where the file system has no unnamed files), the old job is kept and
+// nothing else is left.
+TEST_F(JobSaveTest, FailureOrSignalPartWayKeepsTheOldJobAndLeavesNothing)
+{
+    struct Row {
+        const char* name;
+        int writeError;
+        bool signal;
+    };
+    for (const Row row : {Row{"full disk", ENOSPC, false}, Row{"signal", 0, true}}) {
+        for (const bool named : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (named ? ", named new file" : ", unnamed"));
+            WriteText("job.plaitwork", kOld);
+            g_faults = SaveFaults();
+            g_faults.writeError = row.writeError;
+            g_faults.signalAtWrite = row.signal;
+            g_faults.noUnnamedFiles = named;
+
+            const JobWriteResult result = Save("job.plaitwork");
+
+            if (row.writeError) {
+                EXPECT_FALSE(result.ok);
+                EXPECT_EQ(result.message,
+                          "job.plaitwork: Couldn't save the job: No space left "
+                          "on device.  Nothing was written.");
+                EXPECT_EQ(ReadBack("job.plaitwork"), kOld);
+            } else if (named) {
+                // The handler removed the named new file; the program, had
+                // it ended there, would have left the old job alone.
+                EXPECT_FALSE(result.ok);
+                EXPECT_EQ(ReadBack("job.plaitwork"), kOld);
+            } else {
+                // Nothing to remove: an unnamed file is gone with the program.
+                EXPECT_TRUE(result.ok) << result.message;
+                EXPECT_NE(ReadBack("job.plaitwork"), kOld);
+            }
+            EXPECT_EQ(Names(), (std::set<std::string>{"job.plaitwork"}));
+        }
+    }
+}
+
+}  // namespace
