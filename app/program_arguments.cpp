@@ -21,6 +21,19 @@ const char kUsage[] =
     "\n"
     "plaitwork-cli does the same merge without a window.\n";
 
+// The toolkit's options (GTK's and GDK's) that take a value as the next
+// argument unless it is given as --option=value.  GTK takes them, and
+// their values, out of the arguments before the program sees the rest.
+bool ToolkitOptionWithValue(const char* argument)
+{
+    for (const char* option : {"--display", "--class", "--name", "--gtk-module", "--gtk-debug",
+                               "--gtk-no-debug", "--gdk-debug", "--gdk-no-debug"}) {
+        if (std::strcmp(argument, option) == 0)
+            return true;
+    }
+    return false;
+}
+
 bool Written(std::ostream& out)
 {
     out.flush();
@@ -42,7 +55,11 @@ std::optional<int> PrintOnlyArguments(int argc, const char* const* argv, std::os
             out << "plaitwork " << PLAITWORK_VERSION << '\n';
             return Written(out) ? 0 : 1;
         }
-        // Other options are the toolkit's (--display, --class ...).
+        // Other options are the toolkit's (--display :1, --class NAME ...).
+        if (ToolkitOptionWithValue(argv[i])) {
+            ++i;
+            continue;
+        }
         if (argv[i][0] != '-' && ++files > 1) {
             err << "plaitwork: Give one job file at most.\n"
                 << "Run with --help for more information.\n";

@@ -113,6 +113,8 @@ run_case "no arguments"
 jobs=$(mktemp -d)
 printf 'format = 1\noutput = "out.txt"\n[left]\nfile = "in.txt"\n[right]\n' >"$jobs/weekly.plaitwork"
 run_case "with a job file" "$jobs/weekly.plaitwork"
+# The toolkit's own options and their values are not job files.
+run_case "with --display and a job file" --display "$DISPLAY" "$jobs/weekly.plaitwork"
 rm -rf "$jobs"
 run_without_icon
 echo "all process checks passed"
