@@ -25,25 +25,35 @@
 # those targets are built.
 
 build_tree() {
+    # The test trees keep line tables only (-g1): enough for a backtrace or a
+    # sanitizer's report to name files and lines, and a third less to
+    # compile than full debug information.  The sanitizer trees also
+    # optimize less (-O1, as the sanitizers' documents advise), which
+    # compiles faster still.
+    tested="-O2 -g1 -DNDEBUG"
+    sanitized="-O1 -g1 -DNDEBUG"
     # The sanitizer and scanner trees: no benchmarks, no manual pages.
     lean="-DPLAITWORK_BUILD_GUI=OFF -DPLAITWORK_BUILD_TESTS=ON -DPLAITWORK_BUILD_BENCH=OFF
-        -DPLAITWORK_BUILD_MAN=OFF -DPLAITWORK_WERROR=ON"
+        -DPLAITWORK_BUILD_MAN=OFF -DPLAITWORK_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo"
     targets=${build_targets:-}
     case "$1" in
         build)
             set -- "$1" -DPLAITWORK_BUILD_GUI=ON -DPLAITWORK_BUILD_TESTS=OFF ;;
         build-test)
-            set -- "$1" -DPLAITWORK_BUILD_GUI=ON -DPLAITWORK_BUILD_TESTS=ON -DPLAITWORK_WERROR=ON ;;
+            set -- "$1" -DPLAITWORK_BUILD_GUI=ON -DPLAITWORK_BUILD_TESTS=ON -DPLAITWORK_WERROR=ON \
+                -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$tested" ;;
         build-asan)
             # shellcheck disable=SC2086
-            set -- "$1" $lean -DPLAITWORK_SANITIZE=ON ;;
+            set -- "$1" $lean -DPLAITWORK_SANITIZE=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitized" ;;
         build-tsan)
             # shellcheck disable=SC2086
-            set -- "$1" $lean -DPLAITWORK_SANITIZE=thread
+            set -- "$1" $lean -DPLAITWORK_SANITIZE=thread \
+                "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$sanitized"
             targets=${targets:-"--target plaitwork_merge_tests plaitwork_cli_tests"} ;;
         build-portable)
             # shellcheck disable=SC2086
-            set -- "$1" $lean -DPLAITWORK_PORTABLE_SCANNER=ON
+            set -- "$1" $lean -DPLAITWORK_PORTABLE_SCANNER=ON \
+                "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$tested"
             targets=${targets:-"--target plaitwork_merge_tests"} ;;
         *)
             echo "build_trees.sh: unknown build tree '$1'" >&2

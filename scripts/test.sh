@@ -57,18 +57,28 @@ build_and_ctest() {
 # race it reports fails the run.
 build_and_run_tsan() {
     build_tree build-tsan || return 1
-    status=0
     # Left to the other trees: the signal tables (ThreadSanitizer delays a
     # signal to the program under test until its next intercepted call,
     # which once held a signal row for minutes) and the carriage return at
-    # each place, which merges the same few files thousands of times, once
-    # per scanner variant: run whole in one process here, it kept the merge
-    # tests going for over nine minutes at load 5.  Neither tests a thread
-    # of its own; the writer thread's tests all run here.
-    for tests in plaitwork_merge_tests plaitwork_cli_tests; do
-        TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" "$root/build-tsan/bin/$tests" \
-            --gtest_brief=1 --gtest_filter='-Signals/*:Runs/FileAndStreamAgreeAtEachPlace.*' \
-            || status=1
+    # each place, which merges the same few files hundreds of times, once
+    # per scanner variant.  Neither tests a thread of its own; the writer
+    # thread's tests all run here.  The merge tests run in two halves side
+    # by side, beside the command-line tests: each program is busy on one
+    # core, and ThreadSanitizer makes it slow.
+    filter='-Signals/*:Runs/FileAndStreamAgreeAtEachPlace.*'
+    pids=""
+    for shard in 0 1; do
+        GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard \
+            TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
+            "$root/build-tsan/bin/plaitwork_merge_tests" --gtest_brief=1 --gtest_filter="$filter" &
+        pids="$pids $!"
+    done
+    TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
+        "$root/build-tsan/bin/plaitwork_cli_tests" --gtest_brief=1 --gtest_filter="$filter" &
+    pids="$pids $!"
+    status=0
+    for pid in $pids; do
+        wait "$pid" || status=1
     done
     return $status
 }

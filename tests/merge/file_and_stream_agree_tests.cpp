@@ -192,7 +192,15 @@ protected:
     std::size_t readBufferSize_ = kReaderBuffer;
 };
 
-TEST_F(FileAndStreamAgree, OnRandomInputsAndRequests)
+// The heaviest tests run in four parts, each a test of its own, so that
+// they run side by side: each part makes the same inputs from the same
+// seed as the whole would, and merges a quarter of them.
+class FileAndStreamAgreeInParts : public FileAndStreamAgree,
+                                  public ::testing::WithParamInterface<int> {};
+
+constexpr int kParts = 4;
+
+TEST_P(FileAndStreamAgreeInParts, OnRandomInputsAndRequests)
 {
     std::mt19937 rng(20261215);
     std::uniform_int_distribution<int> shape(0, 2);
@@ -206,6 +214,8 @@ TEST_F(FileAndStreamAgree, OnRandomInputsAndRequests)
         request.right.fileName = dir_ + "/right";
         const std::string left = RandomInput(rng);
         const std::string right = RandomInput(rng);
+        if (round % kParts != GetParam())
+            continue;
         ExpectSameResult(request, left, right, "round " + std::to_string(round));
     }
 }
@@ -243,7 +253,7 @@ std::string Lines(std::mt19937& rng, std::size_t bytes, int maxLength, bool with
     return text;
 }
 
-TEST_F(FileAndStreamAgree, BlocksOfEverySizeAcrossTheBufferEdges)
+TEST_P(FileAndStreamAgreeInParts, BlocksOfEverySizeAcrossTheBufferEdges)
 {
     struct Shape {
         const char* name;
@@ -256,11 +266,14 @@ TEST_F(FileAndStreamAgree, BlocksOfEverySizeAcrossTheBufferEdges)
         {"lines around 64 bytes", 130, true},
         {"lines of a few KiB", 5000, true},
     };
+    static_assert(sizeof shapes / sizeof shapes[0] == kParts, "a part for each shape");
     std::mt19937 rng(4409);
     for (const Shape& shape : shapes) {
         // Somewhat over two buffers, so that each edge falls in a block.
         std::string left = Lines(rng, 2 * kReaderBuffer + 3000, shape.maxLength, shape.withNul);
         const std::string right = Lines(rng, kReaderBuffer / 2, shape.maxLength, shape.withNul);
+        if (&shape - shapes != GetParam())
+            continue;
         for (int include : {4, 5, 63, 64, 65, 1000, 100000}) {
             for (bool finalNewline : {true, false}) {
                 const std::string input = finalNewline ? left : left.substr(0, left.size() - 1);
@@ -276,7 +289,7 @@ TEST_F(FileAndStreamAgree, BlocksOfEverySizeAcrossTheBufferEdges)
 // are short and plain; a line of more than 64 bytes with its newline, a
 // CR LF end, the edge of either buffer, a full output buffer and the end of
 // either input each hand one cycle back to the line-by-line path.
-TEST_F(FileAndStreamAgree, LinePairsAroundEveryPlaceWhereThePairsStop)
+TEST_P(FileAndStreamAgreeInParts, LinePairsAroundEveryPlaceWhereThePairsStop)
 {
     std::mt19937 rng(2612);
     std::uniform_int_distribution<int> percent(0, 99);
@@ -292,6 +305,7 @@ TEST_F(FileAndStreamAgree, LinePairsAroundEveryPlaceWhereThePairsStop)
         {"short lines, some CR LF", 20, 5, false},
         {"lines up to 200 bytes, some CR LF", 200, 2, true},
     };
+    static_assert(sizeof shapes / sizeof shapes[0] == kParts, "a part for each shape");
     for (const Shape& shape : shapes) {
         std::string left = Lines(rng, 2 * kReaderBuffer + 777, shape.maxLength, shape.withNul);
         for (std::size_t at = left.find('\n'); at != std::string::npos;
@@ -301,6 +315,8 @@ TEST_F(FileAndStreamAgree, LinePairsAroundEveryPlaceWhereThePairsStop)
             }
         }
         const std::string right = Lines(rng, 3 * kReaderBuffer / 2, shape.maxLength, false);
+        if (&shape - shapes != GetParam())
+            continue;
         for (bool finalNewline : {true, false}) {
             const std::string input = finalNewline ? left : left.substr(0, left.size() - 1);
             // The left input ends first, and then the right one does.
@@ -312,6 +328,11 @@ TEST_F(FileAndStreamAgree, LinePairsAroundEveryPlaceWhereThePairsStop)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, FileAndStreamAgreeInParts, ::testing::Range(0, kParts),
+                         [](const ::testing::TestParamInfo<int>& part) {
+                             return "Part" + std::to_string(part.param + 1);
+                         });
 
 // A CR at each place in the first 64-byte blocks and around the buffer's
 // edge, as a CR LF line end or alone before whatever follows.  Each row

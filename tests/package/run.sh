@@ -168,10 +168,12 @@ PLAITWORK_EMPTY_DIR=$work/empty \
       || fail "plaitwork from the unpacked root"
 
 # The packaged icon file, frame by frame, through wxWidgets.
-cmake -S "$root" -B "$root/build" -DPLAITWORK_BUILD_GUI=ON -DPLAITWORK_BUILD_TESTS=ON >/dev/null
-cmake --build "$root/build" -j "$(nproc)" --target plaitwork_gui_tests >/dev/null
+# The GUI tests of scripts/test.sh's tree: already built when .ci/run has
+# run test.sh first, so this costs nothing then.
+. "$root/scripts/build_trees.sh"
+build_targets="--target plaitwork_gui_tests" build_tree build-test >/dev/null
 if PLAITWORK_ICON_FILE=$usr/share/plaitwork/plaitwork.ico "$root/tests/gui/with_display.sh" \
-        "$root/build/bin/plaitwork_gui_tests" \
+        "$root/build-test/bin/plaitwork_gui_tests" \
         --gtest_filter='IconFileTest.EveryFrame*:IconFileTest.LoadedAsOneIcon*' >"$work/icon" 2>&1; then
     pass "every frame of the packaged plaitwork.ico is the drawing"
 else
