@@ -52,35 +52,56 @@ build_and_ctest() {
     fi
 }
 
-# Each test binary runs once, whole: ThreadSanitizer takes long to start,
-# and one process per test (as ctest runs them) would take minutes.  Any
-# race it reports fails the run.
-build_and_run_tsan() {
-    build_tree build-tsan || return 1
-    # Left to the other trees: the signal tables (ThreadSanitizer delays a
-    # signal to the program under test until its next intercepted call,
-    # which once held a signal row for minutes) and the carriage return at
-    # each place, which merges the same few files hundreds of times, once
-    # per scanner variant.  Neither tests a thread of its own; the writer
-    # thread's tests all run here.  The merge tests run in two halves side
-    # by side, beside the command-line tests: each program is busy on one
-    # core, and ThreadSanitizer makes it slow.
-    filter='-Signals/*:Runs/FileAndStreamAgreeAtEachPlace.*'
-    pids=""
-    for shard in 0 1; do
-        GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=$shard \
-            TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
-            "$root/build-tsan/bin/plaitwork_merge_tests" --gtest_brief=1 --gtest_filter="$filter" &
+# The sanitized test programs run whole, side by side, rather than one
+# process per test as ctest runs them: a sanitized process takes a moment to
+# start, which over eight hundred tests took longer than the tests.  Each
+# program's own output names a failing test.  `run_whole TREE FILTER
+# PROGRAM SHARDS...` runs PROGRAM once per shard and waits for all.
+run_whole() {
+    tree=$1 filter=$2 program=$3
+    shift 3
+    shards=$#
+    for shard in "$@"; do
+        GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard \
+            timeout 1800 "$root/$tree/bin/$program" --gtest_brief=1 --gtest_filter="$filter" &
         pids="$pids $!"
     done
-    TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
-        "$root/build-tsan/bin/plaitwork_cli_tests" --gtest_brief=1 --gtest_filter="$filter" &
-    pids="$pids $!"
+}
+
+wait_all() {
     status=0
     for pid in $pids; do
         wait "$pid" || status=1
     done
+    pids=""
     return $status
+}
+
+# Any race ThreadSanitizer reports fails the run.
+build_and_run_tsan() {
+    build_tree build-tsan || return 1
+    # Left to the other trees: the signal tables (ThreadSanitizer delays a
+    # signal to the program under test until its next intercepted call,
+    # which can hold a signal row for minutes) and the carriage return at
+    # each place, which merges the same few files hundreds of times, once
+    # per scanner variant.  Neither tests a thread of its own; the writer
+    # thread's tests all run here.
+    filter='-Signals/*:Runs/FileAndStreamAgreeAtEachPlace.*'
+    TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}"
+    export TSAN_OPTIONS
+    pids=""
+    run_whole build-tsan "$filter" plaitwork_merge_tests 0 1
+    run_whole build-tsan "$filter" plaitwork_cli_tests 0
+    wait_all
+}
+
+build_and_run_asan() {
+    build_tree build-asan || return 1
+    pids=""
+    run_whole build-asan '*' plaitwork_merge_tests 0 1
+    run_whole build-asan '*' plaitwork_cli_tests 0
+    run_whole build-asan '*' plaitwork_job_tests 0
+    wait_all
 }
 
 # The engine with only its portable line-end scanner, as a build for a
@@ -93,7 +114,7 @@ all_started=$(date +%s)
 "$root/scripts/install-deps.sh" test || exit 1
 
 run_phase build-test build_and_ctest build-test
-run_phase build-asan build_and_ctest build-asan
+run_phase build-asan build_and_run_asan
 run_phase build-tsan build_and_run_tsan
 run_phase build-portable build_and_run_portable
 
