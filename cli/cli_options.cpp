@@ -202,83 +202,72 @@ bool IsFlag(const CLI::Option& option)
     return option.get_expected_max() == 0;
 }
 
-// The command line spelled out for the parser: each option that takes a
-// value as its name followed by exactly its value, wherever and however it
-// was given ("--name=", "--name=value", "--name value", "-nvalue", "-n
-// value", "-qn value").  The parser takes the argument after an option as
-// its value whatever it looks like, but would read "--name=" as "--name"
-// and then take the next argument; spelled out, nothing depends on the
-// parser's treatment of "=".  A flag given "=..." is an error: `error`
-// says so, naming the flag.  Names the program does not know, and
-// everything from "--" on, are passed on as they are for the parser to
-// report.
-struct SpelledOut {
+// What the parser is given, and whether --job is among the options.
+struct PrePassed {
     std::vector<std::string> args;
-    std::string error;
+    std::string error;  // a usage error found here, else empty
+    bool job = false;
 };
 
-SpelledOut SpellOut(const CLI::App& app, int argc, const char* const* argv)
+// CLI11 2.1, the version Debian 12 ships, has two defects that the parse
+// must not meet: it reads "--name=" (an empty value) as "--name" and takes
+// the next argument as the value, and it accepts "--flag=value" for a flag.
+// So "--name=" is handed on as "--name" and "", and a flag given "=" is
+// refused here, naming it ("-q=" too).  Everything else goes to the parser
+// as it is.  The pass also notes whether --job is given, so that the counts
+// may go without a file (LetCountsGoWithAJob) in the one parse; to tell an
+// option from the value of the one before it, it skips the values.
+PrePassed AroundCli11Defects(const CLI::App& app, int argc, const char* const* argv)
 {
-    SpelledOut result;
+    PrePassed result;
     std::vector<std::string>& args = result.args;
-    // The value of an option that ends its argument is the next argument.
-    const auto takeNext = [&](int& i) {
-        if (i + 1 < argc)
-            args.emplace_back(argv[++i]);
-    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--") {
             args.insert(args.end(), argv + i, argv + argc);
             break;
         }
-        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+        const bool longOption = arg.size() > 2 && arg.compare(0, 2, "--") == 0;
+        const bool shortOptions = !longOption && arg.size() > 1 && arg[0] == '-';
+        bool valueFollows = false;
+        if (longOption) {
             const std::size_t equals = arg.find('=');
             const std::string name = arg.substr(0, equals);
             const CLI::Option* option = app.get_option_no_throw(name);
-            if (option == nullptr) {
-                args.push_back(arg);
-            } else if (IsFlag(*option)) {
-                if (equals != std::string::npos) {
+            if (option != nullptr) {
+                result.job = result.job || name == "--job";
+                if (IsFlag(*option) && equals != std::string::npos) {
                     result.error = name + " takes no value";
                     return result;
                 }
-                args.push_back(name);
-            } else {
-                args.push_back(name);
-                if (equals != std::string::npos)
-                    args.push_back(arg.substr(equals + 1));
-                else
-                    takeNext(i);
+                if (equals == arg.size() - 1) {
+                    args.push_back(name);
+                    args.emplace_back();
+                    continue;
+                }
+                valueFollows = !IsFlag(*option) && equals == std::string::npos;
             }
-        } else if (arg.size() > 1 && arg[0] == '-' && arg[1] != '-') {
-            // A cluster of short options: the first one that takes a value
-            // takes the rest of the cluster, or the next argument when it
-            // ends the cluster.
+        } else if (shortOptions) {
+            // A cluster: flags, then at most one option that takes the
+            // rest of the cluster, or the next argument when it ends it.
             for (std::size_t k = 1; k < arg.size(); ++k) {
                 const std::string name = std::string("-") + arg[k];
                 const CLI::Option* option = app.get_option_no_throw(name);
-                if (option == nullptr) {
-                    args.push_back("-" + arg.substr(k));
+                if (option == nullptr)
+                    break;
+                if (!IsFlag(*option)) {
+                    valueFollows = k + 1 == arg.size();
                     break;
                 }
-                args.push_back(name);
-                if (IsFlag(*option)) {
-                    if (k + 1 < arg.size() && arg[k + 1] == '=') {
-                        result.error = name + " takes no value";
-                        return result;
-                    }
-                    continue;
+                if (k + 1 < arg.size() && arg[k + 1] == '=') {
+                    result.error = name + " takes no value";
+                    return result;
                 }
-                if (k + 1 < arg.size())
-                    args.push_back(arg.substr(k + 1));
-                else
-                    takeNext(i);
-                break;
             }
-        } else {
-            args.push_back(arg);
         }
+        args.push_back(arg);
+        if (valueFollows && i + 1 < argc)
+            args.emplace_back(argv[++i]);
     }
     return result;
 }
@@ -339,24 +328,20 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
         ->type_name("FILE")
         ->group("Jobs");
 
-    const SpelledOut args = SpellOut(app, argc, argv);
+    const PrePassed args = AroundCli11Defects(app, argc, argv);
     if (!args.error.empty())
         return UsageError(err, args.error);
-    std::vector<const char*> spelledOut = {argc > 0 ? argv[0] : kProgram};
+    std::vector<const char*> given = {argc > 0 ? argv[0] : kProgram};
     for (const std::string& arg : args.args)
-        spelledOut.push_back(arg.c_str());
+        given.push_back(arg.c_str());
+    if (args.job) {
+        LetCountsGoWithAJob(left);
+        LetCountsGoWithAJob(right);
+    }
 
     CliCommand printed;
     try {
-        try {
-            app.parse(static_cast<int>(spelledOut.size()), spelledOut.data());
-        } catch (const CLI::RequiresError&) {
-            if (job->count() == 0)
-                throw;
-            LetCountsGoWithAJob(left);
-            LetCountsGoWithAJob(right);
-            app.parse(static_cast<int>(spelledOut.size()), spelledOut.data());
-        }
+        app.parse(static_cast<int>(given.size()), given.data());
     } catch (const CLI::ParseError& e) {
         // --help and --version end the parse the same way as an error,
         // with the exit code for success; CLI11 prints their text.

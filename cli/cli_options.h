@@ -12,6 +12,7 @@
 // Exit statuses of plaitwork-cli.
 enum CliExitStatus : int {
     kExitMerged = 0,      // the output was written
+    kExitJobSaved = 0,    // --save-job saved the job, and nothing was merged
     kExitFileFailed = 1,  // a file could not be opened, read or written
     kExitUsage = 2,       // a usage error or a failed check
 };

@@ -68,5 +68,5 @@ int SaveJobFromCommandLine(const std::string& path, const MergeRequest& request,
     }
     if (!quiet)
         err << "Job saved in " << QuotedName(path) << ".  Nothing was merged.\n";
-    return kExitMerged;
+    return kExitJobSaved;
 }
