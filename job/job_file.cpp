@@ -4,15 +4,17 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <toml++/toml.h>
+#include <unistd.h>
 
 #include "job/job_paths.h"
-#include "replace/whole_file.h"
 #include "merge/quoted_name.h"
+#include "replace/whole_file.h"
 
 namespace {
 
@@ -431,26 +433,69 @@ JobReadResult ParseJob(std::string_view text, const std::string& shownName,
 
 JobReadResult ReadJobFile(const std::string& path, const std::string& shownName)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const auto couldNot = [&](const char* what, int error) {
+        JobReadResult result =
+            Failed(shownName, {0, std::string(what) + std::strerror(error) + "."});
+        result.couldNotRead = true;
+        return result;
+    };
+    // Looked at before it is opened for reading: a FIFO would wait for a
+    // writer, and a device such as /dev/zero never ends.
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return couldNot("Couldn't open the job: ", errno);
+    struct stat info;
+    if (::fstat(fd, &info) != 0) {
         const int error = errno;
-        JobReadResult result = Failed(
-            shownName, {0, std::string("Couldn't open the job: ") + std::strerror(error) + "."});
+        ::close(fd);
+        return couldNot("Couldn't open the job: ", error);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        // A folder is reported as reading it would report it.
+        if (S_ISDIR(info.st_mode))
+            return couldNot("Couldn't read the job: ", EISDIR);
+        JobReadResult result =
+            Failed(shownName, {0, "This is not a Plaitwork job: it is not a regular file."});
         result.couldNotRead = true;
         return result;
     }
+    // The same file, now for reading.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    int input;
+    do {
+        input = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (input < 0 && errno == EINTR);
+    if (input < 0 && errno == ENOENT) {  // no /proc: by name, still never waiting
+        do {
+            input = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        } while (input < 0 && errno == EINTR);
+    }
+    const int openError = errno;
+    ::close(fd);
+    if (input < 0)
+        return couldNot("Couldn't open the job: ", openError);
     // One byte beyond the limit tells a file that is too large, without
     // reading all of it.
     std::string text(kJobFileSizeLimit + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad()) {
-        const int error = errno;
-        JobReadResult result = Failed(
-            shownName, {0, std::string("Couldn't read the job: ") + std::strerror(error) + "."});
-        result.couldNotRead = true;
-        return result;
+    std::size_t got = 0;
+    while (got < text.size()) {
+        const ssize_t n = ::read(input, text.data() + got, text.size() - got);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            const int error = errno;
+            ::close(input);
+            return couldNot("Couldn't read the job: ", error);
+        }
     }
-    text.resize(static_cast<std::size_t>(file.gcount()));
+    ::close(input);
+    text.resize(got);
     return ParseJob(text, shownName, FolderOf(path));
 }
 
@@ -531,10 +576,9 @@ JobWriteResult WriteJobFile(const std::string& path, const std::string& shownNam
     const WholeFileResult written = WriteFileWhole(path, text);
     if (written.error != 0) {
         result.ok = false;
-        result.message = QuotedName(shownName) + ": Couldn't save the job: "
-                         + std::strerror(written.error)
-                         + (written.incomplete ? ".  The job file is incomplete."
-                                               : ".  Nothing was written.");
+        result.message =
+            QuotedName(shownName) + ": Couldn't save the job: " + std::strerror(written.error)
+            + (written.incomplete ? ".  The job file is incomplete." : ".  Nothing was written.");
     }
     return result;
 }

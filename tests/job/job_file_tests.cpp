@@ -166,6 +166,30 @@ TEST_F(JobFileTest, FailedSaveLeavesTheOldFileAndNoNewOne)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+// A job is looked at before it is opened for reading: a FIFO with no
+// writer and a device that never ends are refused at once, a folder as
+// before.
+TEST_F(JobFileTest, JobThatIsNotARegularFileIsRefusedWithoutReadingIt)
+{
+    ASSERT_EQ(::mkfifo(PathOf("fifo.plaitwork").c_str(), 0600), 0);
+    fs::create_directories(dir_ / "folder.plaitwork");
+    const struct {
+        std::string path;
+        std::string message;
+    } rows[] = {
+        {PathOf("fifo.plaitwork"), "job: This is not a Plaitwork job: it is not a regular file."},
+        {"/dev/zero", "job: This is not a Plaitwork job: it is not a regular file."},
+        {PathOf("folder.plaitwork"), "job: Couldn't read the job: Is a directory."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        const JobReadResult result = ReadJobFile(row.path, "job");
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.couldNotRead);
+        EXPECT_EQ(result.message, row.message);
+    }
+}
+
 TEST_F(JobFileTest, ReplacedJobKeepsItsPermissions)
 {
     WriteText("job.plaitwork", "old");
