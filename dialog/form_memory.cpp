@@ -5,6 +5,7 @@
 // missing or damaged store gives the empty form and an unwritable one only
 // loses the memory: neither shows a message.
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 #include <wx/radiobut.h>
 #include <wx/sstream.h>
 #include <wx/textctrl.h>
@@ -19,6 +21,7 @@
 #include <wx/wfstream.h>
 
 #include "dialog/plaitwork_dialog.h"
+#include "replace/whole_file.h"
 
 namespace {
 
@@ -138,8 +141,10 @@ void Plaitwork::StoreForm() const
     const wxFileName path(m_formStorePath);
     if (!wxFileName::Mkdir(path.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
         return;
-    wxFileConfig store(wxEmptyString, wxEmptyString, m_formStorePath, wxEmptyString,
-                       wxCONFIG_USE_LOCAL_FILE);
+    // Made afresh, not read from the file there: a damaged store is
+    // replaced by a good one rather than carried on from close to close.
+    wxStringInputStream nothing(wxEmptyString);
+    wxFileConfig store(nothing);
     // wxFileConfig would expand $VARIABLES in values as it reads them.
     store.SetExpandEnvVars(false);
     store.Write("/version", kStoreVersion);
@@ -150,5 +155,12 @@ void Plaitwork::StoreForm() const
         store.Write(key, control->GetValue() ? 1L : 0L);
     for (const auto& [key, side] : fields.modes)
         store.Write(key, side->fileRadio->GetValue() ? 1L : 0L);
-    store.Flush();
+    wxMemoryOutputStream bytes;
+    if (!store.Save(bytes))
+        return;
+    std::string text(bytes.GetSize(), '\0');
+    bytes.CopyTo(text.data(), text.size());
+    // Replaced as every file Plaitwork writes is: whole or not at all, and
+    // a folder or other non-file in its place is left alone.
+    WriteFileWhole(std::string(m_formStorePath.fn_str()), text);
 }

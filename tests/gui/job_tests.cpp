@@ -13,8 +13,10 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
+#include <wx/dir.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
@@ -353,6 +355,38 @@ TEST_F(RememberedFormTest, EveryFieldComesBackAsTypedEvenWhatFailsACheck)
     EXPECT_EQ(FormValues(third), empty);
     EXPECT_TRUE(dialogs.Shown().empty());
     DestroyAndWait(third);
+}
+
+// A damaged store, or a folder where it should be, starts with the empty
+// form; the next close writes a good store over the damaged one, and leaves
+// the folder alone with nothing stray beside it.
+TEST_F(RememberedFormTest, DamagedStoreIsReplacedAtTheNextClose)
+{
+    const wxString store = Plaitwork::FormStorePath();
+    ASSERT_TRUE(
+        wxFileName::Mkdir(m_config.Path() + "/plaitwork", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    std::string junk;
+    for (int i = 0; i < 4096; ++i)
+        junk += static_cast<char>((i * 7919 + 13) % 256);
+    std::ofstream(store.fn_str(), std::ios::binary | std::ios::trunc) << junk;
+    Plaitwork* first = Start();
+    FindControl<wxTextCtrl>(first, P::ID_OUTPUT_FILE_TEXT)->SetValue("after the junk.txt");
+    Quit(first);
+    Plaitwork* second = Start();
+    EXPECT_EQ(FindControl<wxTextCtrl>(second, P::ID_OUTPUT_FILE_TEXT)->GetValue(),
+              "after the junk.txt");
+    DestroyAndWait(second);
+
+    ASSERT_TRUE(wxRemoveFile(store));
+    ASSERT_TRUE(wxFileName::Mkdir(store, wxS_DIR_DEFAULT));
+    Plaitwork* third = Start();
+    Quit(third);
+    EXPECT_TRUE(wxFileName::DirExists(store));
+    wxArrayString names;
+    wxDir::GetAllFiles(m_config.Path() + "/plaitwork", &names, wxEmptyString,
+                       wxDIR_FILES | wxDIR_HIDDEN);
+    EXPECT_TRUE(names.empty()) << names.size() << " stray files, the first "
+                               << (names.empty() ? wxString() : names[0]);
 }
 
 TEST_F(RememberedFormTest, UnwritableStoreCostsOnlyTheMemory)
