@@ -16,9 +16,10 @@
 
 wxIMPLEMENT_CLASS(PlaitworkApp, wxApp);
 
-wxBEGIN_EVENT_TABLE(PlaitworkApp, wxApp) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(PlaitworkApp, wxApp)
+wxEND_EVENT_TABLE()
 
-    bool PlaitworkApp::OnInit()
+bool PlaitworkApp::OnInit()
 {
     // The help viewer decodes pictures in help pages with these.  GTK reads
     // icon files through the image handlers as well, hence the ICO handler.
@@ -30,23 +31,19 @@ wxBEGIN_EVENT_TABLE(PlaitworkApp, wxApp) wxEND_EVENT_TABLE()
 
     // wxApp::OnInit is not called: main has answered --help and --version,
     // and a file name among the arguments is a job to open.
-    m_dialog =
+    // Not owned: the framework deletes it after it has been destroyed.
+    Plaitwork* dialog =
         new Plaitwork(nullptr, Plaitwork::ID_MAIN_DIALOG, "Plaitwork", wxDefaultPosition,
                       wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX);
-    m_dialog->RememberForm(Plaitwork::FormStorePath());
-    m_dialog->Show(true);
+    dialog->RememberForm(Plaitwork::FormStorePath());
+    dialog->Show(true);
     for (int i = 1; i < argc; ++i) {
         if (!argv[i].StartsWith("-")) {
-            m_dialog->OpenJob(argv[i]);
+            dialog->OpenJob(argv[i]);
             break;
         }
     }
     return true;
-}
-
-int PlaitworkApp::OnExit()
-{
-    return wxApp::OnExit();
 }
 
 void PlaitworkApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,

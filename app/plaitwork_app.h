@@ -6,26 +6,18 @@
 
 #include <wx/app.h>
 
-class Plaitwork;
-
 class PlaitworkApp : public wxApp {
     wxDECLARE_CLASS(PlaitworkApp);
     wxDECLARE_EVENT_TABLE();
 
 public:
     bool OnInit() override;
-    int OnExit() override;
 
     // Runs every event handler; an exception one throws becomes a message
     // box that says what failed, and the program goes on.  (The GUI thread
     // does no work on the user's files, so none is touched half way.)
     void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
                           wxEvent& event) const override;
-
-private:
-    // The main dialog; not owned: the framework deletes it after it has
-    // been destroyed.
-    Plaitwork* m_dialog = nullptr;
 };
 
 #endif

@@ -27,7 +27,6 @@ public:
     // Asks the merge to stop; it does within one progress interval, also
     // while it waits on an input that sends nothing.  Any thread.
     void Cancel() { m_cancel = true; }
-    bool CancelAsked() const { return m_cancel; }
 
     // Waits at most `wait` for the merge to end; true once it has.
     bool WaitFor(std::chrono::milliseconds wait);

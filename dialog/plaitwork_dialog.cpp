@@ -210,26 +210,27 @@ SideControls CreateSide(wxWindow* parent, wxSizer* sidesRow, const wxString& lab
 
 wxIMPLEMENT_DYNAMIC_CLASS(Plaitwork, wxDialog);
 
-wxBEGIN_EVENT_TABLE(Plaitwork, wxDialog) EVT_CLOSE(Plaitwork::OnCloseWindow)
+wxBEGIN_EVENT_TABLE(Plaitwork, wxDialog)
+    EVT_CLOSE(Plaitwork::OnCloseWindow)
     EVT_RADIOBUTTON(ID_LEFT_HEADER_FOOTER_RADIO, Plaitwork::OnLeftHeaderFooterSelected)
-        EVT_RADIOBUTTON(ID_LEFT_FILE_RADIO, Plaitwork::OnLeftFileSelected)
-            EVT_BUTTON(ID_LEFT_BROWSE_BUTTON, Plaitwork::OnLeftBrowseClick)
-                EVT_RADIOBUTTON(ID_RIGHT_HEADER_FOOTER_RADIO,
-                                Plaitwork::OnRightHeaderFooterSelected)
-                    EVT_RADIOBUTTON(ID_RIGHT_FILE_RADIO, Plaitwork::OnRightFileSelected)
-                        EVT_BUTTON(ID_RIGHT_BROWSE_BUTTON, Plaitwork::OnRightBrowseClick)
-                            EVT_BUTTON(ID_OUTPUT_BROWSE_BUTTON, Plaitwork::OnOutputBrowseClick)
-                                EVT_BUTTON(ID_GO_BUTTON, Plaitwork::OnGoClick)
-                                    EVT_BUTTON(ID_HELP_BUTTON, Plaitwork::OnHelpClick)
-                                        EVT_CHAR_HOOK(Plaitwork::OnHelpKey)
-                                            EVT_BUTTON(ID_PREVIEW_BUTTON, Plaitwork::OnPreviewClick)
+    EVT_RADIOBUTTON(ID_LEFT_FILE_RADIO, Plaitwork::OnLeftFileSelected)
+    EVT_BUTTON(ID_LEFT_BROWSE_BUTTON, Plaitwork::OnLeftBrowseClick)
+    EVT_RADIOBUTTON(ID_RIGHT_HEADER_FOOTER_RADIO, Plaitwork::OnRightHeaderFooterSelected)
+    EVT_RADIOBUTTON(ID_RIGHT_FILE_RADIO, Plaitwork::OnRightFileSelected)
+    EVT_BUTTON(ID_RIGHT_BROWSE_BUTTON, Plaitwork::OnRightBrowseClick)
+    EVT_BUTTON(ID_OUTPUT_BROWSE_BUTTON, Plaitwork::OnOutputBrowseClick)
+    EVT_BUTTON(ID_GO_BUTTON, Plaitwork::OnGoClick)
+    EVT_BUTTON(ID_HELP_BUTTON, Plaitwork::OnHelpClick)
+    EVT_CHAR_HOOK(Plaitwork::OnHelpKey)
+    EVT_BUTTON(ID_PREVIEW_BUTTON, Plaitwork::OnPreviewClick)
     // After the handlers above, which skip their events: any change of the
     // form brings an open preview up to date.
-    EVT_TEXT(wxID_ANY, Plaitwork::OnFormChanged) EVT_CHECKBOX(wxID_ANY, Plaitwork::OnFormChanged)
-        EVT_RADIOBUTTON(wxID_ANY, Plaitwork::OnFormChanged) wxEND_EVENT_TABLE()
+    EVT_TEXT(wxID_ANY, Plaitwork::OnFormChanged)
+    EVT_CHECKBOX(wxID_ANY, Plaitwork::OnFormChanged)
+        EVT_RADIOBUTTON(wxID_ANY, Plaitwork::OnFormChanged)
+wxEND_EVENT_TABLE()
 
-            Plaitwork::Plaitwork()
-{}
+Plaitwork::Plaitwork() {}
 
 Plaitwork::Plaitwork(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                      const wxSize& size, long style)

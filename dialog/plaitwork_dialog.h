@@ -102,7 +102,7 @@ public:
     void SetUpHelp();
 
     // Reads and checks the form; shows the failing check's message and
-    // returns false, or fills request and returns true (merge/go_handler.cpp).
+    // returns false, or fills request and returns true (dialog/go_handler.cpp).
     bool BuildMergeRequest(MergeRequest& request);
 
     // Jobs (dialog/job_buttons.cpp).  OpenJob reads a job file into the

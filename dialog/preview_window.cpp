@@ -70,11 +70,13 @@ wxRect MovedInto(wxRect r, const wxRect& area)
 
 }  // namespace
 
-wxBEGIN_EVENT_TABLE(PreviewWindow, wxFrame) EVT_TIMER(wxID_ANY, PreviewWindow::OnTimer)
+wxBEGIN_EVENT_TABLE(PreviewWindow, wxFrame)
+    EVT_TIMER(wxID_ANY, PreviewWindow::OnTimer)
     EVT_BUTTON(PreviewWindow::ID_PREVIEW_COPY_BUTTON, PreviewWindow::OnCopyClick)
-        EVT_CHAR_HOOK(PreviewWindow::OnCharHook) wxEND_EVENT_TABLE()
+    EVT_CHAR_HOOK(PreviewWindow::OnCharHook)
+wxEND_EVENT_TABLE()
 
-            PreviewWindow::PreviewWindow(wxWindow* owner, RequestReader readRequest)
+PreviewWindow::PreviewWindow(wxWindow* owner, RequestReader readRequest)
     : wxFrame(owner, wxID_ANY, _("Preview"), wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
       m_readRequest(std::move(readRequest)),

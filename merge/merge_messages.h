@@ -13,7 +13,7 @@ struct OutcomeMessage {
 
 // How a failure's text is given.
 enum class SystemReason {
-    Left,      // fixed texts only, as the dialog shows them
+    Omitted,   // fixed texts only, as the dialog shows them
     Appended,  // the system's reason follows the first sentence, as the
                // standard tools give it: "Couldn't open the left file: No such file or directory"
 };
@@ -23,6 +23,6 @@ enum class SystemReason {
 // QuotedName quotes it.  A failure part
 // way says what became of the output file.
 OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& outcome,
-                               SystemReason reason = SystemReason::Left);
+                               SystemReason reason = SystemReason::Omitted);
 
 #endif
