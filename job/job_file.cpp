@@ -577,7 +577,9 @@ JobWriteResult WriteJobFile(const std::string& path, const std::string& shownNam
     if (written.error != 0) {
         result.ok = false;
         result.message =
-            QuotedName(shownName) + ": Couldn't save the job: " + std::strerror(written.error)
+            QuotedName(shownName) + ": Couldn't save the job: "
+            + (written.notRegular ? std::string("it is not a regular file")
+                                  : std::string(std::strerror(written.error)))
             + (written.incomplete ? ".  The job file is incomplete." : ".  Nothing was written.");
     }
     return result;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstddef>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "replace/output_target.h"
@@ -11,6 +12,12 @@
 WholeFileResult WriteFileWhole(const std::string& path, const std::string& bytes)
 {
     WholeFileResult result;
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        result.notRegular = true;
+        result.error = EINVAL;
+        return result;
+    }
     OutputTarget target;
     if ((result.error = target.Open(path)) != 0) {
         // Open's one failure that is not an errno: the file is an input,

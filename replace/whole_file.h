@@ -8,14 +8,17 @@
 struct WholeFileResult {
     int error = 0;            // 0, or the errno of the step that failed
     bool incomplete = false;  // written in place and failed part way
+    bool notRegular = false;  // the name is a FIFO, a device or a socket: not written
 };
 
 // Puts `bytes` in the file at `path`: a new file that takes the old one's
 // place once it is written, with the old one's owner, group, mode, ACL and
 // attributes, through a link to it, and with no other name left behind;
 // written in place where OutputTarget writes in place (another user's
-// file, a file with more than one hard link).  On a failure the file is as
-// it was, unless `incomplete` says otherwise.
+// file, a file with more than one hard link).  A name that is a FIFO, a
+// device or a socket is left alone (`notRegular`): a small file is never
+// meant for one, and a FIFO would wait for a reader.  On a failure the file
+// is as it was, unless `incomplete` says otherwise.
 //
 // Unlike the merge's output, the new file is flushed to the disk (fsync)
 // before it takes the old one's place: a job is small, saved now and then,

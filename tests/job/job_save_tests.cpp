@@ -221,4 +221,23 @@ TEST_F(JobSaveTest, FailureOrSignalPartWayKeepsTheOldJobAndLeavesNothing)
     }
 }
 
+// A FIFO, or a device, where the job should go is left alone: nothing waits
+// for a reader, and nothing is written.
+TEST_F(JobSaveTest, NameThatIsNotARegularFileIsLeftAlone)
+{
+    ASSERT_EQ(::mkfifo(PathOf("fifo.plaitwork").c_str(), 0600), 0);
+    for (const std::string name : {"fifo.plaitwork", "null"}) {
+        SCOPED_TRACE(name);
+        MergeRequest request;
+        const std::string path = name == "null" ? "/dev/null" : PathOf(name);
+        const JobWriteResult result = WriteJobFile(path, name, request);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(
+            result.message,
+            name + ": Couldn't save the job: it is not a regular file.  Nothing was written.");
+    }
+    EXPECT_EQ(Names(), (std::set<std::string>{"fifo.plaitwork"}));
+    EXPECT_TRUE(fs::is_fifo(dir_ / "fifo.plaitwork"));
+}
+
 }  // namespace
