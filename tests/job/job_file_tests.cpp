@@ -11,46 +11,14 @@
 #include <sys/stat.h>
 
 #include "job/job_file.h"
+#include "tests/job/job_folder.h"
 #include "tests/named_case.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class JobFileTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "plaitwork-job-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::string ReadBack(const std::string& name) const
-    {
-        std::ifstream file(PathOf(name), std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    void WriteText(const std::string& name, const std::string& text) const
-    {
-        std::ofstream file(PathOf(name), std::ios::binary | std::ios::trunc);
-        file << text;
-        ASSERT_TRUE(file.good());
-    }
-
-    fs::path dir_;
-};
+using JobFileTest = plaitwork_test::JobFolderTest;
 
 // A request that sets every field of a mode away from its default.
 MergeRequest EverythingSet(const std::string& folder)

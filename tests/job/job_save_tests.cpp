@@ -22,6 +22,7 @@
 #include "job/job_file.h"
 #include "replace/output_target.h"
 #include "replace/system_calls.h"
+#include "tests/job/job_folder.h"
 
 namespace {
 
@@ -61,13 +62,11 @@ int WatchedOpenAt(int folder, const char* name, int flags, mode_t mode)
     return ::openat(folder, name, flags, mode);
 }
 
-class JobSaveTest : public ::testing::Test {
+class JobSaveTest : public plaitwork_test::JobFolderTest {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "plaitwork-job-save-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        JobFolderTest::SetUp();
         g_faults = SaveFaults();
         saved_ = SystemCalls();
         SystemCalls().write = WatchedWrite;
@@ -77,33 +76,7 @@ protected:
     void TearDown() override
     {
         SystemCalls() = saved_;
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
-
-    std::string ReadBack(const std::string& name) const
-    {
-        std::ifstream file(PathOf(name), std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
-    void WriteText(const std::string& name, const std::string& text) const
-    {
-        std::ofstream file(PathOf(name), std::ios::binary | std::ios::trunc);
-        file << text;
-        ASSERT_TRUE(file.good());
-    }
-
-    std::set<std::string> Names() const
-    {
-        std::set<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
-            names.insert(entry.path().filename().string());
-        return names;
+        JobFolderTest::TearDown();
     }
 
     JobWriteResult Save(const std::string& name)
@@ -114,7 +87,6 @@ protected:
         return WriteJobFile(PathOf(name), name, request);
     }
 
-    fs::path dir_;
     EngineSystemCalls saved_;
 };
 
