@@ -19,13 +19,9 @@ WholeFileResult WriteFileWhole(const std::string& path, const std::string& bytes
         return result;
     }
     OutputTarget target;
-    if ((result.error = target.Open(path)) != 0) {
-        // Open's one failure that is not an errno: the file is an input,
-        // which only a merge has.
-        if (result.error < 0)
-            result.error = EINVAL;
+    // No inputs are named, so Open fails with an errno or not at all.
+    if ((result.error = target.Open(path)) != 0)
         return result;
-    }
     result.error = WriteWhole(target.fd(), bytes.data(), bytes.size(), bytes.size() + 1,
                               [](std::size_t) { return true; });
     if (result.error == 0 && !target.inPlace() && ::fsync(target.fd()) != 0)

@@ -39,16 +39,16 @@ run_phase() {
 "
 }
 
-# A tree's tests run only when it built.  Without a display, the GUI tests
-# share one Xvfb server, but for those that need one of their own
+# build-test's tests run only when it built.  Without a display, the GUI
+# tests share one Xvfb server, but for those that need one of their own
 # (tests/gui/with_display.sh).
 build_and_ctest() {
-    build_tree "$1" || return 1
-    if [ -z "${DISPLAY:-}" ] && [ "$1" = build-test ]; then
+    build_tree build-test || return 1
+    if [ -z "${DISPLAY:-}" ]; then
         "$root/tests/gui/with_display.sh" --shared \
-            ctest --test-dir "$root/$1" --output-on-failure -j "$test_jobs"
+            ctest --test-dir "$root/build-test" --output-on-failure -j "$test_jobs"
     else
-        ctest --test-dir "$root/$1" --output-on-failure -j "$test_jobs"
+        ctest --test-dir "$root/build-test" --output-on-failure -j "$test_jobs"
     fi
 }
 
@@ -113,7 +113,7 @@ build_and_run_portable() {
 all_started=$(date +%s)
 "$root/scripts/install-deps.sh" test || exit 1
 
-run_phase build-test build_and_ctest build-test
+run_phase build-test build_and_ctest
 run_phase build-asan build_and_run_asan
 run_phase build-tsan build_and_run_tsan
 run_phase build-portable build_and_run_portable
