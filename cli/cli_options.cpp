@@ -3,12 +3,12 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <tuple>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/job_options.h"
+#include "job/merge_settings.h"
 #include "merge/merge_checks.h"
 #include "merge/quoted_name.h"
 
@@ -20,26 +20,18 @@ namespace {
 
 const char kProgram[] = "plaitwork-cli";
 
-// The options of one side, as the command line gives them.  Counts are kept
+// What the command line gave for one setting of a side.  Counts are kept
 // as text so that their syntax can be judged before ParseCount reads them.
-struct SideOptions {
-    std::string fileName;
-    std::string includeText;
-    std::string skipText;
-    std::string headerSkipText;
-    bool stripNewlines = false;
-    std::string headerText;
-    bool headerNewline = false;
-    std::string footerText;
-    bool footerNewline = false;
+struct GivenValue {
+    std::string text;
+    bool flag = false;
+    CLI::Option* option = nullptr;
+};
 
-    CLI::Option* file = nullptr;
-    CLI::Option* include = nullptr;
-    CLI::Option* skip = nullptr;
-    CLI::Option* headerSkip = nullptr;
-    CLI::Option* stripNewlinesFlag = nullptr;
-    CLI::Option* header = nullptr;
-    CLI::Option* footer = nullptr;
+// The options of one side, one for each row of SideSettings(), in order.
+struct SideOptions {
+    std::vector<GivenValue> values;
+    CLI::Option* file = nullptr;  // the option that puts the side in file mode
 };
 
 // Shows each option with its value name alone; the help texts say which
@@ -66,60 +58,64 @@ const CLI::Validator& WholeNumber()
     return validator;
 }
 
-// Registers the options of one side.  `side` is "left" or "right", `other`
-// the side whose file a header/footer pair of this side wraps.
-void AddSideOptions(CLI::App& app, const std::string& side, const std::string& other,
-                    const std::string& group, SideOptions& o)
+const char* ValueName(SettingKind kind)
 {
-    const std::string prefix = "--" + side + "-";
-
-    o.file = app.add_option(prefix + "file", o.fileName,
-                            "Read the " + side + " lines from PATH (- for standard input)")
-                 ->type_name("PATH")
-                 ->group(group);
-
-    const auto count = [&](const std::string& name, std::string& text, const std::string& help) {
-        return app.add_option(prefix + name, text, help)
-            ->type_name("N")
-            ->check(WholeNumber())
-            ->needs(o.file)
-            ->group(group);
-    };
-    o.include = count("include", o.includeText,
-                      "With " + prefix + "file: lines copied per block (default 1; not 0)");
-    o.skip = count("skip", o.skipText,
-                   "With " + prefix + "file: lines skipped after each block (default 0)");
-    o.headerSkip = count("header-skip", o.headerSkipText,
-                         "With " + prefix + "file: leading lines skipped once (default 0)");
-    o.stripNewlinesFlag =
-        app.add_flag(prefix + "strip-newlines", o.stripNewlines,
-                     "With " + prefix + "file: copy lines without their line ends")
-            ->needs(o.file)
-            ->group(group);
-
-    // The header/footer pair: text around each block of the other side's
-    // file, each with its own line end.
-    const auto textAround = [&](const std::string& name, std::string& value, bool& newline,
-                                const std::string& where) {
-        CLI::Option* text = app.add_option(prefix + name, value,
-                                           "Without " + prefix + "file: text " + where
-                                               + " each block of the " + other + " file")
-                                ->type_name("TEXT")
-                                ->excludes(o.file)
-                                ->group(group);
-        app.add_flag(prefix + name + "-newline", newline,
-                     "Without " + prefix + "file: a line end after the " + name)
-            ->excludes(o.file)
-            ->group(group);
-        return text;
-    };
-    o.header = textAround("header", o.headerText, o.headerNewline, "before");
-    o.footer = textAround("footer", o.footerText, o.footerNewline, "after");
+    switch (kind) {
+    case SettingKind::FileName:
+        return "PATH";
+    case SettingKind::Text:
+        return "TEXT";
+    case SettingKind::Count:
+        return "N";
+    case SettingKind::Flag:
+        break;
+    }
+    return "";
 }
 
-int CountOr(const CLI::Option* option, const std::string& text, int fallback)
+// Registers the options of one side (`side` is "left" or "right"), one for
+// each setting.  A file-mode setting needs the side's file option, a
+// header-and-footer one excludes it.
+void AddSideOptions(CLI::App& app, const std::string& side, const std::string& group,
+                    SideOptions& o)
 {
-    return option->count() > 0 ? ParseCount(text) : fallback;
+    const std::vector<SideSetting>& settings = SideSettings();
+    // Sized once: CLI11 keeps the addresses of the values.
+    o.values.resize(settings.size());
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        const SideSetting& setting = settings[i];
+        GivenValue& value = o.values[i];
+        const std::string name = OptionName(setting, side);
+        const std::string help = OptionHelp(setting, side);
+        if (setting.kind == SettingKind::Flag) {
+            value.option = app.add_flag(name, value.flag, help);
+        } else {
+            value.option = app.add_option(name, value.text, help)->type_name(ValueName(setting.kind));
+            if (setting.kind == SettingKind::Count)
+                value.option->check(WholeNumber());
+        }
+        value.option->group(group);
+        if (setting.ChoosesFileMode())
+            o.file = value.option;
+        else if (setting.mode == SettingMode::File)
+            value.option->needs(o.file);
+        else
+            value.option->excludes(o.file);
+    }
+}
+
+// The given options of a side, in the form ApplyToJobSide and BuildSide
+// take: each one's text, a flag's as "1", unset when not given.
+GivenSideOptions GivenOptionsOf(const SideOptions& o)
+{
+    GivenSideOptions given;
+    for (const GivenValue& value : o.values) {
+        if (value.option->count() == 0)
+            given.emplace_back();
+        else
+            given.emplace_back(value.option->get_expected_max() == 0 ? "1" : value.text);
+    }
+    return given;
 }
 
 // Fills one side of the request from the modes the options chose: a side
@@ -128,49 +124,24 @@ SideRequest BuildSide(const SideOptions& o)
 {
     SideRequest side;
     side.fromFile = o.file->count() > 0;
-    if (side.fromFile) {
-        side.fileName = o.fileName;
-        side.includeCount = CountOr(o.include, o.includeText, side.includeCount);
-        side.skipCount = CountOr(o.skip, o.skipText, side.skipCount);
-        side.headerSkipCount = CountOr(o.headerSkip, o.headerSkipText, side.headerSkipCount);
-        side.stripNewlines = o.stripNewlines;
-    } else {
-        side.headerText = o.headerText;
-        side.headerNewline = o.headerNewline;
-        side.footerText = o.footerText;
-        side.footerNewline = o.footerNewline;
+    const GivenSideOptions given = GivenOptionsOf(o);
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        const SideSetting& setting = SideSettings()[i];
+        if (given[i] && BelongsTo(setting.mode, side.fromFile))
+            SetFromText(setting, *given[i], side);
     }
     return side;
 }
 
-// The options of a side the command line gave, to lay over a job's side.
-GivenSideOptions GivenOptionsOf(const SideOptions& o)
+// With --job, a file-mode option may go without --left-file: the job's
+// side may read a file.  ApplyToJobSide then judges it.
+void LetFileOptionsGoWithAJob(SideOptions& o)
 {
-    GivenSideOptions given;
-    const auto text = [](const CLI::Option* option, const std::string& value) {
-        return option->count() > 0 ? std::optional<std::string>(value) : std::nullopt;
-    };
-    const auto count = [](const CLI::Option* option, const std::string& value) {
-        return option->count() > 0 ? std::optional<int>(ParseCount(value)) : std::nullopt;
-    };
-    given.file = text(o.file, o.fileName);
-    given.include = count(o.include, o.includeText);
-    given.skip = count(o.skip, o.skipText);
-    given.headerSkip = count(o.headerSkip, o.headerSkipText);
-    given.stripNewlines = o.stripNewlines;
-    given.header = text(o.header, o.headerText);
-    given.headerNewline = o.headerNewline;
-    given.footer = text(o.footer, o.footerText);
-    given.footerNewline = o.footerNewline;
-    return given;
-}
-
-// With --job, a count may go without --left-file: the job's side may read
-// a file.  ApplyToJobSide then judges it.
-void LetCountsGoWithAJob(SideOptions& o)
-{
-    for (CLI::Option* option : {o.include, o.skip, o.headerSkip, o.stripNewlinesFlag})
-        option->remove_needs(o.file);
+    for (std::size_t i = 0; i < o.values.size(); ++i) {
+        const SideSetting& setting = SideSettings()[i];
+        if (setting.mode == SettingMode::File && !setting.ChoosesFileMode())
+            o.values[i].option->remove_needs(o.file);
+    }
 }
 
 CliCommand UsageError(std::ostream& err, const std::string& what)
@@ -215,7 +186,7 @@ struct PrePassed {
 // So "--name=" is handed on as "--name" and "", and a flag given "=" is
 // refused here, naming it ("-q=" too).  Everything else goes to the parser
 // as it is.  The pass also notes whether --job is given, so that the counts
-// may go without a file (LetCountsGoWithAJob) in the one parse; to tell an
+// may go without a file (LetFileOptionsGoWithAJob) in the one parse; to tell an
 // option from the value of the one before it, it skips the values.
 PrePassed AroundCli11Defects(const CLI::App& app, int argc, const char* const* argv)
 {
@@ -305,15 +276,22 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
     app.get_formatter()->column_width(30);
     app.set_version_flag("--version", std::string(kProgram) + " " + PLAITWORK_VERSION);
 
-    SideOptions left, right;
-    std::string outputFileName;
+    SideOptions sides[2];
+    AddSideOptions(app, kSideNames[0], "Left side", sides[0]);
+    AddSideOptions(app, kSideNames[1], "Right side", sides[1]);
+    std::vector<GivenValue> merge(MergeSettings().size());
+    for (std::size_t i = 0; i < merge.size(); ++i) {
+        const MergeSetting& setting = MergeSettings()[i];
+        std::string names = OptionName(setting);
+        if (setting.shortOption != nullptr)
+            names = std::string(setting.shortOption) + "," + names;
+        merge[i].option =
+            setting.kind == SettingKind::Flag
+                ? app.add_flag(names, merge[i].flag, setting.help)
+                : app.add_option(names, merge[i].text, setting.help)->type_name(ValueName(setting.kind));
+    }
     bool quiet = false;
     bool progress = false;
-    AddSideOptions(app, "left", "right", "Left side", left);
-    AddSideOptions(app, "right", "left", "Right side", right);
-    CLI::Option* output = app.add_option("-o,--output", outputFileName,
-                                         "Write the merged text to PATH (- for standard output)")
-                              ->type_name("PATH");
     app.add_flag("-q,--quiet", quiet, "Do not report the number of lines written");
     app.add_flag("--progress", progress,
                  "Show percent done, bytes read, rate and time left on standard error");
@@ -335,8 +313,8 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
     for (const std::string& arg : args.args)
         given.push_back(arg.c_str());
     if (args.job) {
-        LetCountsGoWithAJob(left);
-        LetCountsGoWithAJob(right);
+        for (SideOptions& side : sides)
+            LetFileOptionsGoWithAJob(side);
     }
 
     CliCommand printed;
@@ -359,19 +337,20 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
         command.exitStatus = LoadJobForCommandLine(jobFileName, command.request, err);
         if (command.exitStatus != kExitMerged)
             return command;
-        for (const auto& [name, options, side] :
-             {std::tuple{"left", &left, &command.request.left},
-              std::tuple{"right", &right, &command.request.right}}) {
-            const std::string problem = ApplyToJobSide(name, GivenOptionsOf(*options), *side);
+        for (int side = 0; side < 2; ++side) {
+            const std::string problem = ApplyToJobSide(
+                kSideNames[side], GivenOptionsOf(sides[side]), SideOf(command.request, side));
             if (!problem.empty())
                 return UsageError(err, problem);
         }
-        if (output->count() > 0)
-            command.request.outputFileName = outputFileName;
     } else {
-        command.request.left = BuildSide(left);
-        command.request.right = BuildSide(right);
-        command.request.outputFileName = output->count() > 0 ? outputFileName : std::string();
+        for (int side = 0; side < 2; ++side)
+            SideOf(command.request, side) = BuildSide(sides[side]);
+    }
+    // The whole merge's options replace a job's values, as they are given.
+    for (std::size_t i = 0; i < merge.size(); ++i) {
+        if (merge[i].option->count() > 0)
+            SetFromText(MergeSettings()[i], merge[i].flag ? "1" : merge[i].text, command.request);
     }
     command.saveJobFile = saveJobFileName;
     command.quiet = quiet;

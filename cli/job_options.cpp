@@ -4,45 +4,33 @@
 
 #include "cli/cli_options.h"
 #include "job/job_file.h"
+#include "job/merge_settings.h"
 #include "merge/quoted_name.h"
 
 std::string ApplyToJobSide(const std::string& side, const GivenSideOptions& given, SideRequest& job)
 {
-    if (given.file) {
-        job.fromFile = true;
-        job.fileName = *given.file;
+    const std::vector<SideSetting>& settings = SideSettings();
+    bool headerFooterGiven = false;
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        if (!given[i])
+            continue;
+        if (settings[i].ChoosesFileMode())
+            job.fromFile = true;
+        headerFooterGiven = headerFooterGiven || settings[i].mode == SettingMode::HeaderFooter;
     }
-    if (given.header || given.footer || given.headerNewline || given.footerNewline) {
+    if (headerFooterGiven)
         job.fromFile = false;
-        if (given.header)
-            job.headerText = *given.header;
-        if (given.footer)
-            job.footerText = *given.footer;
-        job.headerNewline = job.headerNewline || given.headerNewline;
-        job.footerNewline = job.footerNewline || given.footerNewline;
-    }
 
-    const std::string prefix = "--" + side + "-";
-    const auto set = [&](const std::optional<int>& value, const char* name, int& count) {
-        if (!value)
-            return std::string();
-        if (!job.fromFile)
-            return prefix + name + " needs " + prefix + "file or a job whose " + side
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+        const SideSetting& setting = settings[i];
+        if (!given[i])
+            continue;
+        if (!BelongsTo(setting.mode, job.fromFile)) {
+            // A file given beside a header is refused by the parse already.
+            return OptionName(setting, side) + " needs --" + side + "-file or a job whose " + side
                    + " side reads a file";
-        count = *value;
-        return std::string();
-    };
-    for (const std::string& problem :
-         {set(given.include, "include", job.includeCount), set(given.skip, "skip", job.skipCount),
-          set(given.headerSkip, "header-skip", job.headerSkipCount)}) {
-        if (!problem.empty())
-            return problem;
-    }
-    if (given.stripNewlines) {
-        if (!job.fromFile)
-            return prefix + "strip-newlines needs " + prefix + "file or a job whose " + side
-                   + " side reads a file";
-        job.stripNewlines = true;
+        }
+        SetFromText(setting, *given[i], job);
     }
     return std::string();
 }

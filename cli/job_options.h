@@ -5,27 +5,20 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "merge/merge_engine.h"
 
-// The options of one side that the command line gave, each unset when it
-// was not given.  Counts are already parsed.
-struct GivenSideOptions {
-    std::optional<std::string> file;
-    std::optional<int> include;
-    std::optional<int> skip;
-    std::optional<int> headerSkip;
-    bool stripNewlines = false;
-    std::optional<std::string> header;
-    bool headerNewline = false;
-    std::optional<std::string> footer;
-    bool footerNewline = false;
-};
+// The options of one side that the command line gave, one for each row of
+// SideSettings(), in order: unset when not given, else the value's text
+// (a flag's "1").
+using GivenSideOptions = std::vector<std::optional<std::string>>;
 
 // Lays the given options over one side of a job: a file makes the side
-// read it, a header, footer or either newline flag makes it a header and
-// footer side; the other values replace the job's.  Returns a usage error
-// ("--left-include needs ...") or an empty text.
+// read it, a header-and-footer setting (header, footer or either newline
+// flag) makes it a header and footer side; the other values replace the
+// job's.  Returns a usage error ("--left-include needs ...") or an empty
+// text.
 std::string ApplyToJobSide(const std::string& side, const GivenSideOptions& given,
                            SideRequest& job);
 

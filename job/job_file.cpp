@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "job/job_paths.h"
+#include "job/merge_settings.h"
 #include "merge/quoted_name.h"
 #include "replace/whole_file.h"
 
@@ -20,11 +21,6 @@ namespace {
 
 const char kFirstLine[] =
     "# A Plaitwork job: one merge, for the Plaitwork dialog (Open Job) or plaitwork-cli --job.\n";
-
-// The keys of a side, named like plaitwork-cli's options without the side.
-const char kFile[] = "file";
-const char* const kFileKeys[] = {"include", "skip", "header-skip", "strip-newlines"};
-const char* const kTextKeys[] = {"header", "header-newline", "footer", "footer-newline"};
 
 // Every failure while reading carries its line (0 when none applies).
 struct JobError {
@@ -47,13 +43,15 @@ std::uint32_t LineOf(const toml::node& node)
     return node.source().begin.line;
 }
 
-bool IsOneOf(const std::string& key, const char* const (&keys)[4])
+// The row of the setting with this key, or null.
+template <class Setting>
+const Setting* FindSetting(const std::vector<Setting>& settings, const std::string& key)
 {
-    for (const char* k : keys) {
-        if (key == k)
-            return true;
+    for (const Setting& setting : settings) {
+        if (key == setting.key)
+            return &setting;
     }
-    return false;
+    return nullptr;
 }
 
 // A key as messages show it: in double quotes, or quoted as QuotedName
@@ -96,12 +94,13 @@ bool FindUnknownKeys(const toml::table& table, const std::string& prefix,
 
 bool IsTopKey(const std::string& key)
 {
-    return key == "format" || key == "output" || key == "left" || key == "right";
+    return key == "format" || key == kSideNames[0] || key == kSideNames[1]
+           || FindSetting(MergeSettings(), key) != nullptr;
 }
 
 bool IsSideKey(const std::string& key)
 {
-    return key == kFile || IsOneOf(key, kFileKeys) || IsOneOf(key, kTextKeys);
+    return FindSetting(SideSettings(), key) != nullptr;
 }
 
 // Reads one value of a side, if the key is there; false with the error
@@ -155,6 +154,31 @@ bool ReadCount(const toml::table& table, const std::string& name, const char* ke
     return true;
 }
 
+// Reads one setting, if its key is there, by its kind; a file name is
+// taken relative to the job's folder.
+template <class Request>
+bool ReadSetting(const toml::table& table, const std::string& name,
+                 const SettingRow<Request>& setting, const std::string& folder, Request& request,
+                 JobError& error)
+{
+    switch (setting.kind) {
+    case SettingKind::FileName:
+        if (!table.contains(setting.key))
+            return true;
+        if (!ReadText(table, name, setting.key, request.*setting.text, error))
+            return false;
+        request.*setting.text = NameFromJob(request.*setting.text, folder);
+        return true;
+    case SettingKind::Text:
+        return ReadText(table, name, setting.key, request.*setting.text, error);
+    case SettingKind::Count:
+        return ReadCount(table, name, setting.key, request.*setting.count, error);
+    case SettingKind::Flag:
+        return ReadFlag(table, name, setting.key, request.*setting.flag, error);
+    }
+    return true;
+}
+
 bool ReadSide(const toml::table& root, const char* sideName, const std::string& folder,
               SideRequest& side, JobError& error)
 {
@@ -175,30 +199,30 @@ bool ReadSide(const toml::table& root, const char* sideName, const std::string& 
 
     // As on the command line: a side reads a file exactly when it names
     // one, and keys of the other mode are mistakes, not settings to ignore.
-    side.fromFile = table->contains(kFile);
+    const SideSetting* file = nullptr;
+    for (const SideSetting& setting : SideSettings()) {
+        if (setting.ChoosesFileMode())
+            file = &setting;
+    }
+    side.fromFile = table->contains(file->key);
+    const std::string fileKey = name + file->key;
     for (auto&& [key, value] : *table) {
         const std::string k(key.str());
-        if (side.fromFile && IsOneOf(k, kTextKeys)) {
-            error = {LineOf(value), "\"" + name + k + "\" cannot go with \"" + name + kFile
+        const SideSetting& setting = *FindSetting(SideSettings(), k);
+        if (side.fromFile && setting.mode == SettingMode::HeaderFooter) {
+            error = {LineOf(value), "\"" + name + k + "\" cannot go with \"" + fileKey
                                         + "\".  A side reads a file or has a header and footer."};
             return false;
         }
-        if (!side.fromFile && IsOneOf(k, kFileKeys)) {
-            error = {LineOf(value), "\"" + name + k + "\" needs \"" + name + kFile + "\"."};
+        if (!side.fromFile && setting.mode == SettingMode::File) {
+            error = {LineOf(value), "\"" + name + k + "\" needs \"" + fileKey + "\"."};
             return false;
         }
     }
-    if (!ReadText(*table, name, kFile, side.fileName, error)
-        || !ReadCount(*table, name, "include", side.includeCount, error)
-        || !ReadCount(*table, name, "skip", side.skipCount, error)
-        || !ReadCount(*table, name, "header-skip", side.headerSkipCount, error)
-        || !ReadFlag(*table, name, "strip-newlines", side.stripNewlines, error)
-        || !ReadText(*table, name, "header", side.headerText, error)
-        || !ReadFlag(*table, name, "header-newline", side.headerNewline, error)
-        || !ReadText(*table, name, "footer", side.footerText, error)
-        || !ReadFlag(*table, name, "footer-newline", side.footerNewline, error))
-        return false;
-    side.fileName = NameFromJob(side.fileName, folder);
+    for (const SideSetting& setting : SideSettings()) {
+        if (!ReadSetting(*table, name, setting, folder, side, error))
+            return false;
+    }
     return true;
 }
 
@@ -419,14 +443,14 @@ JobReadResult ParseJob(std::string_view text, const std::string& shownName,
     JobReadResult result;
     if (!ReadFormat(root, error) || FindUnknownKeys(root, "", IsTopKey, error))
         return Failed(shownName, error);
-    if (const toml::node* output = root.get("output")) {
-        if (!output->is_string())
-            return Failed(shownName, {LineOf(*output), "\"output\" must be text in quotes."});
-        result.request.outputFileName = NameFromJob(output->as_string()->get(), folder);
+    for (const MergeSetting& setting : MergeSettings()) {
+        if (!ReadSetting(root, "", setting, folder, result.request, error))
+            return Failed(shownName, error);
     }
-    if (!ReadSide(root, "left", folder, result.request.left, error)
-        || !ReadSide(root, "right", folder, result.request.right, error))
-        return Failed(shownName, error);
+    for (int side = 0; side < 2; ++side) {
+        if (!ReadSide(root, kSideNames[side], folder, SideOf(result.request, side), error))
+            return Failed(shownName, error);
+    }
     result.ok = true;
     return result;
 }
@@ -512,24 +536,39 @@ bool AddText(toml::table& table, const std::string& name, const char* key, const
     return true;
 }
 
+// Adds one setting by its kind; a file name relative to `folder` where it
+// lies inside it.
+template <class Request>
+bool AddSetting(toml::table& table, const std::string& name, const SettingRow<Request>& setting,
+                const Request& request, const std::string& folder, std::string& failure)
+{
+    switch (setting.kind) {
+    case SettingKind::FileName:
+        return AddText(table, name, setting.key, NameForJob(request.*setting.text, folder),
+                       failure);
+    case SettingKind::Text:
+        return AddText(table, name, setting.key, request.*setting.text, failure);
+    case SettingKind::Count:
+        table.insert_or_assign(setting.key, request.*setting.count);
+        return true;
+    case SettingKind::Flag:
+        table.insert_or_assign(setting.key, request.*setting.flag);
+        return true;
+    }
+    return true;
+}
+
+// Every setting of the side's mode, defaults included, so that a job
+// reads the same whatever the defaults of a later Plaitwork.
 bool AddSide(toml::table& root, const char* sideName, const SideRequest& side,
              const std::string& folder, std::string& failure)
 {
     toml::table table;
     const std::string name = std::string(sideName) + ".";
-    if (side.fromFile) {
-        if (!AddText(table, name, kFile, NameForJob(side.fileName, folder), failure))
+    for (const SideSetting& setting : SideSettings()) {
+        if (BelongsTo(setting.mode, side.fromFile)
+            && !AddSetting(table, name, setting, side, folder, failure))
             return false;
-        table.insert_or_assign("include", side.includeCount);
-        table.insert_or_assign("skip", side.skipCount);
-        table.insert_or_assign("header-skip", side.headerSkipCount);
-        table.insert_or_assign("strip-newlines", side.stripNewlines);
-    } else {
-        if (!AddText(table, name, "header", side.headerText, failure)
-            || !AddText(table, name, "footer", side.footerText, failure))
-            return false;
-        table.insert_or_assign("header-newline", side.headerNewline);
-        table.insert_or_assign("footer-newline", side.footerNewline);
     }
     root.insert_or_assign(sideName, std::move(table));
     return true;
@@ -542,9 +581,12 @@ JobWriteResult FormatJob(const MergeRequest& request, const std::string& folder,
     toml::table root;
     root.insert_or_assign("format", kJobFormatVersion);
     std::string failure;
-    if (!AddText(root, "", "output", NameForJob(request.outputFileName, folder), failure)
-        || !AddSide(root, "left", request.left, folder, failure)
-        || !AddSide(root, "right", request.right, folder, failure)) {
+    bool added = true;
+    for (const MergeSetting& setting : MergeSettings())
+        added = added && AddSetting(root, "", setting, request, folder, failure);
+    for (int side = 0; side < 2; ++side)
+        added = added && AddSide(root, kSideNames[side], SideOf(request, side), folder, failure);
+    if (!added) {
         JobWriteResult result;
         result.message = "\"" + failure
                          + "\" is not valid UTF-8, which a job file cannot hold.  Rename the file"

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "job/merge_settings.h"
+
 std::string ShellQuoted(const std::string& word)
 {
     static const char kPlain[] =
@@ -27,34 +29,20 @@ std::string ShellQuoted(const std::string& word)
 
 namespace {
 
-void AddSide(std::string& command, const std::string& side, const SideRequest& request)
+// " --left-include=3": a value spelled with "=" and quoted whole, so that
+// a value starting with a dash cannot be taken for an option; a flag by
+// its name alone.  A file name is always written, as it is what puts a
+// side in file mode; any other value only when it is not the default.
+template <class Request>
+void AddSetting(std::string& command, const std::string& option, const SettingRow<Request>& setting,
+                const Request& request)
 {
-    const std::string prefix = " --" + side + "-";
-    const auto value = [&](const char* name, const std::string& text) {
-        command += ShellQuoted(prefix.substr(1) + name + "=" + text).insert(0, " ");
-    };
-    const auto flag = [&](const char* name, bool on) {
-        if (on)
-            command += prefix + name;
-    };
-    const auto count = [&](const char* name, int n, int fallback) {
-        if (n != fallback)
-            value(name, std::to_string(n));
-    };
-    if (request.fromFile) {
-        value("file", request.fileName);
-        count("include", request.includeCount, 1);
-        count("skip", request.skipCount, 0);
-        count("header-skip", request.headerSkipCount, 0);
-        flag("strip-newlines", request.stripNewlines);
-    } else {
-        if (!request.headerText.empty())
-            value("header", request.headerText);
-        flag("header-newline", request.headerNewline);
-        if (!request.footerText.empty())
-            value("footer", request.footerText);
-        flag("footer-newline", request.footerNewline);
-    }
+    if (setting.kind != SettingKind::FileName && HoldsDefault(setting, request))
+        return;
+    if (setting.kind == SettingKind::Flag)
+        command += " " + option;
+    else
+        command += " " + ShellQuoted(option + "=" + ValueText(setting, request));
 }
 
 }  // namespace
@@ -62,8 +50,14 @@ void AddSide(std::string& command, const std::string& side, const SideRequest& r
 std::string CommandLineFor(const MergeRequest& request)
 {
     std::string command = "plaitwork-cli";
-    AddSide(command, "left", request.left);
-    AddSide(command, "right", request.right);
-    command += " " + ShellQuoted("--output=" + request.outputFileName);
+    for (int side = 0; side < 2; ++side) {
+        const SideRequest& values = SideOf(request, side);
+        for (const SideSetting& setting : SideSettings()) {
+            if (BelongsTo(setting.mode, values.fromFile))
+                AddSetting(command, OptionName(setting, kSideNames[side]), setting, values);
+        }
+    }
+    for (const MergeSetting& setting : MergeSettings())
+        AddSetting(command, OptionName(setting), setting, request);
     return command;
 }

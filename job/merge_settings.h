@@ -1,0 +1,154 @@
+// The one description of a merge's settings: for each, its name (a job
+// key, the remembered form's key and, after "--left-", "--right-" or "--",
+// the option of plaitwork-cli), its kind, the mode of the side it belongs
+// to and the field of the request that holds it.  The command line, job
+// files, the copied command line and the dialog's form are all driven by
+// these two tables, so a new setting is one row here plus its meaning in
+// the engine (and, for the dialog, its control: dialog/form_settings.cpp).
+// The defaults are those of a fresh SideRequest and MergeRequest.
+#ifndef PLAITWORK_JOB_MERGE_SETTINGS_H
+#define PLAITWORK_JOB_MERGE_SETTINGS_H
+
+#include <string>
+#include <vector>
+
+#include "merge/merge_checks.h"
+#include "merge/merge_engine.h"
+
+enum class SettingKind {
+    FileName,  // bytes in the file system's encoding; relative to a job's folder in a job
+    Text,      // UTF-8 text
+    Count,     // a whole number
+    Flag,      // on or off
+};
+
+// The settings of one side.  The dialog switches over these, so a new one
+// cannot be left without a control.
+enum class SideSettingId {
+    File,
+    Include,
+    Skip,
+    HeaderSkip,
+    StripNewlines,
+    Header,
+    HeaderNewline,
+    Footer,
+    FooterNewline,
+};
+
+// The settings of the whole merge.
+enum class MergeSettingId {
+    Output,
+};
+
+// The mode a setting belongs to.  A side reads a file exactly when its
+// file setting is given (or, in the dialog, its file radio button is on);
+// a setting of the other mode is then a mistake, not a value to ignore.
+enum class SettingMode {
+    Always,        // every merge (the whole merge's settings)
+    File,          // a side that reads a file
+    HeaderFooter,  // a side that wraps the other side's blocks
+};
+
+// One row.  Exactly one field pointer is set, the one the kind says.
+template <class Request>
+struct SettingRow {
+    const char* key;
+    SettingKind kind;
+    SettingMode mode;
+    // plaitwork-cli's --help text.  For a side's setting, the mode's
+    // "With --left-file: " or "Without --left-file: " goes before it, and
+    // {side} and {other} become the side's and the other side's name.
+    const char* help;
+    std::string Request::*text = nullptr;  // FileName and Text
+    int Request::*count = nullptr;
+    bool Request::*flag = nullptr;
+};
+
+struct SideSetting : SettingRow<SideRequest> {
+    SideSettingId id;
+    // The setting that puts its side in file mode by being given.
+    bool ChoosesFileMode() const { return id == SideSettingId::File; }
+};
+
+struct MergeSetting : SettingRow<MergeRequest> {
+    MergeSettingId id;
+    const char* shortOption;  // "-o", or null
+};
+
+// In the order plaitwork-cli lists them and the copied command line
+// spells them.
+const std::vector<SideSetting>& SideSettings();
+const std::vector<MergeSetting>& MergeSettings();
+
+// The sides' names, as options, job sections and form keys spell them.
+constexpr const char* kSideNames[] = {"left", "right"};
+
+inline SideRequest& SideOf(MergeRequest& request, int side)
+{
+    return side == 0 ? request.left : request.right;
+}
+
+inline const SideRequest& SideOf(const MergeRequest& request, int side)
+{
+    return side == 0 ? request.left : request.right;
+}
+
+// Whether a side in the given mode uses the setting.
+inline bool BelongsTo(SettingMode settingMode, bool readsFile)
+{
+    return settingMode == SettingMode::Always
+           || (settingMode == SettingMode::File) == readsFile;
+}
+
+// The setting's value in the request as text: a name or text as it is, a
+// count in decimal, a flag as "1" or "0".
+template <class Request>
+std::string ValueText(const SettingRow<Request>& row, const Request& request)
+{
+    switch (row.kind) {
+    case SettingKind::FileName:
+    case SettingKind::Text:
+        return request.*row.text;
+    case SettingKind::Count:
+        return std::to_string(request.*row.count);
+    case SettingKind::Flag:
+        return request.*row.flag ? "1" : "0";
+    }
+    return std::string();
+}
+
+// Sets the setting from its text as ValueText gives it (a count's text as
+// ParseCount reads it, so a bad count fails the request's checks later).
+template <class Request>
+void SetFromText(const SettingRow<Request>& row, const std::string& text, Request& request)
+{
+    switch (row.kind) {
+    case SettingKind::FileName:
+    case SettingKind::Text:
+        request.*row.text = text;
+        break;
+    case SettingKind::Count:
+        request.*row.count = ParseCount(text);
+        break;
+    case SettingKind::Flag:
+        request.*row.flag = text == "1";
+        break;
+    }
+}
+
+// Whether the request holds the setting's default value.
+template <class Request>
+bool HoldsDefault(const SettingRow<Request>& row, const Request& request)
+{
+    return ValueText(row, request) == ValueText(row, Request());
+}
+
+// "--left-include", "--output": the long option of a setting.
+std::string OptionName(const SideSetting& setting, const std::string& side);
+std::string OptionName(const MergeSetting& setting);
+
+// The --help text of a side's setting, for the side named `side`.
+std::string OptionHelp(const SideSetting& setting, const std::string& side);
+
+#endif
