@@ -20,6 +20,7 @@
 #include <wx/utils.h>
 #include <wx/wfstream.h>
 
+#include "dialog/form_settings.h"
 #include "dialog/plaitwork_dialog.h"
 #include "replace/whole_file.h"
 
@@ -35,24 +36,26 @@ struct FormFields {
     std::vector<std::pair<wxString, const SideControls*>> modes;
 };
 
-FormFields FieldsOf(const SideControls& left, const SideControls& right, wxTextCtrl* output)
+// Each setting under its job key ("/left/include", "/output"), kept as
+// its control shows it; and each side's mode.
+FormFields FieldsOf(const Plaitwork& dialog)
 {
     FormFields fields;
-    for (const auto& [name, side] : {std::pair{"left", &left}, std::pair{"right", &right}}) {
-        const wxString at = wxString("/") + name + "/";
-        fields.texts.insert(fields.texts.end(), {{at + "header", side->headerText},
-                                                 {at + "footer", side->footerText},
-                                                 {at + "file", side->filenameText},
-                                                 {at + "header-skip", side->headerSkipText},
-                                                 {at + "include", side->includeText},
-                                                 {at + "skip", side->skipText}});
-        fields.checks.insert(fields.checks.end(),
-                             {{at + "header-newline", side->headerNewlineCheck},
-                              {at + "footer-newline", side->footerNewlineCheck},
-                              {at + "strip-newlines", side->stripNewlinesCheck}});
-        fields.modes.push_back({at + "reads-file", side});
+    const auto add = [&fields](const wxString& key, SettingKind kind, wxWindow* control) {
+        if (kind == SettingKind::Flag)
+            fields.checks.push_back({key, static_cast<wxCheckBox*>(control)});
+        else
+            fields.texts.push_back({key, static_cast<wxTextCtrl*>(control)});
+    };
+    for (int side = 0; side < 2; ++side) {
+        const wxString at = wxString("/") + kSideNames[side] + "/";
+        const SideControls& controls = dialog.SideControlsOf(side);
+        for (const SideSetting& setting : SideSettings())
+            add(at + setting.key, setting.kind, SideSettingControl(controls, setting.id));
+        fields.modes.push_back({at + "reads-file", &controls});
     }
-    fields.texts.push_back({"/output", output});
+    for (const MergeSetting& setting : MergeSettings())
+        add(wxString("/") + setting.key, setting.kind, dialog.MergeSettingControl(setting.id));
     return fields;
 }
 
@@ -98,7 +101,7 @@ void Plaitwork::RestoreForm()
     store->SetExpandEnvVars(false);
 
     // Every key there and of the right kind, or nothing is restored.
-    const FormFields fields = FieldsOf(m_left, m_right, m_outputFileText);
+    const FormFields fields = FieldsOf(*this);
     long version = 0;
     bool complete = store->Read("/version", &version) && version == kStoreVersion;
     std::vector<wxString> texts;
@@ -148,7 +151,7 @@ void Plaitwork::StoreForm() const
     // wxFileConfig would expand $VARIABLES in values as it reads them.
     store.SetExpandEnvVars(false);
     store.Write("/version", kStoreVersion);
-    const FormFields fields = FieldsOf(m_left, m_right, m_outputFileText);
+    const FormFields fields = FieldsOf(*this);
     for (const auto& [key, control] : fields.texts)
         store.Write(key, control->GetValue());
     for (const auto& [key, control] : fields.checks)

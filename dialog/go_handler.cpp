@@ -4,11 +4,8 @@
 #include <chrono>
 #include <string>
 
-#include <wx/checkbox.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
-#include <wx/radiobut.h>
-#include <wx/textctrl.h>
 
 #include "dialog/merge_progress.h"
 #include "dialog/merge_worker.h"
@@ -18,25 +15,6 @@
 #include "merge/merge_messages.h"
 
 namespace {
-
-// File names go to the file system in its own encoding.
-// (The wxString is kept in a local: the converted buffer may point into it.)
-std::string FileNameBytes(const wxTextCtrl* control)
-{
-    const wxString value = control->GetValue();
-    const wxCharBuffer bytes = value.fn_str();
-    return bytes.data() ? std::string(bytes.data()) : std::string();
-}
-
-std::string Utf8Text(const wxTextCtrl* control)
-{
-    return control->GetValue().utf8_string();
-}
-
-int CountFrom(const wxTextCtrl* control)
-{
-    return ParseCount(Utf8Text(control));
-}
 
 // A caption that shows a file name as the user typed it (DescribeOutcome
 // quotes one that holds control characters).
@@ -58,36 +36,7 @@ private:
     MergeWorker*& m_slot;
 };
 
-// Reads only the controls of the mode the side is in.
-void ReadSide(const SideControls& controls, SideRequest& side)
-{
-    if (side.fromFile) {
-        side.fileName = FileNameBytes(controls.filenameText);
-        side.includeCount = CountFrom(controls.includeText);
-        side.skipCount = CountFrom(controls.skipText);
-        side.headerSkipCount = CountFrom(controls.headerSkipText);
-        side.stripNewlines = controls.stripNewlinesCheck->GetValue();
-    } else {
-        side.headerText = Utf8Text(controls.headerText);
-        side.headerNewline = controls.headerNewlineCheck->GetValue();
-        side.footerText = Utf8Text(controls.footerText);
-        side.footerNewline = controls.footerNewlineCheck->GetValue();
-        side.stripNewlines = false;
-    }
-}
-
 }  // namespace
-
-RequestCheck Plaitwork::ReadMergeRequest(MergeRequest& request, const CheckOptions& options) const
-{
-    request = MergeRequest();
-    request.left.fromFile = m_left.fileRadio->GetValue();
-    request.right.fromFile = m_right.fileRadio->GetValue();
-    request.outputFileName = FileNameBytes(m_outputFileText);
-    ReadSide(m_left, request.left);
-    ReadSide(m_right, request.right);
-    return CheckMergeRequest(request, options);
-}
 
 bool Plaitwork::BuildMergeRequest(MergeRequest& request)
 {

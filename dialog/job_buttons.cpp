@@ -4,13 +4,10 @@
 // and a MergeRequest and shows the messages.
 #include <string>
 
-#include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
-#include <wx/radiobut.h>
-#include <wx/textctrl.h>
 
 #include "dialog/plaitwork_dialog.h"
 #include "job/job_file.h"
@@ -28,55 +25,11 @@ std::string PathBytes(const wxString& path)
     return bytes.data() ? std::string(bytes.data()) : std::string();
 }
 
-wxString FromFileNameBytes(const std::string& name)
-{
-    return wxString(name.c_str(), *wxConvFileName);
-}
-
-// The side's controls of both modes take the job's values; those of the
-// mode the job's side is not in go back to the dialog's first values, as
-// the job says nothing about them.
-void FillSide(const SideControls& controls, const SideRequest& side)
-{
-    const SideRequest fresh;
-    const SideRequest& file = side.fromFile ? side : fresh;
-    const SideRequest& text = side.fromFile ? fresh : side;
-    controls.headerText->SetValue(wxString::FromUTF8(text.headerText));
-    controls.headerNewlineCheck->SetValue(text.headerNewline);
-    controls.footerText->SetValue(wxString::FromUTF8(text.footerText));
-    controls.footerNewlineCheck->SetValue(text.footerNewline);
-    controls.filenameText->SetValue(FromFileNameBytes(file.fileName));
-    controls.headerSkipText->SetValue(std::to_string(file.headerSkipCount));
-    controls.includeText->SetValue(std::to_string(file.includeCount));
-    controls.skipText->SetValue(std::to_string(file.skipCount));
-    controls.stripNewlinesCheck->SetValue(file.stripNewlines);
-    // A radio value set from code sends no event: the mode operation is
-    // called here, as the dialog's creation does.
-    (side.fromFile ? controls.fileRadio : controls.headerFooterRadio)->SetValue(true);
-    controls.SetHeaderFooterMode(!side.fromFile);
-}
-
 }  // namespace
 
 bool IsJobFileName(const wxString& path)
 {
     return path.Lower().EndsWith(kJobFileExtension);
-}
-
-void Plaitwork::FillForm(const MergeRequest& request)
-{
-    FillSide(m_left, request.left);
-    FillSide(m_right, request.right);
-    m_outputFileText->SetValue(FromFileNameBytes(request.outputFileName));
-}
-
-MergeRequest Plaitwork::FormRequest() const
-{
-    MergeRequest request;
-    CheckOptions unchecked;
-    unchecked.outputNameUnused = true;
-    ReadMergeRequest(request, unchecked);
-    return request;
 }
 
 bool Plaitwork::OpenJob(const wxString& path)

@@ -26,6 +26,7 @@
 
 #include "dialog/preview_window.h"
 #include "dialog/side_controls.h"
+#include "job/merge_settings.h"
 
 class wxButton;
 class wxHtmlHelpController;
@@ -108,11 +109,17 @@ public:
     // Jobs (dialog/job_buttons.cpp).  OpenJob reads a job file into the
     // form, or says why it cannot and leaves the form alone.
     bool OpenJob(const wxString& path);
-    // The form as one merge, unchecked, with names as typed; and the
-    // plaitwork-cli command that does what "Go!" would do now.
-    MergeRequest FormRequest() const;
+    // The plaitwork-cli command that does what "Go!" would do now.
     std::string CommandLine() const;
+    // The form as one merge, unchecked, with names as typed; and the form
+    // filled from a merge (dialog/form_settings.cpp).
+    MergeRequest FormRequest() const;
     void FillForm(const MergeRequest& request);
+    // The controls of a setting (dialog/form_settings.cpp): the side's
+    // controls by number (0 left, 1 right), and the control of a setting
+    // of the whole merge.
+    const SideControls& SideControlsOf(int side) const;
+    wxWindow* MergeSettingControl(MergeSettingId id) const;
 
     // The remembered form (dialog/form_memory.cpp): restores the form from
     // the store at storePath and stores it there when the dialog closes.

@@ -1,0 +1,126 @@
+#include "dialog/form_settings.h"
+
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+
+#include "dialog/plaitwork_dialog.h"
+#include "dialog/side_controls.h"
+
+wxWindow* SideSettingControl(const SideControls& side, SideSettingId id)
+{
+    // No default: a new setting without its control does not compile.
+    switch (id) {
+    case SideSettingId::File:
+        return side.filenameText;
+    case SideSettingId::Include:
+        return side.includeText;
+    case SideSettingId::Skip:
+        return side.skipText;
+    case SideSettingId::HeaderSkip:
+        return side.headerSkipText;
+    case SideSettingId::StripNewlines:
+        return side.stripNewlinesCheck;
+    case SideSettingId::Header:
+        return side.headerText;
+    case SideSettingId::HeaderNewline:
+        return side.headerNewlineCheck;
+    case SideSettingId::Footer:
+        return side.footerText;
+    case SideSettingId::FooterNewline:
+        return side.footerNewlineCheck;
+    }
+    return nullptr;
+}
+
+wxWindow* Plaitwork::MergeSettingControl(MergeSettingId id) const
+{
+    switch (id) {
+    case MergeSettingId::Output:
+        return m_outputFileText;
+    }
+    return nullptr;
+}
+
+const SideControls& Plaitwork::SideControlsOf(int side) const
+{
+    return side == 0 ? m_left : m_right;
+}
+
+std::string ControlValue(const wxWindow* control, SettingKind kind)
+{
+    if (kind == SettingKind::Flag)
+        return static_cast<const wxCheckBox*>(control)->GetValue() ? "1" : "0";
+    // The wxString is kept in a local: the converted buffer may point into it.
+    const wxString value = static_cast<const wxTextCtrl*>(control)->GetValue();
+    if (kind == SettingKind::FileName) {
+        // File names go to the file system in its own encoding.
+        const wxCharBuffer bytes = value.fn_str();
+        return bytes.data() ? std::string(bytes.data()) : std::string();
+    }
+    return value.utf8_string();
+}
+
+void ShowValue(wxWindow* control, SettingKind kind, const std::string& value)
+{
+    if (kind == SettingKind::Flag) {
+        static_cast<wxCheckBox*>(control)->SetValue(value == "1");
+        return;
+    }
+    auto* text = static_cast<wxTextCtrl*>(control);
+    if (kind == SettingKind::FileName)
+        text->SetValue(wxString(value.c_str(), *wxConvFileName));
+    else
+        text->SetValue(wxString::FromUTF8(value));
+}
+
+RequestCheck Plaitwork::ReadMergeRequest(MergeRequest& request, const CheckOptions& options) const
+{
+    request = MergeRequest();
+    for (int side = 0; side < 2; ++side) {
+        const SideControls& controls = SideControlsOf(side);
+        SideRequest& values = SideOf(request, side);
+        values.fromFile = controls.fileRadio->GetValue();
+        // Only the controls of the mode the side is in.
+        for (const SideSetting& setting : SideSettings()) {
+            if (BelongsTo(setting.mode, values.fromFile))
+                SetFromText(setting,
+                            ControlValue(SideSettingControl(controls, setting.id), setting.kind),
+                            values);
+        }
+    }
+    for (const MergeSetting& setting : MergeSettings())
+        SetFromText(setting, ControlValue(MergeSettingControl(setting.id), setting.kind), request);
+    return CheckMergeRequest(request, options);
+}
+
+void Plaitwork::FillForm(const MergeRequest& request)
+{
+    for (int side = 0; side < 2; ++side) {
+        const SideControls& controls = SideControlsOf(side);
+        const SideRequest& values = SideOf(request, side);
+        // The controls of the mode the side is not in go back to the
+        // dialog's first values, as the request says nothing about them.
+        const SideRequest fresh;
+        for (const SideSetting& setting : SideSettings()) {
+            const bool used = BelongsTo(setting.mode, values.fromFile);
+            ShowValue(SideSettingControl(controls, setting.id), setting.kind,
+                      ValueText(setting, used ? values : fresh));
+        }
+        // A radio value set from code sends no event: the mode operation
+        // is called here, as the dialog's creation does.
+        (values.fromFile ? controls.fileRadio : controls.headerFooterRadio)->SetValue(true);
+        controls.SetHeaderFooterMode(!values.fromFile);
+    }
+    for (const MergeSetting& setting : MergeSettings())
+        ShowValue(MergeSettingControl(setting.id), setting.kind, ValueText(setting, request));
+}
+
+MergeRequest Plaitwork::FormRequest() const
+{
+    MergeRequest request;
+    CheckOptions unchecked;
+    unchecked.outputNameUnused = true;
+    ReadMergeRequest(request, unchecked);
+    return request;
+}
