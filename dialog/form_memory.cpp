@@ -16,6 +16,7 @@
 #include <wx/mstream.h>
 #include <wx/radiobut.h>
 #include <wx/sstream.h>
+#include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 #include <wx/wfstream.h>
@@ -63,8 +64,13 @@ FormFields FieldsOf(const Plaitwork& dialog)
 
 wxString Plaitwork::FormStorePath()
 {
-    wxString folder;
-    if (!wxGetEnv("XDG_CONFIG_HOME", &folder) || !wxIsAbsolutePath(folder))
+    // The XDG layout: $XDG_CONFIG_HOME, else ~/.config.
+    wxStandardPaths& paths = wxStandardPaths::Get();
+    paths.SetFileLayout(wxStandardPaths::FileLayout_XDG);
+    wxString folder = paths.GetUserConfigDir();
+    // A relative $XDG_CONFIG_HOME is to be ignored, as the XDG rules say;
+    // wxWidgets would take it relative to the current folder.
+    if (!wxIsAbsolutePath(folder))
         folder = wxGetHomeDir() + "/.config";
     return folder + "/plaitwork/form.ini";
 }

@@ -12,10 +12,11 @@
 //   dialog/preview_handler.cpp   the "Preview" button and keeping its window current
 //   dialog/preview_window.*      the "Preview" window itself
 //   dialog/job_buttons.cpp       Open Job, Save Job, Copy Command Line
+//   dialog/form_settings.cpp     the control of each setting; ReadMergeRequest, FillForm
 //   dialog/form_memory.cpp       the form remembered from one start to the next
 //   dialog/dropped_files.cpp     files dropped onto a side or the output
 //   dialog/file_drop_target.h    the drop target that finds the file
-//   help/                        SetUpHelp, OnHelpClick
+//   dialog/help_setup.cpp        SetUpHelp, OnHelpClick
 #ifndef PLAITWORK_DIALOG_H
 #define PLAITWORK_DIALOG_H
 
@@ -98,7 +99,7 @@ public:
     void SetLeftHeaderFooterMode(bool headerFooter);
     void SetRightHeaderFooterMode(bool headerFooter);
 
-    // Help (help/): registers the zip handler, creates the help controller
+    // Help (dialog/help_setup.cpp): registers the zip handler, creates the help controller
     // and loads plaitwork.htb from the data directory.
     void SetUpHelp();
 

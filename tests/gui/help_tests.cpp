@@ -230,7 +230,7 @@ protected:
     {
         ASSERT_TRUE(HelpFrames().empty()) << "a help window was left open";
         ASSERT_TRUE(wxFileExists(BuiltBookPath()))
-            << BuiltBookPath().utf8_string() << " is missing: build the plaitwork_help target";
+            << BuiltBookPath().utf8_string() << " is missing: build the plaitwork_help_book target";
     }
     void TearDown() override
     {

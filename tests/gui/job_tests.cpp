@@ -321,6 +321,17 @@ protected:
     wxString m_oldValue;
 };
 
+TEST_F(RememberedFormTest, WithoutAnAbsoluteConfigHomeTheFormIsKeptInHomeConfig)
+{
+    const wxString expected = wxGetHomeDir() + "/.config/plaitwork/form.ini";
+    wxUnsetEnv("XDG_CONFIG_HOME");
+    EXPECT_EQ(Plaitwork::FormStorePath(), expected) << "unset";
+    for (const char* value : {"", "relative/config"}) {
+        wxSetEnv("XDG_CONFIG_HOME", value);
+        EXPECT_EQ(Plaitwork::FormStorePath(), expected) << "'" << value << "'";
+    }
+}
+
 TEST_F(RememberedFormTest, EveryFieldComesBackAsTypedEvenWhatFailsACheck)
 {
     EXPECT_EQ(Plaitwork::FormStorePath(), m_config.Path() + "/plaitwork/form.ini");
