@@ -1,5 +1,5 @@
 // The application start-up and the main dialog as it is built: window,
-// controls, sizers, layout, icon and closing.
+// controls, layout, icon and closing.
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -122,72 +122,58 @@ TEST_F(MainDialogTest, IsFittedToItsContentsAndCentredOnTheScreen)
     EXPECT_NEAR(rect.y - area.y, area.GetBottom() - rect.GetBottom(), 1);
 }
 
-// Every child window of the dialog, in creation (and so keyboard) order.
+// What a user meets going through the dialog, in the order Tab visits
+// it (the children's order, which the keyboard tests follow key by key).
 enum class Kind { Box, Label, Radio, Text, Check, Button };
 
-struct ChildRow {
+struct SeenControl {
     Kind kind;
-    int id;             // wxID_ANY for the static boxes: a generated id
-    const char* label;  // label, or initial text of a text control
+    const char* label;  // label, or first text of a text field
     bool value;         // radio buttons and check boxes
     bool enabled;
-    int width;  // text controls with a fixed width, else -1
+    int width;  // text fields with a fixed width, else -1
 };
 
-std::vector<ChildRow> SideRows(bool left)
+std::vector<SeenControl> SideControlsSeen(bool left)
 {
-    const int hf = left ? P::ID_LEFT_HEADER_FOOTER_RADIO : P::ID_RIGHT_HEADER_FOOTER_RADIO;
-    const int headerText = left ? P::ID_LEFT_HEADER_TEXT : P::ID_RIGHT_HEADER_TEXT;
-    const int headerCheck =
-        left ? P::ID_LEFT_HEADER_NEWLINE_CHECK : P::ID_RIGHT_HEADER_NEWLINE_CHECK;
-    const int footerText = left ? P::ID_LEFT_FOOTER_TEXT : P::ID_RIGHT_FOOTER_TEXT;
-    const int footerCheck =
-        left ? P::ID_LEFT_FOOTER_NEWLINE_CHECK : P::ID_RIGHT_FOOTER_NEWLINE_CHECK;
-    const int file = left ? P::ID_LEFT_FILE_RADIO : P::ID_RIGHT_FILE_RADIO;
-    const int filename = left ? P::ID_LEFT_FILENAME_TEXT : P::ID_RIGHT_FILENAME_TEXT;
-    const int browse = left ? P::ID_LEFT_BROWSE_BUTTON : P::ID_RIGHT_BROWSE_BUTTON;
-    const int headerSkip = left ? P::ID_LEFT_HEADER_SKIP_TEXT : P::ID_RIGHT_HEADER_SKIP_TEXT;
-    const int include = left ? P::ID_LEFT_INCLUDE_TEXT : P::ID_RIGHT_INCLUDE_TEXT;
-    const int strip = left ? P::ID_LEFT_STRIP_NEWLINES_CHECK : P::ID_RIGHT_STRIP_NEWLINES_CHECK;
-    const int skip = left ? P::ID_LEFT_SKIP_TEXT : P::ID_RIGHT_SKIP_TEXT;
     return {
-        {Kind::Box, wxID_ANY, left ? "Left" : "Right", false, true, -1},
-        {Kind::Radio, hf, "Header And Footer", true, true, -1},
-        {Kind::Label, wxID_STATIC, "Header", false, true, -1},
-        {Kind::Text, headerText, "", false, true, 124},
-        {Kind::Check, headerCheck, "Newline After", false, true, -1},
-        {Kind::Label, wxID_STATIC, "Footer", false, true, -1},
-        {Kind::Text, footerText, "", false, true, 124},
-        {Kind::Check, footerCheck, "Newline After", false, true, -1},
-        {Kind::Radio, file, "Get Lines From File", false, true, -1},
-        {Kind::Label, wxID_STATIC, "Filename", false, true, -1},
-        {Kind::Text, filename, "", false, false, 124},
-        {Kind::Button, browse, "Browse", false, false, -1},
-        {Kind::Label, wxID_STATIC, "# of Header Lines to Skip", false, true, -1},
-        {Kind::Text, headerSkip, "0", false, false, -1},
-        {Kind::Label, wxID_STATIC, "# of Lines to Include", false, true, -1},
-        {Kind::Text, include, "1", false, false, -1},
-        {Kind::Check, strip, "Strip Newlines", false, false, -1},
-        {Kind::Label, wxID_STATIC, "# of Lines to Skip", false, true, -1},
-        {Kind::Text, skip, "0", false, false, -1},
+        {Kind::Box, left ? "Left" : "Right", false, true, -1},
+        {Kind::Radio, "Header And Footer", true, true, -1},
+        {Kind::Label, "Header", false, true, -1},
+        {Kind::Text, "", false, true, 124},
+        {Kind::Check, "Newline After", false, true, -1},
+        {Kind::Label, "Footer", false, true, -1},
+        {Kind::Text, "", false, true, 124},
+        {Kind::Check, "Newline After", false, true, -1},
+        {Kind::Radio, "Get Lines From File", false, true, -1},
+        {Kind::Label, "Filename", false, true, -1},
+        {Kind::Text, "", false, false, 124},
+        {Kind::Button, "Browse", false, false, -1},
+        {Kind::Label, "# of Header Lines to Skip", false, true, -1},
+        {Kind::Text, "0", false, false, -1},
+        {Kind::Label, "# of Lines to Include", false, true, -1},
+        {Kind::Text, "1", false, false, -1},
+        {Kind::Check, "Strip Newlines", false, false, -1},
+        {Kind::Label, "# of Lines to Skip", false, true, -1},
+        {Kind::Text, "0", false, false, -1},
     };
 }
 
-std::vector<ChildRow> AllChildRows()
+std::vector<SeenControl> AllControlsSeen()
 {
-    std::vector<ChildRow> rows = SideRows(true);
-    const std::vector<ChildRow> right = SideRows(false);
+    std::vector<SeenControl> rows = SideControlsSeen(true);
+    const std::vector<SeenControl> right = SideControlsSeen(false);
     rows.insert(rows.end(), right.begin(), right.end());
-    const std::vector<ChildRow> bottom = {
-        {Kind::Label, wxID_STATIC, "Output File", false, true, -1},
-        {Kind::Text, P::ID_OUTPUT_FILE_TEXT, "", false, true, -1},
-        {Kind::Button, P::ID_OUTPUT_BROWSE_BUTTON, "Browse", false, true, -1},
-        {Kind::Button, P::ID_GO_BUTTON, "Go!", false, true, -1},
-        {Kind::Button, P::ID_PREVIEW_BUTTON, "Preview", false, true, -1},
-        {Kind::Button, P::ID_HELP_BUTTON, "Help", false, true, -1},
-        {Kind::Button, P::ID_OPEN_JOB_BUTTON, "Open Job...", false, true, -1},
-        {Kind::Button, P::ID_SAVE_JOB_BUTTON, "Save Job...", false, true, -1},
-        {Kind::Button, P::ID_COPY_COMMAND_LINE_BUTTON, "Copy Command Line", false, true, -1},
+    const std::vector<SeenControl> bottom = {
+        {Kind::Label, "Output File", false, true, -1},
+        {Kind::Text, "", false, true, -1},
+        {Kind::Button, "Browse", false, true, -1},
+        {Kind::Button, "Go!", false, true, -1},
+        {Kind::Button, "Preview", false, true, -1},
+        {Kind::Button, "Help", false, true, -1},
+        {Kind::Button, "Open Job...", false, true, -1},
+        {Kind::Button, "Save Job...", false, true, -1},
+        {Kind::Button, "Copy Command Line", false, true, -1},
     };
     rows.insert(rows.end(), bottom.begin(), bottom.end());
     return rows;
@@ -212,22 +198,17 @@ const char* KindName(Kind kind)
     return "?";
 }
 
-TEST_F(MainDialogTest, ChildrenMatchTheControlTableInCreationOrder)
+TEST_F(MainDialogTest, ShowsEveryControlWithItsLabelAndFirstValueInTabOrder)
 {
-    const std::vector<ChildRow> rows = AllChildRows();
+    const std::vector<SeenControl> rows = AllControlsSeen();
     const wxWindowList& children = m_dialog->GetChildren();
     ASSERT_EQ(children.size(), rows.size());
 
     size_t index = 0;
     for (wxWindow* child : children) {
-        const ChildRow& row = rows[index++];
-        SCOPED_TRACE(testing::Message() << "child " << index << ": " << KindName(row.kind) << " \""
-                                        << row.label << "\" id " << row.id);
-        if (row.id == wxID_ANY) {
-            EXPECT_LT(child->GetId(), 0) << "expected a generated id";
-        } else {
-            EXPECT_EQ(child->GetId(), row.id);
-        }
+        const SeenControl& row = rows[index++];
+        SCOPED_TRACE(testing::Message()
+                     << "control " << index << ": " << KindName(row.kind) << " "" << row.label << """);
         EXPECT_EQ(child->IsEnabled(), row.enabled);
         EXPECT_TRUE(child->IsShown());
 
@@ -249,8 +230,6 @@ TEST_F(MainDialogTest, ChildrenMatchTheControlTableInCreationOrder)
             ASSERT_NE(radio, nullptr);
             EXPECT_EQ(wxControl::GetLabelText(radio->GetLabel()), row.label);
             EXPECT_EQ(radio->GetValue(), row.value);
-            EXPECT_EQ(radio->HasFlag(wxRB_GROUP), row.value)
-                << "the \"Header And Footer\" button starts each side's group";
             break;
         }
         case Kind::Check: {
@@ -275,148 +254,67 @@ TEST_F(MainDialogTest, ChildrenMatchTheControlTableInCreationOrder)
     }
 }
 
-// The expected sizer tree: each node is how an item was added to its
-// sizer (proportion, flags, border) and what it holds.
-struct SizerNode {
-    enum What { HorizontalRow, VerticalBox, StaticBoxColumn, Control, Label, Spacer };
-    What what;
-    int proportion;
-    int flags;
-    int border;
-    int id;             // Control: window id; StaticBoxColumn: unused
-    const char* label;  // Label and StaticBoxColumn: the label
-    std::vector<SizerNode> children;
-};
-
-SizerNode Row(int flags, int border, std::vector<SizerNode> children)
+// Each side's radio buttons make a group of their own: choosing a mode on
+// one side leaves the other side's mode alone.
+TEST_F(MainDialogTest, EachSidesModesAreOneGroupOfTheirOwn)
 {
-    return {SizerNode::HorizontalRow, 0, flags, border, 0, "", std::move(children)};
-}
-SizerNode Ctl(int id, int flags = wxALIGN_CENTER_VERTICAL | wxALL, int border = 5,
-              int proportion = 0)
-{
-    return {SizerNode::Control, proportion, flags, border, id, "", {}};
-}
-SizerNode Lbl(const char* label)
-{
-    return {SizerNode::Label, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5, wxID_STATIC, label, {}};
+    std::vector<wxRadioButton*> radios;
+    for (wxWindow* child : m_dialog->GetChildren()) {
+        if (auto* radio = dynamic_cast<wxRadioButton*>(child))
+            radios.push_back(radio);
+    }
+    ASSERT_EQ(radios.size(), 4u);  // left: header/footer, file; right: the same
+    ASSERT_TRUE(SelectRadio(m_dialog, radios[1]->GetId()));
+    EXPECT_TRUE(radios[1]->GetValue());
+    EXPECT_FALSE(radios[0]->GetValue());
+    EXPECT_TRUE(radios[2]->GetValue()) << "the right side kept its mode";
+    EXPECT_FALSE(radios[3]->GetValue());
 }
 
-SizerNode SideColumn(bool left)
+// The frame of the group a control lies in, if any.
+const wxStaticBox* GroupOf(wxWindow* dialog, const wxRect& rect)
 {
-    const auto id = [left](int leftId, int rightId) { return left ? leftId : rightId; };
-    return {
-        SizerNode::StaticBoxColumn,
-        0,
-        wxALIGN_CENTER_VERTICAL | wxALL,
-        5,
-        0,
-        left ? "Left" : "Right",
-        {
-            Ctl(id(P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_RIGHT_HEADER_FOOTER_RADIO), wxALL),
-            Row(wxALIGN_RIGHT | wxALL, 1,
-                {Lbl("Header"), Ctl(id(P::ID_LEFT_HEADER_TEXT, P::ID_RIGHT_HEADER_TEXT)),
-                 Ctl(id(P::ID_LEFT_HEADER_NEWLINE_CHECK, P::ID_RIGHT_HEADER_NEWLINE_CHECK))}),
-            Row(wxALIGN_RIGHT | wxALL, 1,
-                {Lbl("Footer"), Ctl(id(P::ID_LEFT_FOOTER_TEXT, P::ID_RIGHT_FOOTER_TEXT)),
-                 Ctl(id(P::ID_LEFT_FOOTER_NEWLINE_CHECK, P::ID_RIGHT_FOOTER_NEWLINE_CHECK))}),
-            Ctl(id(P::ID_LEFT_FILE_RADIO, P::ID_RIGHT_FILE_RADIO), wxALL),
-            Row(wxALIGN_CENTER_HORIZONTAL | wxALL, 1,
-                {{SizerNode::Spacer, 0, 0, 0, 0, "", {}},
-                 Lbl("Filename"),
-                 Ctl(id(P::ID_LEFT_FILENAME_TEXT, P::ID_RIGHT_FILENAME_TEXT)),
-                 Ctl(id(P::ID_LEFT_BROWSE_BUTTON, P::ID_RIGHT_BROWSE_BUTTON))}),
-            Row(wxALIGN_RIGHT | wxALL, 1,
-                {Lbl("# of Header Lines to Skip"),
-                 Ctl(id(P::ID_LEFT_HEADER_SKIP_TEXT, P::ID_RIGHT_HEADER_SKIP_TEXT))}),
-            Row(wxALIGN_RIGHT | wxALL, 1,
-                {Lbl("# of Lines to Include"),
-                 Ctl(id(P::ID_LEFT_INCLUDE_TEXT, P::ID_RIGHT_INCLUDE_TEXT))}),
-            Ctl(id(P::ID_LEFT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_STRIP_NEWLINES_CHECK),
-                wxALIGN_RIGHT | wxALL),
-            Row(wxALIGN_RIGHT | wxALL, 1,
-                {Lbl("# of Lines to Skip"), Ctl(id(P::ID_LEFT_SKIP_TEXT, P::ID_RIGHT_SKIP_TEXT))}),
-        }};
+    for (wxWindow* child : dialog->GetChildren()) {
+        auto* box = dynamic_cast<wxStaticBox*>(child);
+        if (box && box->GetRect().Contains(rect))
+            return box;
+    }
+    return nullptr;
 }
 
-SizerNode ExpectedTree()
+// Every control shows whole: at least its best size (a text field's width
+// is the layout's to choose), inside the dialog and in its group's frame
+// when it has one, and over no other control.
+TEST_F(MainDialogTest, NothingIsClippedOrOverlapping)
 {
-    return {SizerNode::VerticalBox,
-            0,
-            0,
-            0,
-            0,
-            "",
-            {
-                Row(0, 0, {SideColumn(true), SideColumn(false)}),
-                // The growing items carry no alignment in the growth's
-                // direction: wxWidgets 3 rejects that combination.
-                Row(wxGROW | wxALL, 5,
-                    {Lbl("Output File"), Ctl(P::ID_OUTPUT_FILE_TEXT, wxGROW | wxALL, 5, 1),
-                     Ctl(P::ID_OUTPUT_BROWSE_BUTTON), Ctl(P::ID_GO_BUTTON),
-                     Ctl(P::ID_PREVIEW_BUTTON), Ctl(P::ID_HELP_BUTTON)}),
-                // The job commands, under the buttons, take no width of their own.
-                Row(wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 5,
-                    {Ctl(P::ID_OPEN_JOB_BUTTON), Ctl(P::ID_SAVE_JOB_BUTTON),
-                     Ctl(P::ID_COPY_COMMAND_LINE_BUTTON)}),
-            }};
-}
-
-void ExpectSizerMatches(wxSizer* sizer, const SizerNode& expected, const std::string& where)
-{
-    SCOPED_TRACE(where);
-    const wxSizerItemList& items = sizer->GetChildren();
-    ASSERT_EQ(items.size(), expected.children.size());
-    size_t index = 0;
-    for (wxSizerItem* item : items) {
-        const SizerNode& node = expected.children[index];
-        const std::string here = where + "/" + std::to_string(index++);
-        SCOPED_TRACE(here);
-        EXPECT_EQ(item->GetProportion(), node.proportion);
-        EXPECT_EQ(item->GetFlag(), node.flags);
-        EXPECT_EQ(item->GetBorder(), node.border);
-        switch (node.what) {
-        case SizerNode::HorizontalRow: {
-            wxBoxSizer* row = dynamic_cast<wxBoxSizer*>(item->GetSizer());
-            ASSERT_NE(row, nullptr);
-            EXPECT_EQ(dynamic_cast<wxStaticBoxSizer*>(row), nullptr);
-            EXPECT_EQ(row->GetOrientation(), wxHORIZONTAL);
-            ExpectSizerMatches(row, node, here);
-            break;
+    const wxRect client(wxPoint(0, 0), m_dialog->GetClientSize());
+    std::vector<wxWindow*> controls;
+    for (wxWindow* child : m_dialog->GetChildren()) {
+        if (dynamic_cast<wxStaticBox*>(child) == nullptr)
+            controls.push_back(child);
+    }
+    for (wxWindow* control : controls) {
+        SCOPED_TRACE(wxControl::GetLabelText(control->GetLabel()).utf8_string() + " ("
+                     + control->GetClassInfo()->GetClassName() + ")");
+        const wxRect rect = control->GetRect();
+        const wxSize best = control->GetBestSize();
+        EXPECT_GE(rect.height, best.y);
+        if (dynamic_cast<wxTextCtrl*>(control) == nullptr) {
+            EXPECT_GE(rect.width, best.x);
         }
-        case SizerNode::StaticBoxColumn: {
-            wxStaticBoxSizer* column = dynamic_cast<wxStaticBoxSizer*>(item->GetSizer());
-            ASSERT_NE(column, nullptr);
-            EXPECT_EQ(column->GetOrientation(), wxVERTICAL);
-            EXPECT_EQ(wxControl::GetLabelText(column->GetStaticBox()->GetLabel()), node.label);
-            ExpectSizerMatches(column, node, here);
-            break;
-        }
-        case SizerNode::Control:
-            ASSERT_TRUE(item->IsWindow());
-            EXPECT_EQ(item->GetWindow()->GetId(), node.id);
-            break;
-        case SizerNode::Label:
-            ASSERT_TRUE(item->IsWindow());
-            ASSERT_NE(dynamic_cast<wxStaticText*>(item->GetWindow()), nullptr);
-            EXPECT_EQ(wxControl::GetLabelText(item->GetWindow()->GetLabel()), node.label);
-            break;
-        case SizerNode::Spacer:
-            ASSERT_TRUE(item->IsSpacer());
-            EXPECT_EQ(item->GetSpacer(), wxSize(16, 0));
-            break;
-        case SizerNode::VerticalBox:
-            FAIL() << "nested vertical box not expected";
+        EXPECT_TRUE(client.Contains(rect));
+        for (wxWindow* other : controls) {
+            if (other != control) {
+                EXPECT_FALSE(rect.Intersects(other->GetRect()))
+                    << "over " << wxControl::GetLabelText(other->GetLabel()).utf8_string();
+            }
         }
     }
-}
-
-TEST_F(MainDialogTest, SizerTreeHasTheDesignedProportionsFlagsAndBorders)
-{
-    wxBoxSizer* top = dynamic_cast<wxBoxSizer*>(m_dialog->GetSizer());
-    ASSERT_NE(top, nullptr);
-    EXPECT_EQ(top->GetOrientation(), wxVERTICAL);
-    ExpectSizerMatches(top, ExpectedTree(), "top");
+    // The side's controls lie in its frame; the output row below both.
+    int inGroups = 0;
+    for (wxWindow* control : controls)
+        inGroups += GroupOf(m_dialog, control->GetRect()) != nullptr ? 1 : 0;
+    EXPECT_EQ(inGroups, 2 * 18);
 }
 
 wxRect RectOf(wxWindow* dialog, int id)
