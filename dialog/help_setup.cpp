@@ -1,8 +1,5 @@
 // The help book: the zip file system handler, the help controller with the
 // book plaitwork.htb from the data directory, and the "Help" button.
-#include <algorithm>
-
-#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/frame.h>
@@ -14,6 +11,7 @@
 
 #include "dialog/plaitwork_dialog.h"
 #include "dialog/program_icon.h"
+#include "dialog/window_placement.h"
 
 namespace {
 
@@ -22,9 +20,9 @@ namespace {
 const wxString kZipProbeLocation = "plaitwork.htb#zip:plaitwork.hhp";
 
 // Opens the help at its contents.  A window that was not showing yet gets
-// the program's icon and a place beside the dialog where the screen has
-// room, else where it covers the dialog least (the library puts it at the
-// screen's corner, under the dialog); in any case it comes to the front.
+// the program's icon and a place beside the dialog (the library would put
+// it at the screen's corner, under the dialog); in any case it comes to
+// the front.
 void ShowHelp(wxHtmlHelpController* controller, wxWindow* dialog)
 {
     const wxFrame* before = controller->GetFrame();
@@ -36,40 +34,12 @@ void ShowHelp(wxHtmlHelpController* controller, wxWindow* dialog)
     if (fresh) {
         if (frame->GetIcons().IsEmpty())
             frame->SetIcons(ProgramIcons());
-        const wxRect area = wxDisplay(dialog).GetClientArea();
-        const wxRect owner = dialog->GetRect();
         // The library sizes a new window only once it is on screen; until
         // then it is given the library's own default size.
         wxSize size = frame->GetSize();
         if (size.x < 300 || size.y < 240)
             size = frame->FromDIP(wxSize(700, 480));
-        size.x = std::min(size.x, area.width);
-        size.y = std::min(size.y, area.height);
-        const int gap = 8;
-        // Below or above, it may be shorter, down to a useful height.
-        const int below =
-            std::max(240, std::min(size.y, area.GetBottom() - owner.GetBottom() - gap));
-        const int above = std::max(240, std::min(size.y, owner.y - area.y - gap));
-        const wxRect places[] = {
-            wxRect(wxPoint(owner.GetRight() + 1 + gap, owner.y), size),
-            wxRect(wxPoint(owner.x - gap - size.x, owner.y), size),
-            wxRect(owner.x, owner.GetBottom() + 1 + gap, size.x, below),
-            wxRect(owner.x, owner.y - gap - above, size.x, above),
-        };
-        wxRect best;
-        long long bestOverlap = -1;
-        for (wxRect place : places) {
-            place.x = std::max(area.x, std::min(place.x, area.GetRight() + 1 - place.width));
-            place.y = std::max(area.y, std::min(place.y, area.GetBottom() + 1 - place.height));
-            const wxRect both = wxRect(place).Intersect(owner);
-            const long long overlap =
-                both.IsEmpty() ? 0 : static_cast<long long>(both.width) * both.height;
-            if (bestOverlap < 0 || overlap < bestOverlap) {
-                best = place;
-                bestOverlap = overlap;
-            }
-        }
-        frame->SetSize(best);
+        frame->SetSize(PlaceBeside(dialog, size, 240));
     }
     frame->Raise();
 }

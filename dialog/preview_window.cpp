@@ -17,6 +17,7 @@
 
 #include "dialog/preview_view.h"
 #include "dialog/preview_worker.h"
+#include "dialog/window_placement.h"
 #include "merge/merge_preview.h"
 
 namespace {
@@ -54,20 +55,6 @@ wxString LineEndsShown(std::size_t count)
 }
 
 // The part of a that b covers.
-long long OverlapArea(const wxRect& a, const wxRect& b)
-{
-    const wxRect both = a.Intersect(b);
-    return both.IsEmpty() ? 0 : static_cast<long long>(both.width) * both.height;
-}
-
-// r moved (not resized) to lie inside area as far as it can.
-wxRect MovedInto(wxRect r, const wxRect& area)
-{
-    r.x = std::max(area.x, std::min(r.x, area.GetRight() + 1 - r.width));
-    r.y = std::max(area.y, std::min(r.y, area.GetBottom() + 1 - r.height));
-    return r;
-}
-
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(PreviewWindow, wxFrame)
@@ -128,70 +115,14 @@ PreviewWindow::~PreviewWindow() = default;
 
 void PreviewWindow::PlaceBeside(wxWindow* owner)
 {
-    const wxRect area = wxDisplay(owner).GetClientArea();
-    const wxRect dialog = owner->GetRect();
-    const int gap = 8;
-    // Room for a line of 72 characters in the view's font, so the window
-    // grows with the text size; never less than its controls need.
-    const int charWidth = m_view->GetTextExtent("M").x;
-    const int wanted = std::max(GetBestSize().x, 72 * charWidth + 60);
-    const int width = std::min(std::max(wanted, 400), area.width);
-    const int height = std::min(std::max(dialog.height, 360), area.height);
-    const int y = std::max(area.y, std::min(dialog.y, area.GetBottom() + 1 - height));
-
-    if (area.GetRight() - dialog.GetRight() - gap >= width) {
-        SetSize(dialog.GetRight() + 1 + gap, y, width, height);
-        return;
-    }
-    if (dialog.x - area.x - gap >= width) {
-        SetSize(dialog.x - gap - width, y, width, height);
-        return;
-    }
-    if (dialog.width + gap + width <= area.width) {
-        // No room on either side of the centred dialog: the two are centred
-        // together, the dialog moving aside.
-        const int start = area.x + (area.width - dialog.width - gap - width) / 2;
-        owner->Move(start, dialog.y);
-        SetSize(start + dialog.width + gap, y, width, height);
-        return;
-    }
-    // Too narrow for both side by side: below or above the dialog when
-    // there is height enough, else wherever it covers the dialog least.
-    // (It floats above the dialog, so whatever it covers stays reachable.)
-    const int least = std::min(height, 240);
-    std::vector<wxRect> places;
-    const int below = area.GetBottom() - dialog.GetBottom() - gap;
-    const int stacked = std::min(height, area.height - dialog.height - gap);
-    if (below < least && dialog.y - area.y - gap < least && stacked >= least) {
-        // Neither fits as the dialog stands: the two are stacked and
-        // centred together, the dialog moving up.
-        const int top = area.y + (area.height - dialog.height - gap - stacked) / 2;
-        owner->Move(dialog.x, top);
-        SetSize(MovedInto(wxRect(dialog.x, top + dialog.height + gap, width, stacked), area));
-        return;
-    }
-    if (below >= least)
-        places.push_back(
-            wxRect(dialog.x, dialog.GetBottom() + 1 + gap, width, std::min(height, below)));
-    const int above = dialog.y - area.y - gap;
-    if (above >= least) {
-        const int h = std::min(height, above);
-        places.push_back(wxRect(dialog.x, dialog.y - gap - h, width, h));
-    }
-    places.push_back(wxRect(dialog.GetRight() + 1 + gap, y, width, height));
-    places.push_back(wxRect(dialog.x - gap - width, y, width, height));
-    places.push_back(wxRect(area.x, area.GetBottom() + 1 - height, width, height));
-    wxRect best;
-    long long bestOverlap = -1;
-    for (const wxRect& place : places) {
-        const wxRect inside = MovedInto(place, area);
-        const long long overlap = OverlapArea(inside, dialog);
-        if (bestOverlap < 0 || overlap < bestOverlap) {
-            best = inside;
-            bestOverlap = overlap;
-        }
-    }
-    SetSize(best);
+    // Room for a line of 72 characters and 40 rows in the view's font, so
+    // the window grows with the text size; never less than its controls
+    // need.  Where the screen is smaller, it takes what the dialog leaves.
+    const wxSize character = m_view->GetTextExtent("M");
+    const wxSize best = GetBestSize();
+    const wxSize wanted(std::max({best.x, 72 * character.x + 60, 400}),
+                        std::max({best.y, owner->GetSize().y, 40 * character.y}));
+    SetSize(::PlaceBeside(owner, wanted, 240));
 }
 
 void PreviewWindow::ScheduleUpdate()

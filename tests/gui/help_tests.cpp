@@ -1,6 +1,7 @@
 // The help book and its set-up: the built book and what it holds, the
 // program texts it quotes, the message for a missing book, and the help
 // window that "Help" opens.
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <regex>
@@ -12,6 +13,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/control.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
@@ -534,7 +536,9 @@ TEST_F(HelpTest, HelpOpensOneWindowAtTheContentsThatOutlivesTheDialog)
     EXPECT_GT(frame->GetIcons().GetIconCount(), 1u);
     const wxRect at = frame->GetRect();
     EXPECT_GE(at.width, 300);
-    EXPECT_GE(at.height, 240);
+    // Its full height (480), or all that the dialog leaves of the screen.
+    const int room = wxDisplay(dialog).GetClientArea().height - dialog->GetSize().y - 8;
+    EXPECT_GE(at.height, std::min(480, room));
     EXPECT_FALSE(at.Intersects(dialog->GetRect()))
         << "help " << at.x << "," << at.y << " " << at.width << "x" << at.height;
 

@@ -4,6 +4,7 @@
 // the fonts grow by half and double; a field whose height was fixed when
 // it was made cuts its text off there.
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -68,6 +69,13 @@ TEST(LargeTextTest, ThePreviewFitsBesideTheDialogAndShowsItsWholeLegend)
     const wxWindow* view = preview->FindWindow(PreviewWindow::ID_PREVIEW_TEXT);
     ASSERT_NE(view, nullptr);
     EXPECT_GE(at.width, 60 * view->GetTextExtent("M").x) << "narrower than its font needs";
+    // As many rows as the screen has room for: 20 at least, or the preview
+    // and the dialog fill the screen's height between them.
+    const int rows = view->GetClientSize().y / view->GetCharHeight();
+    const int screenHeight = wxDisplay(dialog).GetClientArea().height;
+    EXPECT_TRUE(rows >= 20 || at.height + beside.height + 16 >= screenHeight)
+        << rows << " rows in a preview " << at.height << " px tall, beside a dialog "
+        << beside.height << " px tall on a screen " << screenHeight << " px tall";
 
     // Every legend entry lies inside the window's panel.
     int legendEntries = 0;
