@@ -8,6 +8,8 @@
 #include <wx/settings.h>
 #include <wx/textwrapper.h>
 
+#include "dialog/accessible_text.h"
+
 namespace {
 
 // The mark drawn at a line end: a downwards arrow with its tip to the left.
@@ -176,7 +178,9 @@ void PreviewView::Relayout()
     SetScrollbars(m_charWidth, m_rowHeight, static_cast<int>(columns + 1), static_cast<int>(rows),
                   0, 0);
     Scroll(0, 0);
-    SetName(Text());
+    // A screen reader reads the lines (or the message) as the view's
+    // description; the view draws them itself, so GTK knows nothing of them.
+    SetAccessibleText(this, _("Preview of the output"), Text());
     Refresh();
 }
 

@@ -3,7 +3,7 @@
 #
 # Installs the Debian packages that Plaitwork needs, only those that are
 # missing.  Sets (default: build):
-#   build       compiler, CMake, wxWidgets 3.2, CLI11, toml++, libacl and libattr
+#   build       compiler, CMake, wxWidgets 3.2, GTK 3, CLI11, toml++, libacl and libattr
 #   test        build, plus GoogleTest, Xvfb, the X tools and the
 #               accessibility tools (AT-SPI, a session bus) the GUI tests use,
 #               rsvg-convert (icon tests), man (manual page tests) and
@@ -18,8 +18,8 @@
 # not run as root.
 set -eu
 
-build_packages="build-essential cmake pkg-config libwxgtk3.2-dev libcli11-dev libtomlplusplus-dev
-    libacl1-dev libattr1-dev"
+build_packages="build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev libcli11-dev
+    libtomlplusplus-dev libacl1-dev libattr1-dev"
 test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-utils libx11-dev
     dbus-bin at-spi2-core python3-pyatspi librsvg2-bin man-db groff-base ccache"
 package_packages="$test_packages dpkg-dev file fakeroot lintian desktop-file-utils appstream

@@ -19,6 +19,7 @@
 #include <wx/utils.h>
 #include <wx/weakref.h>
 
+#include "dialog/accessible_text.h"
 #include "dialog/preview_view.h"
 #include "dialog/preview_window.h"
 #include "merge/merge_preview.h"
@@ -262,6 +263,27 @@ TEST_F(PreviewWindowTest, AFailingCheckShowsItsMessageWithoutABoxAndWritesNothin
     EXPECT_TRUE(dialogs.Shown().empty()) << "no message box";
     struct stat info;
     EXPECT_NE(::stat(output.fn_str(), &info), 0) << "the output file was created";
+}
+
+// The view draws its lines itself; a screen reader gets them, or the
+// message in their place, through the view's accessible description.
+TEST_F(PreviewWindowTest, ItsLinesAndMessagesReachTheAccessibilityTree)
+{
+    ASSERT_TRUE(SelectRadio(m_dialog, P::ID_LEFT_FILE_RADIO));
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    wxWindow* view = preview->FindWindow(PreviewWindow::ID_PREVIEW_TEXT);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(AccessibleName(view), "Preview of the output");
+    EXPECT_EQ(AccessibleDescription(view), "Enter a valid file name to merge from left.");
+
+    Type(P::ID_RIGHT_HEADER_TEXT, "<li>");
+    Type(P::ID_LEFT_FILENAME_TEXT, m_dir.WriteFile("left.txt", "caf\xC3\xA9\n"));
+    ASSERT_TRUE(WaitUntilUpToDate(preview));
+    const wxString description = AccessibleDescription(view);
+    EXPECT_EQ(description, Text(preview));
+    EXPECT_NE(description.Find(wxString::FromUTF8("<li>caf\xC3\xA9")), wxNOT_FOUND)
+        << description.utf8_string();
 }
 
 TEST_F(PreviewWindowTest, NeedsNoOutputName)
