@@ -15,6 +15,7 @@
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
+#include "dialog/file_name_field.h"
 #include "dialog/program_icon.h"
 
 namespace {
@@ -277,6 +278,8 @@ void Plaitwork::CreateControls()
     topSizer->Add(sidesRow, 0, 0, 0);
     m_left = CreateSide(this, sidesRow, _("Left"), kLeftIds, kLeftLabels);
     m_right = CreateSide(this, sidesRow, _("Right"), kRightIds, kRightLabels);
+    ShowFileNameEnds(m_left.filenameText);
+    ShowFileNameEnds(m_right.filenameText);
 
     // The bottom row spans the whole dialog and only the output file name
     // takes the spare width.  Its growth makes a centring flag pointless,
@@ -287,6 +290,7 @@ void Plaitwork::CreateControls()
     m_outputFileText = new wxTextCtrl(this, ID_OUTPUT_FILE_TEXT, wxEmptyString, wxDefaultPosition,
                                       kOutputTextSize, 0);
     FitHeightToFont(m_outputFileText);
+    ShowFileNameEnds(m_outputFileText);
     bottomRow->Add(m_outputFileText, 1, wxGROW | wxALL, 5);
     m_outputBrowseButton = AddRowButton(this, bottomRow, ID_OUTPUT_BROWSE_BUTTON, _("&Browse"));
     m_goButton = AddRowButton(this, bottomRow, ID_GO_BUTTON, _("&Go!"));

@@ -317,6 +317,26 @@ TEST_F(MainDialogTest, NothingIsClippedOrOverlapping)
     EXPECT_EQ(inGroups, 2 * 18);
 }
 
+// The file name fields are narrower than most names: a name put there by
+// Browse, a drop, a job or the remembered form shows its end, the file's
+// own name, and the whole name as the field's tooltip.
+TEST_F(MainDialogTest, AFileNameFieldShowsTheNamesEndAndTheWholeNameAsItsTooltip)
+{
+    const wxString name = "/home/me/exports/a folder with a long name/report-2026.txt";
+    for (int id : {P::ID_LEFT_FILENAME_TEXT, P::ID_RIGHT_FILENAME_TEXT, P::ID_OUTPUT_FILE_TEXT}) {
+        SCOPED_TRACE(id);
+        auto* field = FindControl<wxTextCtrl>(m_dialog, id);
+        ASSERT_NE(field, nullptr);
+        field->SetValue(name);
+        PumpEvents();
+        EXPECT_EQ(field->GetInsertionPoint(), field->GetLastPosition());
+        EXPECT_EQ(field->GetToolTipText(), name);
+        field->SetValue(wxEmptyString);
+        PumpEvents();
+        EXPECT_EQ(field->GetToolTipText(), wxEmptyString);
+    }
+}
+
 wxRect RectOf(wxWindow* dialog, int id)
 {
     wxWindow* window = dialog->FindWindow(id);
