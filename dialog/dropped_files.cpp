@@ -46,6 +46,9 @@ void Plaitwork::AcceptDroppedFiles()
 
 void Plaitwork::TakeDroppedFile(const SideControls& side, const wxString& path)
 {
+    // The form stays as the running merge read it.
+    if (m_merge)
+        return;
     if (IsJobFileName(path)) {
         OpenJob(path);
         return;

@@ -1,15 +1,14 @@
 // "Go!": gathers the form into a MergeRequest, runs the checks, merges and
 // reports.  The parsing, the checks and the merge itself live in the merge
 // library (merge/); this file only reads the controls and shows the messages.
-#include <chrono>
+#include <memory>
 #include <string>
 
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
-#include "dialog/merge_progress.h"
-#include "dialog/merge_worker.h"
 #include "dialog/plaitwork_dialog.h"
+#include "dialog/running_merge.h"
 #include "merge/merge_checks.h"
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
@@ -22,19 +21,6 @@ wxString FileNameCaption(const std::string& name)
 {
     return wxString(name.c_str(), *wxConvFileName);
 }
-
-// Points the dialog at the running merge for as long as it runs, so that
-// closing the dialog can cancel it; no pointer outlives the merge.
-class RunningMergeScope {
-public:
-    RunningMergeScope(MergeWorker*& slot, MergeWorker& worker) : m_slot(slot) { m_slot = &worker; }
-    ~RunningMergeScope() { m_slot = nullptr; }
-    RunningMergeScope(const RunningMergeScope&) = delete;
-    RunningMergeScope& operator=(const RunningMergeScope&) = delete;
-
-private:
-    MergeWorker*& m_slot;
-};
 
 }  // namespace
 
@@ -50,32 +36,51 @@ bool Plaitwork::BuildMergeRequest(MergeRequest& request)
 
 void Plaitwork::OnGoClick(wxCommandEvent& event)
 {
+    // The form's controls are disabled while a merge runs; Enter in a
+    // field still reaches here.
+    if (m_merge)
+        return;
     MergeRequest request;
     if (!BuildMergeRequest(request))
         return;
 
-    // The merge runs on the worker's thread; this one only shows progress
-    // and hands on a cancel, so the window never waits on the files.  The
-    // worker is gone (cancelled and joined, should anything here throw)
-    // before this block ends, and m_runningMerge with it.
-    MergeOutcome outcome;
-    std::string failure;
-    {
-        MergeProgressView progress(this);
-        MergeWorker worker(request);
-        const RunningMergeScope running(m_runningMerge, worker);
-        while (!worker.WaitFor(std::chrono::milliseconds(15))) {
-            if (!progress.Update(worker.Progress()))
-                worker.Cancel();
-        }
-        outcome = worker.Outcome();
-        failure = worker.Failure();
-    }
-    if (m_closeAfterMerge) {
-        Close(true);
+    // The merge runs on the worker's thread and this handler returns: the
+    // progress window follows the worker's figures, and EVT_MERGE_ENDED
+    // (OnMergeEnded) brings the outcome.
+    m_merge = std::make_unique<RunningMerge>(this, request);
+    event.Skip();
+}
+
+bool Plaitwork::IsWorking() const
+{
+    return m_merge || m_fileWork.Running() > 0;
+}
+
+void Plaitwork::CancelMergeAndClose()
+{
+    // The dialog goes from the screen at once; it is destroyed once the
+    // worker has removed the unfinished output, or after a while if the
+    // worker waits where no cancel reaches it (the thread is let go then).
+    Hide();
+    m_merge->EndUnseen(kCloseWaitMs, [this] { Destroy(); });
+}
+
+void Plaitwork::OnMergeEnded(wxThreadEvent&)
+{
+    if (!m_merge)
+        return;
+    const MergeRequest request = m_merge->Request();
+    const MergeOutcome outcome = m_merge->Worker().Outcome();
+    const std::string failure = m_merge->Worker().Failure();
+    // The progress window goes and the form's controls come back before
+    // any box is shown.
+    m_merge.reset();
+    if (!IsShown()) {
+        // Closed while it merged: nothing to report to.
+        Destroy();
         return;
     }
-    MergeProgressView::DiscardPendingInput();
+    TakeJobReadDuringMerge();
 
     if (!failure.empty()) {
         wxMessageBox(wxString::Format(_("The merge stopped on an internal error: %s.  A new "
@@ -91,5 +96,4 @@ void Plaitwork::OnGoClick(wxCommandEvent& event)
         wxMessageBox(message, _("Plaitwork"), wxOK | wxCENTRE);
     else
         wxMessageBox(message, FileNameCaption(shown.caption), wxOK | wxCENTRE);
-    event.Skip();
 }

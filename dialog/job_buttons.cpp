@@ -2,6 +2,7 @@
 // (Ctrl+S) and "Copy Command Line".  The file format and the names in it
 // are the job library's (job/); this file moves values between the form
 // and a MergeRequest and shows the messages.
+#include <cstdint>
 #include <string>
 
 #include <wx/clipbrd.h>
@@ -10,6 +11,7 @@
 #include <wx/msgdlg.h>
 
 #include "dialog/plaitwork_dialog.h"
+#include "dialog/running_merge.h"
 #include "job/job_file.h"
 #include "job/job_paths.h"
 #include "job/shell_command.h"
@@ -34,19 +36,53 @@ bool IsJobFileName(const wxString& path)
 
 bool Plaitwork::OpenJob(const wxString& path)
 {
-    const wxString shown = wxFileName(path).GetFullName();
-    const JobReadResult job = ReadJobFile(PathBytes(path), shown.utf8_string());
+    // A job must not change the form under a running merge.
+    if (m_merge)
+        return false;
+    // The file is read on a thread of its own: it may sit on a slow or
+    // frozen file system.  (A name that is not a regular file is refused
+    // there without being opened for reading.)
+    const std::string bytes = PathBytes(path);
+    const std::string shown = wxFileName(path).GetFullName().utf8_string();
+    const std::uint64_t generation = ++m_jobGeneration;
+    m_fileWork.Run([bytes, shown] { return ReadJobFile(bytes, shown); },
+                   [this, generation](const JobReadResult& job) {
+                       // A job asked for later has overtaken this one.
+                       if (generation == m_jobGeneration)
+                           TakeJob(job);
+                   });
+    return true;
+}
+
+void Plaitwork::TakeJob(const JobReadResult& job)
+{
     if (!job.ok) {
         wxMessageBox(wxString::FromUTF8(job.message) + "  The form is unchanged.",
                      _("Couldn't open the job"), wxOK | wxICON_ERROR, this);
-        return false;
+        return;
+    }
+    // Go! pressed while the job was read: the merge keeps the form it read,
+    // and the job fills it when the merge has ended.
+    if (m_merge) {
+        m_jobAfterMerge = job.request;
+        return;
     }
     FillForm(job.request);
-    return true;
+}
+
+void Plaitwork::TakeJobReadDuringMerge()
+{
+    if (!m_jobAfterMerge)
+        return;
+    FillForm(*m_jobAfterMerge);
+    m_jobAfterMerge.reset();
 }
 
 void Plaitwork::OnOpenJobClick(wxCommandEvent&)
 {
+    // Ctrl+O reaches here while the buttons are disabled for a merge.
+    if (m_merge)
+        return;
     wxFileDialog chooser(this, _("Open a job"), wxEmptyString, wxEmptyString, kJobWildcard,
                          wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (chooser.ShowModal() == wxID_OK)
@@ -55,16 +91,24 @@ void Plaitwork::OnOpenJobClick(wxCommandEvent&)
 
 void Plaitwork::OnSaveJobClick(wxCommandEvent&)
 {
+    if (m_merge)
+        return;
     wxFileDialog chooser(this, _("Save the form as a job"), wxEmptyString, "merge.plaitwork",
                          kJobWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (chooser.ShowModal() != wxID_OK)
         return;
+    // The form is read here, as it is now; the file is written on a thread
+    // of its own, and only a failure comes back as a box.
     const wxString path = chooser.GetPath();
-    const JobWriteResult saved =
-        WriteJobFile(PathBytes(path), wxFileName(path).GetFullName().utf8_string(), FormRequest());
-    if (!saved.ok)
-        wxMessageBox(wxString::FromUTF8(saved.message), _("Couldn't save the job"),
-                     wxOK | wxICON_ERROR, this);
+    const std::string bytes = PathBytes(path);
+    const std::string shown = wxFileName(path).GetFullName().utf8_string();
+    const MergeRequest request = FormRequest();
+    m_fileWork.Run([bytes, shown, request] { return WriteJobFile(bytes, shown, request); },
+                   [this](const JobWriteResult& saved) {
+                       if (!saved.ok)
+                           wxMessageBox(wxString::FromUTF8(saved.message),
+                                        _("Couldn't save the job"), wxOK | wxICON_ERROR, this);
+                   });
 }
 
 std::string Plaitwork::CommandLine() const

@@ -1,10 +1,11 @@
 #include "dialog/merge_progress.h"
 
-#include <wx/evtloop.h>
+#include <wx/button.h>
 #include <wx/filename.h>
+#include <wx/gauge.h>
 #include <wx/intl.h>
-#include <wx/progdlg.h>
-#include <wx/window.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 
 namespace {
 
@@ -24,85 +25,125 @@ wxString Figures(const MergeProgress& progress)
                             Size(progress.totalBytes));
 }
 
+wxString Clock(long seconds)
+{
+    return wxString::Format("%ld:%02ld:%02ld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
+
 }  // namespace
 
-MergeProgressView::MergeProgressView(wxWindow* parent) : m_parent(parent)
+MergeProgressWindow::MergeProgressWindow(wxWindow* parent, std::function<void()> cancel)
+    : wxDialog(parent, wxID_ANY, _("Plaitwork"), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE),
+      m_cancel(std::move(cancel))
+{
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    // Room for two lines, so that the window keeps its size as figures come.
+    m_message = new wxStaticText(this, wxID_ANY, _("Merging the files.") + "\n");
+    column->Add(m_message, 0, wxGROW | wxALL, 10);
+    m_gauge = new wxGauge(this, wxID_ANY, kRange, wxDefaultPosition, wxSize(320, -1),
+                          wxGA_HORIZONTAL | wxGA_SMOOTH);
+    column->Add(m_gauge, 0, wxGROW | wxLEFT | wxRIGHT, 10);
+    m_time = new wxStaticText(this, wxID_ANY, wxString::Format(_("Elapsed time: %s"), Clock(0)));
+    column->Add(m_time, 0, wxGROW | wxALL, 10);
+    m_cancelButton = new wxButton(this, wxID_CANCEL, _("Cancel"));
+    column->Add(m_cancelButton, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    SetSizerAndFit(column);
+    CentreOnParent();
+
+    // Escape presses the Cancel button (wxDialog's own key handling).
+    m_cancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        // The window goes when the merge has ended; closing it cancels.
+        if (event.CanVeto()) {
+            event.Veto();
+            Cancel();
+            return;
+        }
+        Destroy();
+    });
+}
+
+void MergeProgressWindow::ShowFigures(const std::optional<MergeProgress>& progress, long elapsedMs)
+{
+    if (m_cancelling)
+        return;
+    wxString message = _("Merging the files.") + "\n";
+    if (progress)
+        message += Figures(*progress);
+    if (m_message->GetLabel() != message)
+        m_message->SetLabel(message);
+
+    wxString time = wxString::Format(_("Elapsed time: %s"), Clock(elapsedMs / 1000));
+    if (progress && progress->totalBytes > 0) {
+        const std::int64_t step = progress->bytesRead * kRange / progress->totalBytes;
+        m_gauge->SetValue(static_cast<int>(step < kRange ? step : kRange));
+        if (progress->bytesRead > 0 && progress->bytesRead < progress->totalBytes) {
+            const double left = static_cast<double>(progress->totalBytes - progress->bytesRead)
+                                / static_cast<double>(progress->bytesRead);
+            time += "    " + wxString::Format(_("Remaining time: %s"),
+                                              Clock(static_cast<long>(left * static_cast<double>(elapsedMs) / 1000)));
+        }
+    } else {
+        m_gauge->Pulse();
+    }
+    if (m_time->GetLabel() != time)
+        m_time->SetLabel(time);
+}
+
+void MergeProgressWindow::ShowCancelling()
+{
+    m_cancelling = true;
+    m_message->SetLabel(_("Cancelling the merge.") + "\n");
+    m_cancelButton->Disable();
+}
+
+void MergeProgressWindow::Cancel()
+{
+    if (m_cancelling)
+        return;
+    ShowCancelling();
+    m_cancel();
+}
+
+MergeProgressView::MergeProgressView(wxWindow* parent,
+                                     std::function<std::optional<MergeProgress>()> figures,
+                                     std::function<void()> cancel)
+    : m_parent(parent), m_figures(std::move(figures)), m_cancel(std::move(cancel)), m_ticker(*this)
 {
     m_busy.emplace();
+    m_ticker.Start(kTickMs);
 }
 
-MergeProgressView::~MergeProgressView() = default;
-
-bool MergeProgressView::Update(const std::optional<MergeProgress>& progress)
+MergeProgressView::~MergeProgressView()
 {
-    if (m_cancelled)
-        return false;
-    if (!m_window && m_watch.Time() < kShowAfterMs) {
-        YieldExceptInput();
-        return true;
+    m_ticker.Stop();
+    if (m_window)
+        m_window->Destroy();
+}
+
+void MergeProgressView::ShowCancelling()
+{
+    m_cancelling = true;
+    if (m_window)
+        m_window->ShowCancelling();
+}
+
+void MergeProgressView::Tick()
+{
+    const long elapsed = m_watch.Time();
+    if (!m_window) {
+        if (elapsed < kShowAfterMs)
+            return;
+        // The window says that the program is busy; the cursor need not.
+        m_busy.reset();
+        m_window = new MergeProgressWindow(m_parent, [this] {
+            m_cancelling = true;
+            m_cancel();
+        });
+        if (m_cancelling)
+            m_window->ShowCancelling();
+        m_window->Show();
     }
-
-    wxString message = _("Merging the files.");
-    if (progress)
-        message += "\n" + Figures(*progress);
-    if (!m_window)
-        ShowWindow(message);
-
-    // Both updates let the event loop run: the dialog repaints, and a click
-    // on Cancel is seen here.
-    bool going;
-    if (progress && progress->totalBytes > 0) {
-        // The bar stops short of its end, which would turn Cancel into Close.
-        const std::int64_t step = progress->bytesRead * kRange / progress->totalBytes;
-        going = m_window->Update(static_cast<int>(step < kRange ? step : kRange - 1), message);
-    } else {
-        going = m_window->Pulse(message);
-    }
-    m_cancelled = m_cancelled || !going;
-    return !m_cancelled;
-}
-
-void MergeProgressView::ShowWindow(const wxString& message)
-{
-    // The window says that the program is busy; the cursor need not.
-    m_busy.reset();
-    m_window.reset(new wxProgressDialog(_("Plaitwork"), message, kRange, m_parent,
-                                        wxPD_APP_MODAL | wxPD_CAN_ABORT | wxPD_ELAPSED_TIME
-                                            | wxPD_ESTIMATED_TIME | wxPD_REMAINING_TIME));
-}
-
-namespace {
-
-// Outside a running event loop (when driven by tests), a loop of our own
-// reads the pending events.
-class ActiveLoop {
-public:
-    ActiveLoop()
-    {
-        if (!wxEventLoopBase::GetActive()) {
-            m_ownLoop.reset(new wxEventLoop);
-            m_activate.reset(new wxEventLoopActivator(m_ownLoop.get()));
-        }
-    }
-    wxEventLoopBase* operator->() const { return wxEventLoopBase::GetActive(); }
-
-private:
-    std::unique_ptr<wxEventLoop> m_ownLoop;
-    std::unique_ptr<wxEventLoopActivator> m_activate;
-};
-
-}  // namespace
-
-void MergeProgressView::DiscardPendingInput()
-{
-    ActiveLoop loop;
-    // Disabled windows drop the input they are sent.
-    wxWindowDisabler disableAll;
-    loop->YieldFor(wxEVT_CATEGORY_USER_INPUT);
-}
-
-void MergeProgressView::YieldExceptInput()
-{
-    ActiveLoop loop;
-    loop->YieldFor(wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT);
+    m_window->ShowFigures(m_figures(), elapsed);
 }

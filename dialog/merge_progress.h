@@ -1,54 +1,88 @@
 // What the dialog shows while "Go!" merges: a busy cursor at once, and a
 // progress window with a Cancel button once the merge has run for half a
-// second.  The merge runs on its own thread (dialog/merge_worker.h); the
-// GUI thread calls Update about every 15 ms, which lets the event loop run,
-// so the dialog keeps repainting and answering.  Input to the dialog waits
-// meanwhile, as it would during a modal window.  A merge that ends sooner
-// shows no window at all.
+// second.  A timer on the GUI thread reads the worker's figures; nothing
+// here waits, so the dialog keeps repainting, answering and closing.  A
+// merge that ends sooner shows no window at all.
 #ifndef PLAITWORK_DIALOG_MERGE_PROGRESS_H
 #define PLAITWORK_DIALOG_MERGE_PROGRESS_H
 
-#include <memory>
+#include <functional>
 #include <optional>
 
+#include <wx/dialog.h>
 #include <wx/stopwatch.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "merge/merge_observer.h"
 
-class wxProgressDialog;
-class wxWindow;
+class wxButton;
+class wxGauge;
+class wxStaticText;
+
+// The window itself: a message, a bar, the time taken and Cancel.  It is
+// not modal: the dialog under it can still be closed, which cancels the
+// merge too.  Cancel, Escape and closing it all call the cancel given.
+class MergeProgressWindow : public wxDialog {
+public:
+    MergeProgressWindow(wxWindow* parent, std::function<void()> cancel);
+
+    // The figures, if any yet, and the time since the merge began.
+    void ShowFigures(const std::optional<MergeProgress>& progress, long elapsedMs);
+    // Says that the merge is stopping; Cancel can be pressed only once.
+    void ShowCancelling();
+
+private:
+    void Cancel();
+
+    std::function<void()> m_cancel;
+    wxStaticText* m_message = nullptr;
+    wxGauge* m_gauge = nullptr;
+    wxStaticText* m_time = nullptr;
+    wxButton* m_cancelButton = nullptr;
+    bool m_cancelling = false;
+};
 
 class MergeProgressView {
 public:
     // How long a merge runs before the progress window appears.
     static constexpr long kShowAfterMs = 500;
+    // How often the window takes the latest figures.
+    static constexpr int kTickMs = 100;
 
-    explicit MergeProgressView(wxWindow* parent);
+    // figures gives the latest progress; cancel is called when the user
+    // cancels in the window.
+    MergeProgressView(wxWindow* parent, std::function<std::optional<MergeProgress>()> figures,
+                      std::function<void()> cancel);
+    // Closes the window, if it is up, and ends the busy cursor.
     ~MergeProgressView();
     MergeProgressView(const MergeProgressView&) = delete;
     MergeProgressView& operator=(const MergeProgressView&) = delete;
 
-    // Lets the event loop run (but for input to the dialog) and shows the
-    // figures, if any yet, once the window is up.  False when the user
-    // pressed Cancel there, pressed Escape or closed it.
-    bool Update(const std::optional<MergeProgress>& progress);
-
-    // Drops the keys and clicks that reached the application while the
-    // merge ran, so that none of them answers the box that reports it.
-    static void DiscardPendingInput();
-
-    // Runs the pending events but for user input, which stays queued.
-    static void YieldExceptInput();
+    // The merge is stopping (cancelled from the window or elsewhere).
+    void ShowCancelling();
 
 private:
-    void ShowWindow(const wxString& message);
+    class Ticker : public wxTimer {
+    public:
+        explicit Ticker(MergeProgressView& view) : m_view(view) {}
+        void Notify() override { m_view.Tick(); }
+
+    private:
+        MergeProgressView& m_view;
+    };
+
+    void Tick();
 
     wxWindow* m_parent;
+    std::function<std::optional<MergeProgress>()> m_figures;
+    std::function<void()> m_cancel;
     std::optional<wxBusyCursor> m_busy;
     wxStopWatch m_watch;
-    std::unique_ptr<wxProgressDialog> m_window;
-    bool m_cancelled = false;
+    Ticker m_ticker;
+    wxWeakRef<MergeProgressWindow> m_window;
+    bool m_cancelling = false;
 };
 
 #endif

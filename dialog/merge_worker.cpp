@@ -1,61 +1,148 @@
 #include "dialog/merge_worker.h"
 
+#include <atomic>
+#include <chrono>
 #include <exception>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
+#include <vector>
 
-MergeWorker::MergeWorker(MergeRequest request)
-    : m_thread([this, taken = std::move(request)] { Run(taken); })
-{}
+#include <unistd.h>
 
-MergeWorker::~MergeWorker()
-{
-    Cancel();
-    if (m_thread.joinable())
-        m_thread.join();
-}
+#include "dialog/fifo_release.h"
 
-void MergeWorker::Run(const MergeRequest& request)
+wxDEFINE_EVENT(EVT_MERGE_ENDED, wxThreadEvent);
+
+// What the merge's thread, the GUI thread and the releasing thread share;
+// each thread holds it, so it lives as long as the last of them.
+struct MergeWorker::Shared : MergeObserver {
+    Shared(wxEvtHandler* to, MergeRequest taken) : owner(to), request(std::move(taken)) {}
+
+    bool OnMergeProgress(const MergeProgress& progress) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        latest = progress;
+        return !cancel;
+    }
+    bool CancelRequested() const override { return cancel; }
+
+    void Run();
+    void Release();
+
+    std::atomic<bool> cancel{false};
+    std::mutex mutex;
+    wxEvtHandler* owner;                    // guarded; null once the GUI let go
+    bool done = false;                      // guarded
+    std::optional<MergeProgress> latest;    // guarded
+    std::vector<int> releasing;             // guarded: write ends opened by Release
+    const MergeRequest request;
+    MergeOutcome outcome;                   // written by the thread before done
+    std::string failure;                    // likewise
+};
+
+void MergeWorker::Shared::Run()
 {
     // An exception must not leave the thread (that would end the program)
     // and must not pass for a finished merge: it is kept as a failure.  The
     // engine's files close and an unfinished output is dropped as the
     // exception leaves it.
-    MergeOutcome outcome;
-    std::string failure;
+    MergeOutcome result;
+    std::string error;
     try {
-        outcome = RunMerge(request, StandardStreams(), this);
+        result = RunMerge(request, StandardStreams(), this);
     } catch (const std::bad_alloc&) {
-        failure = "out of memory";
-    } catch (const std::exception& error) {
-        failure = error.what();
-        if (failure.empty())
-            failure = "unknown error";
+        error = "out of memory";
+    } catch (const std::exception& thrown) {
+        error = thrown.what();
+        if (error.empty())
+            error = "unknown error";
     } catch (...) {
-        failure = "unknown error";
+        error = "unknown error";
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_outcome = outcome;
-    m_failure = std::move(failure);
-    m_done = true;
-    m_ended.notify_all();
+    std::lock_guard<std::mutex> lock(mutex);
+    outcome = result;
+    failure = std::move(error);
+    done = true;
+    for (const int fd : releasing)
+        ::close(fd);
+    releasing.clear();
+    // Queued under the lock: the GUI thread, which takes it to let go,
+    // has not let go yet, so the owner still exists.
+    if (owner)
+        wxQueueEvent(owner, new wxThreadEvent(EVT_MERGE_ENDED));
 }
 
-bool MergeWorker::WaitFor(std::chrono::milliseconds wait)
+void MergeWorker::Shared::Release()
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_ended.wait_for(lock, wait, [this] { return m_done; });
+    // The merge opens its inputs one after the other, so a side is tried
+    // until it is let go or the merge has ended: the right input's open()
+    // only begins once the left one's has returned.
+    std::vector<std::string> fifos;
+    for (const SideRequest* side : {&request.left, &request.right}) {
+        if (side->fromFile)
+            fifos.push_back(side->fileName);
+    }
+    while (!fifos.empty()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (done)
+                return;
+        }
+        for (auto name = fifos.begin(); name != fifos.end();) {
+            bool isFifo = false;
+            const int fd = OpenFifoWriteEnd(*name, isFifo);
+            if (fd >= 0) {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (done) {
+                    ::close(fd);
+                    return;
+                }
+                // Held open until the merge ends: closed, it would read
+                // as the end of the input, and the merge could finish.
+                releasing.push_back(fd);
+            }
+            name = fd >= 0 || !isFifo ? fifos.erase(name) : name + 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+MergeWorker::MergeWorker(wxEvtHandler* owner, MergeRequest request)
+    : m_shared(std::make_shared<Shared>(owner, std::move(request)))
+{
+    std::thread([shared = m_shared] { shared->Run(); }).detach();
+}
+
+MergeWorker::~MergeWorker()
+{
+    Cancel();
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    m_shared->owner = nullptr;
+}
+
+void MergeWorker::Cancel()
+{
+    m_shared->cancel = true;
+    if (m_releasing)
+        return;
+    m_releasing = true;
+    std::thread([shared = m_shared] { shared->Release(); }).detach();
 }
 
 std::optional<MergeProgress> MergeWorker::Progress() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_latest;
+    std::lock_guard<std::mutex> lock(m_shared->mutex);
+    return m_shared->latest;
 }
 
-bool MergeWorker::OnMergeProgress(const MergeProgress& progress)
+const MergeOutcome& MergeWorker::Outcome() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_latest = progress;
-    return !m_cancel;
+    return m_shared->outcome;
+}
+
+const std::string& MergeWorker::Failure() const
+{
+    return m_shared->failure;
 }

@@ -1,57 +1,59 @@
 // Runs one merge of "Go!" on a thread of its own, so that the GUI thread
 // never opens, reads, writes or renames a file and the window keeps
 // answering.  The GUI thread starts it, reads its progress, may cancel it
-// and collects the outcome; the merge engine itself knows nothing of this.
+// and is told of the end by an event; the merge engine knows nothing of
+// this.
+//
+// The GUI thread never waits for the thread: a merge can be blocked where
+// no cancel reaches it (an open() of a FIFO that no program writes to), so
+// the thread keeps what it needs in a state it shares, and letting go of
+// the worker leaves it to end on its own.  A cancel also opens the other
+// end of each input FIFO, from a helper thread, which lets such an open()
+// return; the merge then sees the cancel and drops its unfinished output.
 #ifndef PLAITWORK_DIALOG_MERGE_WORKER_H
 #define PLAITWORK_DIALOG_MERGE_WORKER_H
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
+
+#include <wx/event.h>
 
 #include "merge/merge_engine.h"
 
-class MergeWorker : private MergeObserver {
+// Sent to the owner, on the GUI thread, once the merge has ended and its
+// output is in place or removed.
+wxDECLARE_EVENT(EVT_MERGE_ENDED, wxThreadEvent);
+
+class MergeWorker {
 public:
-    // Starts the merge of request at once.
-    explicit MergeWorker(MergeRequest request);
-    // Cancels a merge still running and waits for its thread.
-    ~MergeWorker() override;
+    // Starts the merge of request at once; its end is announced to owner
+    // by EVT_MERGE_ENDED.
+    MergeWorker(wxEvtHandler* owner, MergeRequest request);
+    // Cancels a merge still running and lets go of it: no event comes
+    // after this, and nothing waits for the thread.
+    ~MergeWorker();
     MergeWorker(const MergeWorker&) = delete;
     MergeWorker& operator=(const MergeWorker&) = delete;
 
     // Asks the merge to stop; it does within one progress interval, also
-    // while it waits on an input that sends nothing.  Any thread.
-    void Cancel() { m_cancel = true; }
-
-    // Waits at most `wait` for the merge to end; true once it has.
-    bool WaitFor(std::chrono::milliseconds wait);
+    // while it waits on an input that sends nothing or for a FIFO's writer
+    // to appear.  Returns at once.  GUI thread.
+    void Cancel();
 
     // The latest figures the merge reported, if any yet.
     std::optional<MergeProgress> Progress() const;
 
-    // Once WaitFor has returned true: what the merge did, and the text of
+    // Once EVT_MERGE_ENDED has come: what the merge did, and the text of
     // the exception that ended it (empty when none did).
-    const MergeOutcome& Outcome() const { return m_outcome; }
-    const std::string& Failure() const { return m_failure; }
+    const MergeOutcome& Outcome() const;
+    const std::string& Failure() const;
+
+    struct Shared;
 
 private:
-    bool OnMergeProgress(const MergeProgress& progress) override;
-    bool CancelRequested() const override { return m_cancel; }
-    void Run(const MergeRequest& request);
-
-    std::atomic<bool> m_cancel{false};
-    mutable std::mutex m_mutex;
-    std::condition_variable m_ended;
-    bool m_done = false;                    // guarded by m_mutex
-    std::optional<MergeProgress> m_latest;  // guarded by m_mutex
-    MergeOutcome m_outcome;                 // written by the thread before m_done
-    std::string m_failure;                  // likewise
-    std::thread m_thread;                   // last: started once the rest exists
+    std::shared_ptr<Shared> m_shared;
+    bool m_releasing = false;
 };
 
 #endif

@@ -17,6 +17,7 @@
 
 #include "dialog/file_name_field.h"
 #include "dialog/program_icon.h"
+#include "dialog/running_merge.h"
 
 namespace {
 
@@ -233,6 +234,9 @@ wxEND_EVENT_TABLE()
 
 Plaitwork::Plaitwork() {}
 
+// Out of line: the running merge's class is complete only here.
+Plaitwork::~Plaitwork() = default;
+
 Plaitwork::Plaitwork(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
                      const wxSize& size, long style)
 {
@@ -248,6 +252,7 @@ bool Plaitwork::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
 
     CreateControls();
     AcceptDroppedFiles();
+    Bind(EVT_MERGE_ENDED, &Plaitwork::OnMergeEnded, this);
     SetUpHelp();
     LoadWindowIcon();
 

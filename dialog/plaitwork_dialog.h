@@ -9,6 +9,8 @@
 //   dialog/go_handler.cpp        BuildMergeRequest, OnGoClick
 //   dialog/merge_progress.cpp    busy cursor, progress window and Cancel
 //   dialog/merge_worker.*        the thread that runs the merge of "Go!"
+//   dialog/running_merge.*       a merge from Go! to its end event
+//   dialog/off_gui_thread.h      the thread that reads and saves job files
 //   dialog/preview_handler.cpp   the "Preview" button and keeping its window current
 //   dialog/preview_window.*      the "Preview" window itself
 //   dialog/job_buttons.cpp       Open Job, Save Job, Copy Command Line
@@ -20,10 +22,16 @@
 #ifndef PLAITWORK_DIALOG_H
 #define PLAITWORK_DIALOG_H
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include <wx/dialog.h>
 #include <wx/weakref.h>
+
+#include "dialog/off_gui_thread.h"
+#include "merge/merge_engine.h"
 
 #include "dialog/preview_window.h"
 #include "dialog/side_controls.h"
@@ -33,7 +41,9 @@ class wxButton;
 class wxHtmlHelpController;
 class wxTextCtrl;
 
-class MergeWorker;
+class RunningMerge;
+class wxThreadEvent;
+struct JobReadResult;
 struct CheckOptions;
 struct MergeRequest;
 
@@ -82,6 +92,7 @@ public:
 
     // Two-step creation: the default constructor creates no window.
     Plaitwork();
+    ~Plaitwork() override;
     Plaitwork(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& pos,
               const wxSize& size, long style);
 
@@ -108,8 +119,10 @@ public:
     // returns false, or fills request and returns true (dialog/go_handler.cpp).
     bool BuildMergeRequest(MergeRequest& request);
 
-    // Jobs (dialog/job_buttons.cpp).  OpenJob reads a job file into the
-    // form, or says why it cannot and leaves the form alone.
+    // Jobs (dialog/job_buttons.cpp).  OpenJob starts reading a job file
+    // on a thread; the form takes it when read (the newest job asked for
+    // wins), or a box says why it cannot and the form is left alone.
+    // False, with nothing read, while a merge runs.
     bool OpenJob(const wxString& path);
     // The plaitwork-cli command that does what "Go!" would do now.
     std::string CommandLine() const;
@@ -148,6 +161,11 @@ public:
     void OnOpenJobClick(wxCommandEvent& event);
     void OnSaveJobClick(wxCommandEvent& event);
     void OnCopyCommandLineClick(wxCommandEvent& event);
+    // The merge's worker has ended (dialog/go_handler.cpp).
+    void OnMergeEnded(wxThreadEvent& event);
+
+    // True while a merge runs or a job file is being read or saved.
+    bool IsWorking() const;
     // Any text, check box or radio button of the form changed.
     void OnFormChanged(wxCommandEvent& event);
     // F1 anywhere in the dialog opens the help as "Help" does; every other
@@ -198,10 +216,22 @@ private:
     // The open "Preview" window, a child of the dialog; null when closed.
     wxWeakRef<PreviewWindow> m_preview;
 
-    // The merge "Go!" is running on its thread, null between merges; a
-    // close request while it runs cancels it and closes the dialog after.
-    MergeWorker* m_runningMerge = nullptr;
-    bool m_closeAfterMerge = false;
+    // A close while a merge runs: cancels it and hides the dialog, which is
+    // destroyed when the merge has ended, or after kCloseWaitMs at most.
+    void CancelMergeAndClose();
+    static constexpr int kCloseWaitMs = 3000;
+
+    // A job read while a merge ran fills the form once the merge has ended.
+    void TakeJob(const JobReadResult& job);
+    void TakeJobReadDuringMerge();
+
+    // The merge "Go!" started, null between merges; events alone drive it.
+    std::unique_ptr<RunningMerge> m_merge;
+    // Job files are read and saved on threads of this; only the newest
+    // job asked for may fill the form.
+    OffGuiThread m_fileWork{this};
+    std::uint64_t m_jobGeneration = 0;
+    std::optional<MergeRequest> m_jobAfterMerge;
 
     // Created by SetUpHelp and never deleted: it lives until the process
     // ends.

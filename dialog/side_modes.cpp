@@ -110,13 +110,12 @@ void Plaitwork::OnOutputBrowseClick(wxCommandEvent& event)
 
 void Plaitwork::OnCloseWindow(wxCloseEvent& event)
 {
-    // While "Go!" merges, its handler is still running: stop the merge (its
-    // thread ends within a progress interval) and let the handler close the
-    // dialog when it returns.
-    if (m_runningMerge) {
-        m_runningMerge->Cancel();
-        m_closeAfterMerge = true;
+    // While "Go!" merges, the merge is cancelled and the dialog hidden; it
+    // is destroyed when the worker has removed the unfinished output
+    // (dialog/go_handler.cpp).
+    if (m_merge && event.CanVeto()) {
         event.Veto();
+        CancelMergeAndClose();
         return;
     }
     // Destroy rather than hide: a hidden modeless dialog would keep the

@@ -39,6 +39,7 @@ protected:
     {
         ModalDialogRecorder dialogs;
         EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+        EXPECT_TRUE(WaitForWork(m_dialog));
         const auto shown = dialogs.Shown(ShownDialog::Kind::Message);
         EXPECT_EQ(dialogs.Shown().size(), 1u);
         return shown.empty() ? std::string() : shown.front().message.utf8_string();

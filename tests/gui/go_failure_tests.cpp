@@ -48,6 +48,7 @@ TEST(GoFailureTest, AnExceptionInTheMergeIsReportedAndTheDialogGoesOn)
     {
         ScopedThrowingRead throwing;
         EXPECT_TRUE(ClickButton(dialog, P::ID_GO_BUTTON));
+        EXPECT_TRUE(WaitForWork(dialog));
     }
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].message.utf8_string(),
@@ -58,6 +59,7 @@ TEST(GoFailureTest, AnExceptionInTheMergeIsReportedAndTheDialogGoesOn)
 
     // The same dialog merges again, and closes as usual afterwards.
     EXPECT_TRUE(ClickButton(dialog, P::ID_GO_BUTTON));
+    EXPECT_TRUE(WaitForWork(dialog));
     ASSERT_EQ(dialogs.Shown().size(), 2u);
     EXPECT_EQ(dialogs.Shown()[1].message.utf8_string(),
               "Files merged successsfully.  3 total lines written.");

@@ -1,13 +1,16 @@
 #include "tests/gui/gui_test_support.h"
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 
 #include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -288,6 +291,30 @@ void PumpEvents()
             wxTheApp->Dispatch();
         wxTheApp->ProcessIdle();
     }
+}
+
+::testing::AssertionResult WaitForWork(Plaitwork* dialog, int seconds)
+{
+    const wxWeakRef<Plaitwork> alive(dialog);
+    // Timers and the workers' events are dispatched by the active loop;
+    // outside the program's own run, the test's is made active here.
+    std::unique_ptr<wxEventLoop> loop;
+    std::unique_ptr<wxEventLoopActivator> activate;
+    if (!wxEventLoopBase::GetActive()) {
+        loop.reset(new wxEventLoop);
+        activate.reset(new wxEventLoopActivator(loop.get()));
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (alive && alive->IsWorking()) {
+        if (std::chrono::steady_clock::now() > end)
+            return ::testing::AssertionFailure() << "the dialog's work went on for " << seconds
+                                                 << " s";
+        PumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // The end's own events: a deferred destroy, the windows it closed.
+    PumpEvents();
+    return ::testing::AssertionSuccess();
 }
 
 bool IsTopLevelWindow(const wxWindow* window)

@@ -9,6 +9,8 @@
 //   SelectRadio(dlg, id)      selects a radio button and sends wxEVT_RADIOBUTTON
 //   PumpEvents()              processes pending and idle events (deferred
 //                             deletes, log flushing, GTK work)
+//   WaitForWork(dialog)       runs the event loop until the dialog's merge
+//                             or job file work has ended, or it is gone
 //
 //   ModalDialogRecorder       RAII wxModalDialogHook: records every modal
 //                             dialog (message boxes, file choosers) and
@@ -56,6 +58,12 @@ bool DestroyAndWait(wxWindow* window);
 
 // Processes pending events, idle events and GTK's queued work.
 void PumpEvents();
+
+// Runs the event loop (timers included) until the dialog has no merge
+// running and no job file being read or saved, or has been destroyed.
+// Go!, Open Job and Save Job return at once and finish by events.  False
+// when `seconds` passed first.
+::testing::AssertionResult WaitForWork(Plaitwork* dialog, int seconds = 30);
 
 // True while window is one of wxTopLevelWindows.
 bool IsTopLevelWindow(const wxWindow* window);

@@ -126,6 +126,7 @@ TEST_F(JobDialogTest, SavedJobRunByTheCommandLineWritesWhatGoWrites)
     ModalDialogRecorder dialogs;
     dialogs.QueueFileAnswer(FileAnswer::ChooseFile(folder + "/weekly.plaitwork"));
     ASSERT_TRUE(ClickButton(m_dialog, P::ID_SAVE_JOB_BUTTON));
+    ASSERT_TRUE(WaitForWork(m_dialog));
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown().front().kind, ShownDialog::Kind::FileChooser);
     const std::string job = ReadBytes(folder + "/weekly.plaitwork");
@@ -160,6 +161,7 @@ TEST_F(JobDialogTest, JobSavedByTheCommandLineFillsTheFormItCameFrom)
     DestroyAndWait(m_dialog);
     m_dialog = CreateMainDialog();
     ASSERT_TRUE(m_dialog->OpenJob(m_files.File("cli.plaitwork")));
+    ASSERT_TRUE(WaitForWork(m_dialog));
     std::map<int, wxString> opened = FormValues(m_dialog);
     // The one difference: the count is written as the number it stands for.
     EXPECT_EQ(opened[P::ID_LEFT_INCLUDE_TEXT], "2");
@@ -191,6 +193,7 @@ TEST_P(BadJobDialogTest, SaysWhyAndLeavesTheFormAlone)
     ModalDialogRecorder dialogs;
     dialogs.QueueFileAnswer(FileAnswer::ChooseFile(path));
     ASSERT_TRUE(ClickButton(m_dialog, P::ID_OPEN_JOB_BUTTON));
+    ASSERT_TRUE(WaitForWork(m_dialog));
     const auto boxes = dialogs.Shown(ShownDialog::Kind::Message);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes.front().caption, "Couldn't open the job");
@@ -229,7 +232,7 @@ TEST_F(JobDialogTest, JobFileDroppedAnywhereOpensItOtherFilesStayInputs)
     const wxString job = m_files.WriteFile(
         "drop.plaitwork", "format = 1\noutput = \"o.txt\"\n[left]\nfile = \"in.txt\"\n[right]\n");
     const wxString other = m_files.WriteFile("notes.txt", "x\n");
-    const auto drop = [](wxWindow* window, const wxString& path) {
+    const auto drop = [this](wxWindow* window, const wxString& path) {
         auto* target = dynamic_cast<FileDropTarget*>(window->GetDropTarget());
         ASSERT_NE(target, nullptr) << window->GetId();
         const std::string uri = "file://" + path.utf8_string() + "\r\n";
@@ -237,6 +240,7 @@ TEST_F(JobDialogTest, JobFileDroppedAnywhereOpensItOtherFilesStayInputs)
                                                      uri.c_str()));
         target->TakeReceivedData(wxDragCopy);
         PumpEvents();
+        ASSERT_TRUE(WaitForWork(m_dialog));
     };
     for (const int id : {P::ID_RIGHT_HEADER_TEXT, P::ID_GO_BUTTON, P::ID_OUTPUT_FILE_TEXT,
                          P::ID_COPY_COMMAND_LINE_BUTTON}) {

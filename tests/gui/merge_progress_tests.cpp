@@ -20,11 +20,11 @@
 #include <wx/dcclient.h>
 #include <wx/eventfilter.h>
 #include <wx/filefn.h>
-#include <wx/progdlg.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include "dialog/merge_progress.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/named_case.h"
 
@@ -44,13 +44,26 @@ std::set<std::string> FileNames(const wxString& folder)
     return names;
 }
 
-wxGenericProgressDialog* FindProgressWindow()
+MergeProgressWindow* FindProgressWindow()
 {
     for (wxWindow* window : wxTopLevelWindows) {
-        if (auto* progress = dynamic_cast<wxGenericProgressDialog*>(window))
+        auto* progress = dynamic_cast<MergeProgressWindow*>(window);
+        if (progress && !progress->IsBeingDeleted())
             return progress;
     }
     return nullptr;
+}
+
+// True when no control of the dialog takes input: each window in it but
+// the windows of its own (preview, progress) is disabled.  The dialog
+// itself stays enabled, so that closing it reaches it.
+bool FormIsDisabled(wxWindow* dialog)
+{
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (!child->IsTopLevel() && child->IsEnabled())
+            return false;
+    }
+    return true;
 }
 
 // Notes every event that a progress window sends or receives, from its
@@ -62,7 +75,7 @@ public:
 
     int FilterEvent(wxEvent& event) override
     {
-        if (dynamic_cast<wxGenericProgressDialog*>(event.GetEventObject()))
+        if (dynamic_cast<MergeProgressWindow*>(event.GetEventObject()))
             ++m_events;
         return Event_Skip;
     }
@@ -222,12 +235,12 @@ TEST_F(MergeProgressTest, LongMergeShowsProgressRepaintsAndCancels)
     int paintsAtWindow = 0;
     bool writerAliveAtCancel = false;
     Ticker ticker([&] {
-        wxGenericProgressDialog* progress = FindProgressWindow();
+        MergeProgressWindow* progress = FindProgressWindow();
         if (!progress || !m_dialog)
             return;
         if (++seen.ticksWithWindow == 1)
             paintsAtWindow = m_paints;
-        seen.dialogWasDisabled = !m_dialog->IsEnabled();
+        seen.dialogWasDisabled = FormIsDisabled(m_dialog);
         // Ask for a repaint, as a window moved away from the dialog does.
         m_dialog->Refresh();
         seen.paintsWhileWindowUp = m_paints - paintsAtWindow;
@@ -237,6 +250,7 @@ TEST_F(MergeProgressTest, LongMergeShowsProgressRepaintsAndCancels)
         }
     });
     EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+    EXPECT_TRUE(WaitForWork(m_dialog));
     ticker.Stop();
     writer.Stop();
 
@@ -266,6 +280,7 @@ TEST_F(MergeProgressTest, LongMergeThatEndsReportsItsLines)
             writer.Finish();
     });
     EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+    EXPECT_TRUE(WaitForWork(m_dialog));
     ticker.Stop();
     writer.Stop();
 
@@ -292,6 +307,7 @@ TEST_F(MergeProgressTest, ClosingTheDialogCancelsTheMergeThenCloses)
         }
     });
     EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+    EXPECT_TRUE(WaitForWork(m_dialog));
     ticker.Stop();
     const bool inputRanOut = writer.RanOut();
     writer.Stop();
@@ -325,7 +341,7 @@ TEST_P(SilentInputTest, StopsAMergeWaitingOnASilentFifo)
     ModalDialogRecorder dialogs;
     int ticksWithWindow = 0;
     Ticker ticker([&] {
-        wxGenericProgressDialog* progress = FindProgressWindow();
+        MergeProgressWindow* progress = FindProgressWindow();
         // Five ticks with the window up: the merge has waited on the
         // silent input for half a second at least.
         if (!progress || !m_dialog || ++ticksWithWindow != 5)
@@ -350,6 +366,7 @@ TEST_P(SilentInputTest, StopsAMergeWaitingOnASilentFifo)
         }
     });
     EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+    EXPECT_TRUE(WaitForWork(m_dialog));
     ticker.Stop();
     const bool inputRanOut = writer.RanOut();
     writer.Stop();
@@ -390,6 +407,7 @@ TEST_F(MergeProgressTest, ShortMergeShowsNoProgressWindow)
     ProgressWindowWatcher watcher;
     ModalDialogRecorder dialogs;
     EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+    EXPECT_TRUE(WaitForWork(m_dialog));
 
     EXPECT_EQ(watcher.Events(), 0);
     ASSERT_EQ(dialogs.Shown().size(), 1u);

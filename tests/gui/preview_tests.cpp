@@ -145,6 +145,7 @@ protected:
         Type(P::ID_OUTPUT_FILE_TEXT, output);
         ModalDialogRecorder dialogs;
         EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+        EXPECT_TRUE(WaitForWork(m_dialog));
         EXPECT_EQ(dialogs.Shown().size(), 1u);
         return ReadFile(output);
     }
