@@ -209,6 +209,20 @@ public:
         return !readFailed();
     }
 
+    // Whether any byte is left to read, so that a cycle that would read
+    // only what has ended is not begun.  Between lines only.  Costs nothing
+    // while the buffer holds bytes; once it is used up, the next buffer is
+    // read here rather than by the next line's read, which would read it
+    // anyway (for a pipe that means waiting for data or its end, as that
+    // read would, cancellable with a tracker).  A read that fails counts
+    // as no byte left; readFailed() then says so.
+    bool HasBytesLeft()
+    {
+        if (at_.pos != at_.len)
+            return true;
+        return good_ && Fill();
+    }
+
     // Takes a UTF-8 byte-order mark off the start; true when there was one.
     // Call once, after Prime and before the first line.
     bool SkipByteOrderMark()
@@ -439,6 +453,17 @@ public:
         }
         startBytes_.clear();
         return true;
+    }
+
+    // As FdLineReader::HasBytesLeft; a peek leaves the stream's state alone.
+    bool HasBytesLeft()
+    {
+        if (!in_.good())
+            return false;
+        if (!startBytes_.empty())
+            return true;
+        std::streambuf* buffer = in_.rdbuf();
+        return buffer && buffer->sgetc() != std::char_traits<char>::eof();
     }
 
     static constexpr bool kCopiesLinePairs = false;

@@ -2,11 +2,15 @@
 // line_readers.h and output_writers.h).
 //
 // Each shape skips the leading lines of its file or files once, then runs
-// cycles while its inputs are good.  A cycle that has begun always runs to
-// its end: once an input has ended, the rest of its block is written as
-// empty lines.  A cycle that reads no line at all (every include count
-// negative and no lines skipped) could never end the loop, so the merge
-// stops after it.  The merge also stops early when the output fails.
+// cycles while its inputs are good.  A cycle that reads an input (to copy
+// or to skip lines) is not begun when every input it reads has no byte
+// left: after a last line that ends with a newline the input is still
+// good, and a cycle begun there would write nothing but padding.  A cycle
+// that has begun always runs to its end: once an input has ended, the rest
+// of its block is written as empty lines.  A cycle that reads no line at
+// all (every include count negative and no lines skipped) could never end
+// the loop, so the merge stops after it.  The merge also stops early when
+// the output fails.
 //
 // A byte-order mark that begins an input file is not part of its first
 // line; the output begins with one mark when any input file did.
@@ -68,12 +72,23 @@ private:
         Skip(*right_, r.headerSkipCount);
         const bool linePairs = l.includeCount == 1 && r.includeCount == 1 && l.skipCount < 1
                                && r.skipCount < 1 && !l.stripNewlines && !r.stripNewlines;
+        const bool readsLeft = Reads(l), readsRight = Reads(r);
         while (left_->good() && right_->good() && !out_.failed()) {
+            // The right input is looked at only when the left has ended.
+            if ((readsLeft || readsRight) && !(readsLeft && left_->HasBytesLeft())
+                && !(readsRight && right_->HasBytesLeft()))
+                break;
             if constexpr (Reader::kCopiesLinePairs && Writer::kTakesLinePairs) {
                 // Whole cycles at once while both lines are plain; the
-                // cycle below then takes the one that is not.
-                if (linePairs)
-                    linesWritten_ += 2 * Reader::CopyLinePairs(*left_, *right_, out_);
+                // cycle below then takes the one that is not, unless these
+                // were the last lines of both (the test above, made again).
+                if (linePairs) {
+                    if (const std::int64_t pairs = Reader::CopyLinePairs(*left_, *right_, out_)) {
+                        linesWritten_ += 2 * pairs;
+                        if (!left_->HasBytesLeft() && !right_->HasBytesLeft())
+                            break;
+                    }
+                }
             }
             readSomething_ = false;
             CopyBlock(l, *left_);
@@ -88,7 +103,10 @@ private:
     void RunOneFile(const SideRequest& file, Reader& in, const SideRequest& frame)
     {
         Skip(in, file.headerSkipCount);
+        const bool reads = Reads(file);
         while (in.good() && !out_.failed()) {
+            if (reads && !in.HasBytesLeft())
+                break;
             readSomething_ = false;
             out_.SetOrigin(OutputOrigin::Header);
             WriteText(frame.headerText, frame.headerNewline);
@@ -99,6 +117,12 @@ private:
             if (!readSomething_)
                 break;
         }
+    }
+
+    // Whether a cycle reads this side's input, to copy lines or to skip them.
+    static bool Reads(const SideRequest& side)
+    {
+        return side.includeCount >= 1 || side.skipCount >= 1;
     }
 
     // Kept small enough to inline: a block of one whole line, the most

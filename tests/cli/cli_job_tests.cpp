@@ -97,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
             {"CountOfTheJobsFile"}, {"--left-include", "2"}, "l1\nl2\nr1\nl3\nl4\nr2\n\n\nr3\n"},
         OverrideCase{{"HeaderTurnsASideToText"},
                      {"--right-header", "<", "--right-footer=>", "--right-footer-newline"},
-                     "<l1\n>\n<l2\n>\n<l3\n>\n<l4\n>\n<\n>\n"},
+                     "<l1\n>\n<l2\n>\n<l3\n>\n<l4\n>\n"},
         OverrideCase{{"FileReplacesTheJobsFile"},
                      {"--right-file", "jobs/data/left.txt", "--right-skip", "3"},
                      "l1\nl1\nl2\n\n"},

@@ -366,7 +366,7 @@ TEST_P(CliIgnoredSignalTest, DoesNotEndTheMerge)
     std::string expected;
     for (int i = 0; i < 8; ++i)
         expected += line;
-    EXPECT_TRUE(ReadFile("out.txt") == expected + "\n") << "the output is not the whole merge";
+    EXPECT_TRUE(ReadFile("out.txt") == expected) << "the output is not the whole merge";
     EXPECT_EQ(Names(), kStartNames);
 }
 
@@ -416,11 +416,11 @@ TEST_P(CliDescriptorNameTest, NamesOnlyWhatWasOpenAtStart)
     if (c.written.empty()) {
         EXPECT_EQ(ReadFile("out.txt"), "keep\n");
     } else {
-        EXPECT_EQ(ReadFile(c.written), "l1\nr1\nl2\nr2\n\n\n");
+        EXPECT_EQ(ReadFile(c.written), "l1\nr1\nl2\nr2\n");
     }
 }
 
-const std::string kMerged6 = "Files merged successsfully.  6 total lines written.\n";
+const std::string kMerged4 = "Files merged successsfully.  4 total lines written.\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptors, CliDescriptorNameTest,
@@ -440,11 +440,11 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptorCase{"OutputOpenedByTheShell",
                        "exec \"$CLI\" --left-file left.txt --right-file right.txt -o /dev/fd/3 "
                        "3>new.txt",
-                       0, kMerged6, "new.txt"},
+                       0, kMerged4, "new.txt"},
         DescriptorCase{"InputOpenedByTheShell",
                        "exec \"$CLI\" --left-file left.txt --right-file /proc/self/fd/3 -o "
                        "new.txt 3<right.txt",
-                       0, kMerged6, "new.txt"}),
+                       0, kMerged4, "new.txt"}),
     plaitwork_test::CaseName<DescriptorCase>);
 
 // ---------------------------------------------------------------------------
@@ -531,49 +531,49 @@ INSTANTIATE_TEST_SUITE_P(
                        {"--right-file", "right.txt", "--left-header=", "--left-header-newline",
                         "-o", "out.txt"},
                        0,
-                       "Files merged successsfully.  6 total lines written.\n",
-                       "\nr1\n\nr2\n\n\n"},
+                       "Files merged successsfully.  4 total lines written.\n",
+                       "\nr1\n\nr2\n"},
         EmptyValueCase{"LeftFooter",
                        {"--right-file", "right.txt", "--left-footer=", "--left-footer-newline",
                         "-o", "out.txt"},
                        0,
-                       "Files merged successsfully.  6 total lines written.\n",
-                       "r1\n\nr2\n\n\n\n"},
+                       "Files merged successsfully.  4 total lines written.\n",
+                       "r1\n\nr2\n\n"},
         EmptyValueCase{"RightHeader",
                        {"--left-file", "left.txt", "--right-header=", "--right-header-newline",
                         "-o", "out.txt"},
                        0,
-                       "Files merged successsfully.  6 total lines written.\n",
-                       "\nl1\n\nl2\n\n\n"},
+                       "Files merged successsfully.  4 total lines written.\n",
+                       "\nl1\n\nl2\n"},
         EmptyValueCase{"RightFooter",
                        {"--left-file", "left.txt", "--right-footer=", "--right-footer-newline",
                         "-o", "out.txt"},
                        0,
-                       "Files merged successsfully.  6 total lines written.\n",
-                       "l1\n\nl2\n\n\n\n"},
+                       "Files merged successsfully.  4 total lines written.\n",
+                       "l1\n\nl2\n\n"},
         // Values that begin with "-", in both spellings, and a value that
         // looks like "--name=" after an option that takes the next argument.
         EmptyValueCase{"ValueWithDashAfterEquals",
                        {"--left-file", "left.txt", "--right-header=-x", "-o", "out.txt"},
                        0,
-                       "Files merged successsfully.  3 total lines written.\n",
-                       "-xl1\n-xl2\n-x\n"},
+                       "Files merged successsfully.  2 total lines written.\n",
+                       "-xl1\n-xl2\n"},
         EmptyValueCase{"ValueWithDashAsNextArgument",
                        {"--left-file", "left.txt", "--right-footer", "-x", "-o", "out.txt"},
                        0,
-                       "Files merged successsfully.  3 total lines written.\n",
-                       "l1\n-xl2\n-x\n-x"},
+                       "Files merged successsfully.  2 total lines written.\n",
+                       "l1\n-xl2\n-x"},
         EmptyValueCase{"NextArgumentLooksLikeAnEmptyValue",
                        {"--left-file", "left.txt", "--right-header", "--x=", "-o", "out.txt"},
                        0,
-                       "Files merged successsfully.  3 total lines written.\n",
-                       "--x=l1\n--x=l2\n--x=\n"},
+                       "Files merged successsfully.  2 total lines written.\n",
+                       "--x=l1\n--x=l2\n"},
         EmptyValueCase{"NegativeCountAfterEquals",
                        {"--left-file", "left.txt", "--right-file", "right.txt", "--left-include=-1",
                         "-o", "out.txt"},
                        0,
-                       "Files merged successsfully.  3 total lines written.\n",
-                       "r1\nr2\n\n"}),
+                       "Files merged successsfully.  2 total lines written.\n",
+                       "r1\nr2\n"}),
     plaitwork_test::CaseName<EmptyValueCase>);
 
 // ---------------------------------------------------------------------------
@@ -631,7 +631,7 @@ const std::vector<std::string> kNoDevNull = {"PLAITWORK_FAULT_NO_DEV_NULL=1"};
 const std::string kUnfilled =
     ": The stream is closed, and /dev/null couldn't be opened in its place: No such file or "
     "directory.  No file was read or written.\n";
-const std::string kMerged = "l1\nl2\n\n";
+const std::string kMerged = "l1\nl2\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, CliStreamTest,
@@ -664,7 +664,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    0,
                    "",
-                   "l1\nr1\nl2\nr2\n\n\n"},
+                   "l1\nr1\nl2\nr2\n"},
         StreamCase{"ClosedOutputAsOutput",
                    {"--left-file", "left.txt", "-o", "-"},
                    false,
@@ -682,7 +682,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false,
                    0,
                    "",
-                   "l1\nl2\n\n"},
+                   "l1\nl2\n"},
         StreamCase{"VersionToClosedOutput",
                    {"--version"},
                    false,
@@ -903,7 +903,7 @@ TEST_F(CliReliabilityTest, ReplacedOutputKeepsItsModeAndALinkStaysALink)
 
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_TRUE(fs::is_symlink(PathOf("link.txt")));
-    EXPECT_EQ(ReadFile("out.txt"), "l1\nl2\n\n");
+    EXPECT_EQ(ReadFile("out.txt"), "l1\nl2\n");
     EXPECT_EQ(fs::status(PathOf("out.txt")).permissions(), fs::perms(0640));
     EXPECT_EQ(Names(), (std::set<std::string>{"left.txt", "right.txt", "out.txt", "link.txt"}));
 }
@@ -915,7 +915,7 @@ TEST_F(CliReliabilityTest, FileWithTwoHardLinksIsWrittenInPlace)
     const ChildResult result = Run({"-q", "--left-file", "left.txt", "-o", "out.txt"});
 
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(ReadFile("twin.txt"), "l1\nl2\n\n");
+    EXPECT_EQ(ReadFile("twin.txt"), "l1\nl2\n");
     EXPECT_EQ(fs::hard_link_count(PathOf("out.txt")), 2u);
 }
 
@@ -934,7 +934,7 @@ TEST_F(CliReliabilityTest, FifoIsWrittenInPlace)
     reader.join();
 
     EXPECT_EQ(result.exitStatus, 0) << result.err;
-    EXPECT_EQ(received, "l1\nl2\n\n");
+    EXPECT_EQ(received, "l1\nl2\n");
     EXPECT_TRUE(fs::is_fifo(PathOf("fifo")));
     EXPECT_EQ(Names(), (std::set<std::string>{"left.txt", "right.txt", "out.txt", "fifo"}));
 }
@@ -973,7 +973,7 @@ TEST_F(CliReliabilityTest, DevStdoutOnASocketIsWrittenInPlace)
 
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(received, "l1\nl2\n\n");
+    EXPECT_EQ(received, "l1\nl2\n");
     EXPECT_EQ(Names(), kStartNames);
 }
 

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                   6},
         MergeCase{"LeftFileInRightHeaderAndFooter", "x\ny\nz\n", "", "",
                   With({"--left-file", "left.txt", "--output", "out.txt"}, kAngleFrame),
-                  "<\nx\n>\n<\ny\n>\n<\nz\n>\n<\n\n>\n", 12},
+                  "<\nx\n>\n<\ny\n>\n<\nz\n>\n", 9},
         MergeCase{"LeftFileWithoutFinalNewline", "x\ny\nz", "", "",
                   With({"--left-file", "left.txt", "-o", "out.txt"}, kAngleFrame),
                   "<\nx\n>\n<\ny\n>\n<\nz\n>\n", 9},
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                   With({"--left-file", "left.txt", "--left-include", "2", "--left-skip", "1",
                         "--left-header-skip", "1", "-o", "out.txt"},
                        kAngleFrame),
-                  "<\n1\n2\n>\n<\n4\n5\n>\n<\n\n\n>\n", 12},
+                  "<\n1\n2\n>\n<\n4\n5\n>\n", 8},
         MergeCase{"RightCountsWithSigns",
                   "a\nb\nc\n",
                   "h1\nh2\n1\n2\n3\n4\n",
@@ -165,24 +165,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   {"--left-file", "left.txt", "--left-strip-newlines", "--right-file", "right.txt",
                    "-o", "out.txt"},
-                  "a1\nb2\n\n",
-                  3},
+                  "a1\nb2\n",
+                  2},
         MergeCase{"RightStripNewlinesInLeftFrame",
                   "",
                   "a\nb\n",
                   "",
                   {"--right-file", "right.txt", "--right-strip-newlines", "--left-header", "(",
                    "--left-footer", ")", "--left-footer-newline", "-o", "out.txt"},
-                  "(a)\n(b)\n()\n",
-                  3},
+                  "(a)\n(b)\n",
+                  2},
         MergeCase{"NegativeIncludeContributesNothing",
                   "a\nb\n",
                   "zz\n",
                   "",
                   {"--left-file", "left.txt", "--right-file", "right.txt", "--right-include", "-1",
                    "-o", "out.txt"},
-                  "a\nb\n\n",
-                  3},
+                  "a\nb\n",
+                  2},
         // A file side alone, with a header/footer side that has no options:
         // the lines come out as they are.
         MergeCase{"HeaderSkipBeyondTheEndWritesNothing",
@@ -198,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "",
                   {"--left-file", "left.txt", "--left-header-skip", "-4294967295", "-o", "out.txt"},
-                  "h\na\n\n",
-                  3},
+                  "h\na\n",
+                  2},
         MergeCase{"LeftFromStandardInput",
                   "",
                   "r1\nr2\nr3\nr4\nr5\n",
@@ -212,15 +212,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "a\n",
                   {"--right-file", "-", "--left-header", "<", "--left-header-newline", "-o", "-"},
-                  "<\na\n<\n\n",
-                  4},
+                  "<\na\n",
+                  2},
         MergeCase{"TwoFilesToStandardOutput",
                   "l1\n",
                   "r1\n",
                   "",
                   {"--left-file", "left.txt", "--right-file", "right.txt", "--output", "-"},
-                  "l1\nr1\n\n\n",
-                  4}),
+                  "l1\nr1\n",
+                  2}),
     CaseName<MergeCase>);
 
 // ---------------------------------------------------------------------------
@@ -563,7 +563,7 @@ TEST_F(CliTest, QuietMergesWithoutReportButStillReportsFailures)
     EXPECT_EQ(merged.exitStatus, 0);
     EXPECT_EQ(merged.err, "");
     EXPECT_EQ(merged.out, "");
-    EXPECT_EQ(ReadFile("out.txt"), "a\nb\n\n");
+    EXPECT_EQ(ReadFile("out.txt"), "a\nb\n");
 
     const ChildResult failed = Run({"--quiet", "--left-file", "missing.txt", "-o", "out.txt"});
     EXPECT_EQ(failed.exitStatus, 1);
@@ -571,7 +571,7 @@ TEST_F(CliTest, QuietMergesWithoutReportButStillReportsFailures)
         failed.err.find("missing.txt: Couldn't open the left file: No such file or directory\n"),
         std::string::npos)
         << failed.err;
-    EXPECT_EQ(ReadFile("out.txt"), "a\nb\n\n");
+    EXPECT_EQ(ReadFile("out.txt"), "a\nb\n");
 }
 
 TEST_F(CliTest, VersionPrintsNameAndVersion)

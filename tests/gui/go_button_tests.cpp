@@ -176,10 +176,10 @@ TEST_F(GoButtonTest, MergesAFileIntoHeaderAndFooterAndReportsTheCount)
     SetText(P::ID_OUTPUT_FILE_TEXT, output);
 
     const ShownDialog box = PressGo();
-    EXPECT_EQ(Text(box.message), Text("Files merged successsfully.  12 total lines written."));
+    EXPECT_EQ(Text(box.message), Text("Files merged successsfully.  9 total lines written."));
     EXPECT_EQ(Text(box.caption), Text("Plaitwork"));
     ExpectInformationBox(box);
-    EXPECT_EQ(ReadFile(output), "<\nx\n>\n<\ny\n>\n<\nz\n>\n<\n\n>\n");
+    EXPECT_EQ(ReadFile(output), "<\nx\n>\n<\ny\n>\n<\nz\n>\n");
 }
 
 TEST_F(GoButtonTest, TwoFilesUseEveryFileFieldOfBothSides)

@@ -62,8 +62,8 @@ TEST(GoFailureTest, AnExceptionInTheMergeIsReportedAndTheDialogGoesOn)
     EXPECT_TRUE(WaitForWork(dialog));
     ASSERT_EQ(dialogs.Shown().size(), 2u);
     EXPECT_EQ(dialogs.Shown()[1].message.utf8_string(),
-              "Files merged successsfully.  3 total lines written.");
-    EXPECT_EQ(ReadFile(output), "a\nb\n\n");
+              "Files merged successsfully.  2 total lines written.");
+    EXPECT_EQ(ReadFile(output), "a\nb\n");
     EXPECT_TRUE(DestroyAndWait(dialog));
 }
 

@@ -287,11 +287,11 @@ TEST_F(MergeProgressTest, LongMergeThatEndsReportsItsLines)
     EXPECT_GE(ticksWithWindow, 5);
     const std::int64_t lines = writer.Written() / 4001;
     ASSERT_EQ(dialogs.Shown().size(), 1u);
-    // Each line, then the empty line of the last cycle.
+    // Each line, and nothing after the last.
     EXPECT_EQ(dialogs.Shown()[0].message,
               wxString::Format("Files merged successsfully.  %lld total lines written.",
-                               static_cast<long long>(lines + 1)));
-    EXPECT_EQ(static_cast<std::int64_t>(ReadFile(output).size()), writer.Written() + 1);
+                               static_cast<long long>(lines)));
+    EXPECT_EQ(static_cast<std::int64_t>(ReadFile(output).size()), writer.Written());
 }
 
 TEST_F(MergeProgressTest, ClosingTheDialogCancelsTheMergeThenCloses)
@@ -412,8 +412,8 @@ TEST_F(MergeProgressTest, ShortMergeShowsNoProgressWindow)
     EXPECT_EQ(watcher.Events(), 0);
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown()[0].message.utf8_string(),
-              "Files merged successsfully.  1001 total lines written.");
-    EXPECT_EQ(ReadFile(output), lines + "\n");
+              "Files merged successsfully.  1000 total lines written.");
+    EXPECT_EQ(ReadFile(output), lines);
 }
 
 }  // namespace

@@ -188,17 +188,15 @@ TEST_P(PreviewShapeTest, ShowsNumberedLinesOfWhatGoWouldWrite)
     EXPECT_EQ(preview->PreviewedBytes(), WhatGoWrites());
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PreviewShapeTest,
-                         ::testing::Values(ShapeCase{"TwoFiles", true, true,
-                                                     "1 a|2 1|3 b|4 2|5 |6 |",
-                                                     "6 line ends shown.  The output ends here."},
-                                           ShapeCase{"LeftFileInTheRightSidesText", true, false,
-                                                     "1 [a|2 |3 [b|4 |5 [|6 |",
-                                                     "6 line ends shown.  The output ends here."},
-                                           ShapeCase{"RightFileInTheLeftSidesText", false, true,
-                                                     "1 <1|2 |3 <2|4 |5 <|6 |",
-                                                     "6 line ends shown.  The output ends here."}),
-                         CaseName<ShapeCase>);
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, PreviewShapeTest,
+    ::testing::Values(ShapeCase{"TwoFiles", true, true, "1 a|2 1|3 b|4 2|",
+                                "4 line ends shown.  The output ends here."},
+                      ShapeCase{"LeftFileInTheRightSidesText", true, false, "1 [a|2 |3 [b|4 |",
+                                "4 line ends shown.  The output ends here."},
+                      ShapeCase{"RightFileInTheLeftSidesText", false, true, "1 <1|2 |3 <2|4 |",
+                                "4 line ends shown.  The output ends here."}),
+    CaseName<ShapeCase>);
 
 TEST_F(PreviewWindowTest, ShowsTwoHundredLinesAndSaysMoreFollows)
 {
@@ -222,19 +220,19 @@ TEST_F(PreviewWindowTest, FollowsEveryChangeOfTheForm)
     UseFile(true, m_dir.WriteFile("left.txt", "a\nb\nc\n"));
     PreviewWindow* preview = OpenPreview();
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(Text(preview), Shown("1 a|2 b|3 c|4 |"));
+    EXPECT_EQ(Text(preview), Shown("1 a|2 b|3 c|"));
 
     Type(P::ID_LEFT_INCLUDE_TEXT, "2");  // typing in a field
     Type(P::ID_LEFT_SKIP_TEXT, "1");
-    EXPECT_TRUE(WaitForText(preview, Shown("1 a|2 b|3 |4 |")));
+    EXPECT_TRUE(WaitForText(preview, Shown("1 a|2 b|")));
     Click(P::ID_LEFT_STRIP_NEWLINES_CHECK, true);  // checking a box
     EXPECT_TRUE(WaitForText(preview, "1 ab"));
     Type(P::ID_RIGHT_HEADER_TEXT, "<");
     Click(P::ID_RIGHT_HEADER_NEWLINE_CHECK, true);
-    EXPECT_TRUE(WaitForText(preview, Shown("1 <|2 ab<|")));
+    EXPECT_TRUE(WaitForText(preview, Shown("1 <|2 ab")));
     // Switching a mode: both sides read files.
     UseFile(false, m_dir.WriteFile("right.txt", "1\n"));
-    EXPECT_TRUE(WaitForText(preview, Shown("1 ab1|2 |")));
+    EXPECT_TRUE(WaitForText(preview, Shown("1 ab1|")));
     EXPECT_EQ(Previews().size(), 1u);
 }
 
@@ -293,7 +291,7 @@ TEST_F(PreviewWindowTest, NeedsNoOutputName)
     Type(P::ID_OUTPUT_FILE_TEXT, "");
     PreviewWindow* preview = OpenPreview();
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(Text(preview), Shown("1 a|2 |"));
+    EXPECT_EQ(Text(preview), Shown("1 a|"));
 }
 
 TEST_F(PreviewWindowTest, NamesAnInputItCannotReadAndWhy)
@@ -329,8 +327,8 @@ TEST_F(PreviewWindowTest, CopyPutsExactlyThePreviewedBytesOnTheClipboard)
     const bool got = wxTheClipboard->GetData(data);
     wxTheClipboard->Close();
     ASSERT_TRUE(got);
-    EXPECT_EQ(data.GetText().utf8_string(), "<caf\xC3\xA9\n<b\n<\n");
-    EXPECT_EQ(preview->PreviewedBytes(), "<caf\xC3\xA9\n<b\n<\n");
+    EXPECT_EQ(data.GetText().utf8_string(), "<caf\xC3\xA9\n<b\n");
+    EXPECT_EQ(preview->PreviewedBytes(), "<caf\xC3\xA9\n<b\n");
 }
 
 // --- long lines and newer changes -----------------------------------------
@@ -393,8 +391,8 @@ TEST_F(PreviewWindowTest, ANewerChangeSupersedesAPreviewStillBeingComputed)
         wxMilliSleep(5);
     }
 
-    EXPECT_EQ(Text(preview), Shown("1 second|2 |"));
-    EXPECT_EQ(preview->PreviewedBytes(), "second\n\n");
+    EXPECT_EQ(Text(preview), Shown("1 second|"));
+    EXPECT_EQ(preview->PreviewedBytes(), "second\n");
     EXPECT_EQ(preview->PreviewsShown(), shownBefore + 1);
 }
 

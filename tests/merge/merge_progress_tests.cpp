@@ -352,7 +352,8 @@ std::string LinesOf64Bytes(std::size_t count)
 
 // Where a cancel takes effect, and so how far the merge counted:
 // - at a buffer boundary, the second buffer is dropped: the 4096 lines of
-//   the first, then the line that met the (cancelled) end, empty;
+//   the first, and no cycle after them, since the (cancelled) input has no
+//   byte left;
 // - in a long line, the line is cut where its second buffer would begin and
 //   ends the input, so the merge counts that one line;
 // - while the output is flushed, after every line has been counted;
@@ -361,13 +362,13 @@ INSTANTIATE_TEST_SUITE_P(
     Points, MergeProgressCancel,
     ::testing::Values(
         CancelCase{"AtABufferBoundary", [] { return LinesOf64Bytes(4 * kBuffer / 64); }, 1,
-                   [](const MergeProgress& p) { return p.bytesRead > kBuffer; }, kBuffer / 64 + 1},
+                   [](const MergeProgress& p) { return p.bytesRead > kBuffer; }, kBuffer / 64},
         CancelCase{"InTheMiddleOfALongLine",
                    [] { return std::string(3 * kBuffer, 'w') + "\nend\n"; }, 1,
                    [](const MergeProgress& p) { return p.bytesRead >= 2 * kBuffer; }, 1},
         CancelCase{"WhileFlushingTheOutput", [] { return LinesOf64Bytes(4 * kBuffer / 64); }, 1,
                    [](const MergeProgress& p) { return p.bytesWritten >= 4 * kBuffer; },
-                   4 * kBuffer / 64 + 1},
+                   4 * kBuffer / 64},
         // The include count clamped from 99999999999: 2 GiB of empty lines.
         CancelCase{"DuringBulkPadding", [] { return std::string("one\ntwo\nthree\n"); }, 2147483647,
                    [](const MergeProgress& p) { return p.bytesWritten >= 4 * kBuffer; },
@@ -389,7 +390,7 @@ TEST_F(MergeProgressTest, StopAtTheLastReportCancelsToo)
 
     EXPECT_EQ(outcome.status, MergeStatus::Cancelled);
     EXPECT_EQ(observer.reports().size(), 1u);
-    EXPECT_EQ(observer.reports().back().linesWritten, 9);
+    EXPECT_EQ(observer.reports().back().linesWritten, 6);
     const OutcomeMessage shown = DescribeOutcome(request, outcome);
     EXPECT_EQ(shown.message, "The merge was cancelled.  No output file was created.");
     EXPECT_EQ(shown.caption, Path("out.txt"));

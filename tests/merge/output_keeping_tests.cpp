@@ -175,7 +175,7 @@ TEST_P(AttributeTable, WritesInPlaceOnlyWhatCannotBeKeptAndElseKeepsTheOutput)
         const MergeOutcome outcome = MergeWithTheFault(output);
         if (cannotBeKept) {
             EXPECT_EQ(outcome.status, MergeStatus::Merged);
-            EXPECT_EQ(Read(file), "a\n\n");
+            EXPECT_EQ(Read(file), "a\n");
             // Without modes, or without ACLs at all, there is nothing to
             // keep: replaced.
             const bool nothingToKeep = c.call == AttributeCall::Mode
@@ -199,7 +199,7 @@ TEST_P(AttributeTable, WritesInPlaceOnlyWhatCannotBeKeptAndElseKeepsTheOutput)
         EXPECT_EQ(outcome.status,
                   cannotBeKept ? MergeStatus::Merged : MergeStatus::OutputOpenFailed);
         EXPECT_EQ(Read("sub/later.txt"),
-                  cannotBeKept ? std::optional<std::string>("a\n\n") : std::nullopt);
+                  cannotBeKept ? std::optional<std::string>("a\n") : std::nullopt);
         EXPECT_TRUE(fs::is_symlink(Path("dangling.txt")));
     }
     std::set<std::string> names = Names();
@@ -347,8 +347,8 @@ TEST_F(OutputKeepingTest, BindMountedOutputIsWrittenInPlace)
 
     EXPECT_EQ(outcome.status, MergeStatus::Merged);
     EXPECT_EQ(outcome.output, OutputEffect::Written);
-    EXPECT_EQ(seen, "a\n\n");
-    EXPECT_EQ(Read("source.txt"), "a\n\n");
+    EXPECT_EQ(seen, "a\n");
+    EXPECT_EQ(Read("source.txt"), "a\n");
     EXPECT_EQ(names, (std::set<std::string>{"in.txt", "source.txt", "out.txt"}));
 }
 

@@ -270,7 +270,7 @@ TEST_F(OutputReplaceTest, ReplacedOutputKeepsItsModeAndLeavesNoOtherFile)
         const MergeOutcome outcome = RunMerge(LeftInto(Path("in.txt"), Path("out.txt")));
         EXPECT_EQ(outcome.status, MergeStatus::Merged);
         EXPECT_EQ(outcome.output, OutputEffect::Written);
-        EXPECT_EQ(Read("out.txt"), "a\nb\n\n");
+        EXPECT_EQ(Read("out.txt"), "a\nb\n");
         EXPECT_EQ(fs::status(Path("out.txt")).permissions(), mode);
         EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "out.txt"}));
     }
@@ -306,9 +306,9 @@ TEST_F(OutputReplaceTest, LinkToTheOutputStaysALinkAndItsFileIsReplaced)
     EXPECT_TRUE(fs::is_symlink(Path("chain.txt")));
     EXPECT_TRUE(fs::is_symlink(Path("link.txt")));
     EXPECT_TRUE(fs::is_symlink(Path("dangling.txt")));
-    EXPECT_EQ(Read("sub/real.txt"), "a\n\n");
+    EXPECT_EQ(Read("sub/real.txt"), "a\n");
     EXPECT_EQ(fs::status(Path("sub/real.txt")).permissions(), fs::perms(0600));
-    EXPECT_EQ(Read("sub/later.txt"), "a\n\n");
+    EXPECT_EQ(Read("sub/later.txt"), "a\n");
     EXPECT_EQ(Names(),
               (std::set<std::string>{"in.txt", "sub", "link.txt", "chain.txt", "dangling.txt"}));
 }
@@ -322,7 +322,7 @@ TEST_F(OutputReplaceTest, FileWithTwoHardLinksIsWrittenInPlace)
     EXPECT_EQ(RunMerge(LeftInto(Path("in.txt"), Path("out.txt"))).status, MergeStatus::Merged);
 
     EXPECT_EQ(fs::hard_link_count(Path("out.txt")), 2u);
-    EXPECT_EQ(Read("twin.txt"), "a\n\n");
+    EXPECT_EQ(Read("twin.txt"), "a\n");
 }
 
 TEST_F(OutputReplaceTest, FifoIsWrittenInPlace)
@@ -339,7 +339,7 @@ TEST_F(OutputReplaceTest, FifoIsWrittenInPlace)
     reader.join();
 
     EXPECT_EQ(outcome.status, MergeStatus::Merged);
-    EXPECT_EQ(received, "a\nb\n\n");
+    EXPECT_EQ(received, "a\nb\n");
     EXPECT_TRUE(fs::is_fifo(Path("pipe")));
     EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "pipe"}));
 }
@@ -357,7 +357,7 @@ TEST_F(OutputReplaceTest, FolderThatRefusesNewFilesGetsTheOutputWrittenInPlace)
     fs::permissions(dir_, fs::perms::owner_all);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->first, MergeStatus::Merged);
-    EXPECT_EQ(Read("out.txt"), "a\n\n");
+    EXPECT_EQ(Read("out.txt"), "a\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "out.txt"}));
 }
 
@@ -439,7 +439,7 @@ TEST_P(CreateTable, WritesInPlaceOnlyWhereTheFolderRefusesNewFiles)
     struct stat after;
     ASSERT_EQ(::stat(Path("out.txt").c_str(), &after), 0);
     if (g_create.status == MergeStatus::Merged) {
-        EXPECT_EQ(Read("out.txt"), "a\n\n");
+        EXPECT_EQ(Read("out.txt"), "a\n");
         EXPECT_EQ(after.st_ino == before.st_ino, g_create.inPlace) << "replaced or not";
     } else {
         EXPECT_EQ(outcome.systemError, g_create.createError);
@@ -529,7 +529,7 @@ TEST_P(OwnerTable, KeepsOwnerGroupAndModeOrWritesInPlace)
 
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->first, MergeStatus::Merged);
-    EXPECT_EQ(Read("shared/out.txt"), "a\n\n");
+    EXPECT_EQ(Read("shared/out.txt"), "a\n");
     struct stat after;
     ASSERT_EQ(::stat(out.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino != before.st_ino, c.replaced) << "replaced or written in place";
@@ -588,7 +588,7 @@ TEST_F(OutputReplaceTest, KernelDecidesWhichLinksInAStickyFolderAreFollowed)
     const auto own = RunWithoutRoot(LeftInto(Path("in.txt"), Path("tmp/mine.txt")));
     ASSERT_TRUE(own.has_value());
     EXPECT_EQ(own->first, MergeStatus::Merged);
-    EXPECT_EQ(Read("notes.txt"), "a\n\n");
+    EXPECT_EQ(Read("notes.txt"), "a\n");
     EXPECT_TRUE(fs::is_symlink(Path("tmp/mine.txt")));
 
     std::ifstream setting("/proc/sys/fs/protected_symlinks");
@@ -631,7 +631,7 @@ TEST_F(OutputReplaceTest, ReplacedOutputKeepsItsAclAndExtendedAttributes)
     ASSERT_EQ(::stat(out.c_str(), &after), 0);
     EXPECT_NE(after.st_ino, before.st_ino) << "not replaced";
     EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(Read("out.txt"), "a\n\n");
+    EXPECT_EQ(Read("out.txt"), "a\n");
     if (hasAcl) {
         acl_t aclAfter = acl_get_file(out.c_str(), ACL_TYPE_ACCESS);
         ASSERT_NE(aclAfter, nullptr);
@@ -683,7 +683,7 @@ TEST_F(OutputReplaceTest, CharacterDeviceOnBothEndsIsNotTheSameFile)
 {
     const MergeOutcome outcome = RunMerge(LeftInto("/dev/null", "/dev/null"));
     EXPECT_EQ(outcome.status, MergeStatus::Merged);
-    EXPECT_EQ(outcome.linesWritten, 1);
+    EXPECT_EQ(outcome.linesWritten, 0);
 }
 
 // ---- the messages with the system's reason -----------------------------------------

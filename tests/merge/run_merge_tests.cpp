@@ -125,8 +125,8 @@ std::vector<CompleteMergeCase> CompleteMergeCases()
          {{"left.txt", "x\ny\nz\n"}},
          Request(FileSide(1, 0, 0, false, "left.txt"),
                  WithLeftoverName(TextSide("<", true, ">", true), "missing/right.txt")),
-         "<\nx\n>\n<\ny\n>\n<\nz\n>\n<\n\n>\n",
-         12},
+         "<\nx\n>\n<\ny\n>\n<\nz\n>\n",
+         9},
         {"RightFileWrappedInHeaderAndFooter",
          {{"right.txt", "x\ny\nz"}},
          Request(WithLeftoverName(TextSide("<", true, ">", true), "missing/left.txt"),
@@ -148,25 +148,25 @@ std::vector<CompleteMergeCase> CompleteMergeCases()
         {"BothSidesMayReadTheSameFile",
          {{"same.txt", "a\nb\n"}},
          Request(FileSide(1, 0, 0, false, "same.txt"), FileSide(1, 0, 0, false, "same.txt")),
-         "a\na\nb\nb\n\n\n",
-         6},
+         "a\na\nb\nb\n",
+         4},
         {"RelativeNamesAreTakenFromTheCurrentDirectory",
          {{"left.txt", "a\n"}, {"right.txt", "1\n"}},
          Request(FileSide(1, 0, 0, false, "left.txt"), FileSide(1, 0, 0, false, "right.txt")),
-         "a\n1\n\n\n",
-         4,
+         "a\n1\n",
+         2,
          true},
         {"OutputWithTheSameContentButAnotherFileIsAccepted",
          {{"left.txt", "a\n"}, {"copy.txt", "a\n"}},
          Request(FileSide(1, 0, 0, false, "left.txt"), PlainSide(), "copy.txt"),
-         "a\n\n",
-         2},
+         "a\n",
+         1},
         {"HeaderFooterSideNamingTheOutputIsNotAnInput",
          {{"right.txt", "a\n"}, {"out.txt", "old\n"}},
          Request(WithLeftoverName(TextSide("[", false, "]", true), "out.txt"),
                  FileSide(1, 0, 0, false, "right.txt")),
-         "[a\n]\n[\n]\n",
-         4},
+         "[a\n]\n",
+         2},
     };
 }
 
@@ -356,20 +356,21 @@ TEST_F(RunMergeTest, UnreadableInputCannotBeOpened)
     // The same process can write there when the inputs are readable.
     fs::permissions(Path("left.txt"), fs::perms::all);
     EXPECT_EQ(RunMergeWithoutRoot(leftUnreadable), MergeStatus::Merged);
-    EXPECT_EQ(ReadFile(Path("out.txt")), "secret\n\n");
+    EXPECT_EQ(ReadFile(Path("out.txt")), "secret\n");
 }
 
 // ---- large files ---------------------------------------------------------------
 
 // What a left file gives in the left-file shape with an empty header and
 // footer and the default counts: every line with a "\n" end (a CR before a
-// newline dropped) and, when the file ends with a newline or is empty, the
-// empty line of the last cycle.
+// newline dropped), and nothing after the file's final newline.
 std::string PassedThrough(const std::string& content)
 {
     std::string out;
     std::size_t pos = 0;
     for (;;) {
+        if (pos == content.size())
+            return out;
         const std::size_t newline = content.find('\n', pos);
         if (newline == std::string::npos) {
             out.append(content, pos, std::string::npos);
@@ -464,7 +465,6 @@ TEST_F(RunMergeTest, ManyShortLinesWrappedInHeaderAndFooter)
         content += line + "\n";
         expected += "[" + line + "\n]\n";
     }
-    expected += "[\n]\n";
     WriteFile(Path("left.txt"), content);
     const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("left.txt")),
                                          TextSide("[", false, "]", true), Path("out.txt"));
@@ -495,7 +495,8 @@ TEST_F(RunMergeTest, CrAsTheLastByteOfAFileOfBlockSize)
     }
 }
 
-TEST_F(RunMergeTest, EmptyFileWithLargeIncludeWritesAllItsEmptyLines)
+// An empty file has no line to begin a cycle with, however large the block.
+TEST_F(RunMergeTest, EmptyFileWithLargeIncludeWritesNothing)
 {
     WriteFile(Path("left.txt"), "");
     const MergeRequest request = Request(FileSide(1000000, 0, 0, false, Path("left.txt")),
@@ -504,9 +505,24 @@ TEST_F(RunMergeTest, EmptyFileWithLargeIncludeWritesAllItsEmptyLines)
     const MergeOutcome outcome = RunMerge(request);
 
     EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(outcome.linesWritten, 0);
+    EXPECT_TRUE(SameBytes(ReadFile(Path("out.txt")).value_or("(none)"), ""));
+}
+
+// A file that ends inside a large block: the rest of the block is empty
+// lines, written in bulk through the file writer's buffers.
+TEST_F(RunMergeTest, OneLineWithLargeIncludeWritesAllItsEmptyLines)
+{
+    WriteFile(Path("left.txt"), "x\n");
+    const MergeRequest request = Request(FileSide(1000000, 0, 0, false, Path("left.txt")),
+                                         TextSide("<", false, ">", false), Path("out.txt"));
+
+    const MergeOutcome outcome = RunMerge(request);
+
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
     EXPECT_EQ(outcome.linesWritten, 1000000);
     EXPECT_TRUE(SameBytes(ReadFile(Path("out.txt")).value_or("(none)"),
-                          "<" + std::string(1000000, '\n') + ">"));
+                          "<x" + std::string(1000000, '\n') + ">"));
 }
 
 // /proc/self/mem opens, but reading its start fails (nothing is mapped at

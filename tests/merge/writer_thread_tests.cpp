@@ -355,8 +355,8 @@ TEST(WriterThread, IsUsedWhereTheOutputCanWait)
         EXPECT_EQ(outcome.status, MergeStatus::Merged);
         EXPECT_EQ(g_writtenElsewhere.load(), c.elsewhere);
         if (c.toFifo) {
-            // The line, then the cycle that meets the end: one empty line.
-            EXPECT_EQ(received, Pattern(600000) + "\n\n");
+            // The one line, and nothing after the end of the file.
+            EXPECT_EQ(received, Pattern(600000) + "\n");
         }
     }
     std::filesystem::remove_all(dir);
