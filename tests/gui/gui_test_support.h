@@ -11,6 +11,7 @@
 //                             deletes, log flushing, GTK work)
 //   WaitForWork(dialog)       runs the event loop until the dialog's merge
 //                             or job file work has ended, or it is gone
+//   GapWatch                  the longest wait of a 10 ms GUI-thread timer
 //
 //   ModalDialogRecorder       RAII wxModalDialogHook: records every modal
 //                             dialog (message boxes, file choosers) and
@@ -31,6 +32,8 @@
 #ifndef PLAITWORK_GUI_TEST_SUPPORT_H
 #define PLAITWORK_GUI_TEST_SUPPORT_H
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -39,6 +42,7 @@
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/string.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include "dialog/plaitwork_dialog.h"
@@ -64,6 +68,30 @@ void PumpEvents();
 // Go!, Open Job and Save Job return at once and finish by events.  False
 // when `seconds` passed first.
 ::testing::AssertionResult WaitForWork(Plaitwork* dialog, int seconds = 30);
+
+// The longest time between two ticks of a GUI-thread timer: what a window
+// manager's ping sees.  The GUI thread must never wait on the files.
+class GapWatch : public wxTimer {
+public:
+    GapWatch() { Start(10); }
+    void Notify() override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_ticks++ > 0)
+            m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    long LongestMs() const
+    {
+        return static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(m_longest).count());
+    }
+
+private:
+    std::chrono::steady_clock::time_point m_last;
+    std::chrono::steady_clock::duration m_longest{};
+    long m_ticks = 0;
+};
 
 // True while window is one of wxTopLevelWindows.
 bool IsTopLevelWindow(const wxWindow* window);

@@ -2,6 +2,7 @@
 // and "Go!", bad job files, job files dropped onto the dialog, "Copy
 // Command Line" run by a shell, and the form remembered across a restart.
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
@@ -226,6 +228,57 @@ INSTANTIATE_TEST_SUITE_P(
                    "weekly.plaitwork, line 2: Unknown key ''$'\\033''[2J'$'\\n''OK'.  Check its "
                    "spelling.  The form is unchanged."}),
     CaseName<BadJobCase>);
+
+// A job name that is no regular file: refused with a message, without
+// being read, while the window goes on answering.
+struct NotAFileCase : NamedCase<NotAFileCase> {
+    std::function<wxString(const TempDir&)> make;  // the name to open
+    const char* says;
+};
+
+class NotAJobFileTest : public JobDialogTest,
+                        public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAJobFileTest, IsRefusedWhileTheWindowAnswers)
+{
+    FillWrappingForm(m_files.Path());
+    const std::map<int, wxString> before = FormValues(m_dialog);
+    const wxString path = GetParam().make(m_files);
+    ASSERT_FALSE(path.empty());
+    ModalDialogRecorder dialogs;
+    GapWatch gaps;
+    ASSERT_TRUE(m_dialog->OpenJob(path));
+    ASSERT_TRUE(WaitForWork(m_dialog, 20));
+    gaps.Stop();
+    const auto boxes = dialogs.Shown(ShownDialog::Kind::Message);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.front().caption, "Couldn't open the job");
+    EXPECT_TRUE(boxes.front().message.Contains(GetParam().says)) << boxes.front().message;
+    EXPECT_TRUE(boxes.front().message.EndsWith("  The form is unchanged."));
+    EXPECT_EQ(FormValues(m_dialog), before);
+    // A liveness bound, generous for a busy machine.
+    EXPECT_LT(gaps.LongestMs(), 1000) << "the window stopped answering";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NotAJobFileTest,
+    ::testing::Values(
+        NotAFileCase{{"FifoNoProgramWrites"},
+                     [](const TempDir& files) {
+                         const wxString fifo = files.File("piped.plaitwork");
+                         return ::mkfifo(fifo.fn_str(), 0600) == 0 ? fifo : wxString();
+                     },
+                     "piped.plaitwork: This is not a Plaitwork job: it is not a regular file."},
+        NotAFileCase{{"DevZero"},
+                     [](const TempDir&) { return wxString("/dev/zero"); },
+                     "zero: This is not a Plaitwork job: it is not a regular file."},
+        NotAFileCase{{"Folder"},
+                     [](const TempDir& files) {
+                         const wxString folder = files.File("folder.plaitwork");
+                         return wxMkdir(folder) ? folder : wxString();
+                     },
+                     "folder.plaitwork: Couldn't read the job"}),
+    CaseName<NotAFileCase>);
 
 TEST_F(JobDialogTest, JobFileDroppedAnywhereOpensItOtherFilesStayInputs)
 {

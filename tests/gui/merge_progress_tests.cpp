@@ -2,6 +2,7 @@
 // runs, Cancel, closing the dialog during a merge, and no window for a
 // short merge.  The long merge reads a FIFO that a thread of the test
 // fills slowly, so it lasts as long as the test needs.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -93,13 +94,17 @@ private:
 // producer does.
 class SlowFifoWriter {
 public:
+    // With kNeverOpens, no program ever opens the FIFO for writing, so the
+    // merge's open() of it waits.
+    static constexpr int kNeverOpens = -2;
+
     explicit SlowFifoWriter(const wxString& path, int linesBeforeSilence = -1)
         : m_linesBeforeSilence(linesBeforeSilence)
     {
         std::signal(SIGPIPE, SIG_IGN);
         const std::string name(path.fn_str());
         m_made = ::mkfifo(name.c_str(), 0600) == 0;
-        if (m_made)
+        if (m_made && linesBeforeSilence != kNeverOpens)
             m_thread = std::thread([this, name] { Write(name); });
     }
 
@@ -320,13 +325,15 @@ TEST_F(MergeProgressTest, ClosingTheDialogCancelsTheMergeThenCloses)
     EXPECT_FALSE(wxFileExists(m_files.File("out.txt"))) << "a cancelled merge created the output";
 }
 
-// A producer that stops sending leaves the merge waiting in its read; each
-// way of stopping must still end it at once, long before the input ends.
+// A producer that stops sending leaves the merge waiting in its read, and
+// one that never opens the FIFO leaves it waiting in open(); each way of
+// stopping must still end it at once, long before the input ends, with
+// the window answering throughout and the old output kept.
 enum class StopBy { CancelButton, EscapeKey, ClosingTheProgressWindow, ClosingTheDialog };
 
 struct SilentInputCase {
     const char* name;
-    int linesBeforeSilence;
+    int linesBeforeSilence;  // SlowFifoWriter::kNeverOpens: no writer ever comes
     StopBy stop;
 };
 
@@ -340,6 +347,7 @@ TEST_P(SilentInputTest, StopsAMergeWaitingOnASilentFifo)
 
     ModalDialogRecorder dialogs;
     int ticksWithWindow = 0;
+    GapWatch gaps;
     Ticker ticker([&] {
         MergeProgressWindow* progress = FindProgressWindow();
         // Five ticks with the window up: the merge has waited on the
@@ -372,7 +380,11 @@ TEST_P(SilentInputTest, StopsAMergeWaitingOnASilentFifo)
     writer.Stop();
     PumpEvents();
 
+    gaps.Stop();
     EXPECT_GE(ticksWithWindow, 5);
+    // A liveness bound, generous for a busy machine: a GUI thread that
+    // waits for the worker leaves the timer waiting for seconds.
+    EXPECT_LT(gaps.LongestMs(), 1000) << "the window stopped answering";
     EXPECT_FALSE(inputRanOut) << "the merge waited for the input to end";
     EXPECT_EQ(ReadFile(output), "keep me\n");
     EXPECT_EQ(FileNames(m_files.Path()), (std::set<std::string>{"fifo", "out.txt"}))
@@ -393,7 +405,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SilentInputCase{"CancelAfterSomeLines", 50, StopBy::CancelButton},
                       SilentInputCase{"Escape", 50, StopBy::EscapeKey},
                       SilentInputCase{"ProgressWindowClosed", 50, StopBy::ClosingTheProgressWindow},
-                      SilentInputCase{"DialogClosed", 50, StopBy::ClosingTheDialog}),
+                      SilentInputCase{"DialogClosed", 50, StopBy::ClosingTheDialog},
+                      // The merge waits in open(): no program writes to the FIFO.
+                      SilentInputCase{"NoWriterCancel", SlowFifoWriter::kNeverOpens,
+                                      StopBy::CancelButton},
+                      SilentInputCase{"NoWriterEscape", SlowFifoWriter::kNeverOpens,
+                                      StopBy::EscapeKey},
+                      SilentInputCase{"NoWriterProgressWindowClosed", SlowFifoWriter::kNeverOpens,
+                                      StopBy::ClosingTheProgressWindow},
+                      SilentInputCase{"NoWriterDialogClosed", SlowFifoWriter::kNeverOpens,
+                                      StopBy::ClosingTheDialog}),
     plaitwork_test::CaseName<SilentInputCase>);
 
 TEST_F(MergeProgressTest, ShortMergeShowsNoProgressWindow)
