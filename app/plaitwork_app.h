@@ -15,7 +15,8 @@ public:
 
     // Runs every event handler; an exception one throws becomes a message
     // box that says what failed, and the program goes on.  (The GUI thread
-    // does no work on the user's files, so none is touched half way.)
+    // does no work on the user's files: merges and job files are read and
+    // written on threads of their own, so none is touched half way.)
     void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
                           wxEvent& event) const override;
 };
