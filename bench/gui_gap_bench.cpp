@@ -140,6 +140,8 @@ void RunCase(const std::string& dir, const std::string& name)
         UseLeftFile(dialog, dir + "/" + (name == "fifo-stall" ? "fifo" : "big.txt"));
         Control<wxTextCtrl>(dialog, Plaitwork::ID_OUTPUT_FILE_TEXT)->ChangeValue(dir + "/out.txt");
         Click(dialog, Plaitwork::ID_GO_BUTTON);
+        // Go! returns at once; the merge ends by an event.
+        RunLoop(120000, [&] { return !dialog->IsWorking(); });
         RunLoop(300, [] { return false; });
     }
     timer.Stop();
