@@ -347,10 +347,17 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
         for (int side = 0; side < 2; ++side)
             SideOf(command.request, side) = BuildSide(sides[side]);
     }
-    // The whole merge's options replace a job's values, as they are given.
+    // The whole merge's options replace a job's values, as they are given;
+    // one the merge's shape has no use for is a mistake.
     for (std::size_t i = 0; i < merge.size(); ++i) {
-        if (merge[i].option->count() > 0)
-            SetFromText(MergeSettings()[i], merge[i].flag ? "1" : merge[i].text, command.request);
+        const MergeSetting& setting = MergeSettings()[i];
+        if (merge[i].option->count() == 0)
+            continue;
+        if (!UsedBy(setting, command.request))
+            return UsageError(err, OptionName(setting) + " needs --left-file and --right-file"
+                                       + (job->count() > 0 ? " or a job whose two sides read files"
+                                                           : ""));
+        SetFromText(setting, merge[i].flag ? "1" : merge[i].text, command.request);
     }
     command.saveJobFile = saveJobFileName;
     command.quiet = quiet;

@@ -60,6 +60,12 @@ FormFields FieldsOf(const Plaitwork& dialog)
     return fields;
 }
 
+// The keys of settings added since the store's first version.
+bool IsAddedLater(const wxString& key)
+{
+    return key == "/pad-shorter";
+}
+
 }  // namespace
 
 wxString Plaitwork::FormStorePath()
@@ -119,7 +125,12 @@ void Plaitwork::RestoreForm()
     }
     for (const auto& [key, control] : fields.checks) {
         long value = -1;
-        complete = complete && store->Read(key, &value) && (value == 0 || value == 1);
+        // A store written before a setting existed lacks its key: the
+        // setting keeps its first value, and the rest is restored.
+        if (!store->HasEntry(key) && IsAddedLater(key))
+            value = control->GetValue() ? 1 : 0;
+        else
+            complete = complete && store->Read(key, &value) && (value == 0 || value == 1);
         checks.push_back(value == 1);
     }
     std::vector<bool> readsFile;

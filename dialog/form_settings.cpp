@@ -38,6 +38,8 @@ wxWindow* Plaitwork::MergeSettingControl(MergeSettingId id) const
     switch (id) {
     case MergeSettingId::Output:
         return m_outputFileText;
+    case MergeSettingId::PadShorter:
+        return m_padShorterCheck;
     }
     return nullptr;
 }
@@ -89,8 +91,11 @@ RequestCheck Plaitwork::ReadMergeRequest(MergeRequest& request, const CheckOptio
                             values);
         }
     }
-    for (const MergeSetting& setting : MergeSettings())
-        SetFromText(setting, ControlValue(MergeSettingControl(setting.id), setting.kind), request);
+    for (const MergeSetting& setting : MergeSettings()) {
+        if (UsedBy(setting, request))
+            SetFromText(setting, ControlValue(MergeSettingControl(setting.id), setting.kind),
+                        request);
+    }
     return CheckMergeRequest(request, options);
 }
 

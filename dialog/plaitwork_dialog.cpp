@@ -305,10 +305,23 @@ void Plaitwork::CreateControls()
     // Enter in any single-line field presses Go!.
     m_goButton->SetDefault();
 
-    // The job commands, in a row of their own under the bottom row's
-    // buttons, so that the dialog grows no wider.
+    // Under the bottom row: the two-file setting at the left, and the job
+    // commands at the right, under the bottom row's buttons, so that the
+    // dialog grows no wider.
     wxBoxSizer* jobRow = new wxBoxSizer(wxHORIZONTAL);
-    topSizer->Add(jobRow, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    topSizer->Add(jobRow, 0, wxGROW | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_padShorterCheck = new wxCheckBox(this, ID_PAD_SHORTER_CHECK, _("Pad The Shorter File"));
+    m_padShorterCheck->SetToolTip(
+        _("With two files, go on to the end of the longer one; the shorter gives empty lines"));
+    jobRow->Add(m_padShorterCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event) {
+            event.Enable(!IsWorking() && m_left.fileRadio->GetValue()
+                         && m_right.fileRadio->GetValue());
+        },
+        ID_PAD_SHORTER_CHECK);
+    jobRow->AddStretchSpacer();
     m_openJobButton = AddRowButton(this, jobRow, ID_OPEN_JOB_BUTTON, _("Open &Job..."));
     m_saveJobButton = AddRowButton(this, jobRow, ID_SAVE_JOB_BUTTON, _("Sa&ve Job..."));
     m_copyCommandLineButton =

@@ -38,6 +38,7 @@
 #include "job/merge_settings.h"
 
 class wxButton;
+class wxCheckBox;
 class wxHtmlHelpController;
 class wxTextCtrl;
 
@@ -87,7 +88,8 @@ public:
         ID_PREVIEW_BUTTON,
         ID_OPEN_JOB_BUTTON,
         ID_SAVE_JOB_BUTTON,
-        ID_COPY_COMMAND_LINE_BUTTON
+        ID_COPY_COMMAND_LINE_BUTTON,
+        ID_PAD_SHORTER_CHECK
     };
 
     // Two-step creation: the default constructor creates no window.
@@ -211,6 +213,9 @@ private:
     wxButton* m_openJobButton = nullptr;
     wxButton* m_saveJobButton = nullptr;
     wxButton* m_copyCommandLineButton = nullptr;
+    // Used only when both sides read files; enabled then (and not during
+    // a merge) by its update-UI handler.
+    wxCheckBox* m_padShorterCheck = nullptr;
     wxString m_formStorePath;  // empty: the form is not remembered
 
     // The open "Preview" window, a child of the dialog; null when closed.

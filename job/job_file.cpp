@@ -451,6 +451,14 @@ JobReadResult ParseJob(std::string_view text, const std::string& shownName,
         if (!ReadSide(root, kSideNames[side], folder, SideOf(result.request, side), error))
             return Failed(shownName, error);
     }
+    // As a side's keys, a key of the whole merge that its shape has no use
+    // for is a mistake.
+    for (const MergeSetting& setting : MergeSettings()) {
+        const toml::node* node = root.get(setting.key);
+        if (node != nullptr && !UsedBy(setting, result.request))
+            return Failed(shownName, {LineOf(*node), "\"" + std::string(setting.key)
+                                                         + "\" needs both sides to read a file."});
+    }
     result.ok = true;
     return result;
 }
@@ -582,8 +590,14 @@ JobWriteResult FormatJob(const MergeRequest& request, const std::string& folder,
     root.insert_or_assign("format", kJobFormatVersion);
     std::string failure;
     bool added = true;
-    for (const MergeSetting& setting : MergeSettings())
-        added = added && AddSetting(root, "", setting, request, folder, failure);
+    // A setting of the whole merge other than the output is written only
+    // when it is on: a job that does not use a setting added to the format
+    // later stays readable by a Plaitwork from before it.
+    for (const MergeSetting& setting : MergeSettings()) {
+        const bool wanted = setting.kind == SettingKind::FileName || !HoldsDefault(setting, request);
+        if (wanted && UsedBy(setting, request))
+            added = added && AddSetting(root, "", setting, request, folder, failure);
+    }
     for (int side = 0; side < 2; ++side)
         added = added && AddSide(root, kSideNames[side], SideOf(request, side), folder, failure);
     if (!added) {

@@ -75,6 +75,13 @@ const std::vector<MergeSetting>& MergeSettings()
           "Write the merged text to PATH (- for standard output)", &MergeRequest::outputFileName},
          MergeSettingId::Output,
          "-o"},
+        {{"pad-shorter", SettingKind::Flag, SettingMode::TwoFiles,
+          "With --left-file and --right-file: go on to the end of the longer file, the shorter "
+          "giving empty lines once it has ended (without it, the merge stops at the end of the "
+          "shorter)",
+          nullptr, nullptr, &MergeRequest::padShorter},
+         MergeSettingId::PadShorter,
+         nullptr},
     };
     return settings;
 }

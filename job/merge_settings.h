@@ -39,6 +39,7 @@ enum class SideSettingId {
 // The settings of the whole merge.
 enum class MergeSettingId {
     Output,
+    PadShorter,
 };
 
 // The mode a setting belongs to.  A side reads a file exactly when its
@@ -48,6 +49,7 @@ enum class SettingMode {
     Always,        // every merge (the whole merge's settings)
     File,          // a side that reads a file
     HeaderFooter,  // a side that wraps the other side's blocks
+    TwoFiles,      // a merge whose two sides both read files
 };
 
 // One row.  Exactly one field pointer is set, the one the kind says.
@@ -99,6 +101,13 @@ inline bool BelongsTo(SettingMode settingMode, bool readsFile)
 {
     return settingMode == SettingMode::Always
            || (settingMode == SettingMode::File) == readsFile;
+}
+
+// Whether the request's shape uses a setting of the whole merge.
+inline bool UsedBy(const MergeSetting& setting, const MergeRequest& request)
+{
+    return setting.mode != SettingMode::TwoFiles
+           || (request.left.fromFile && request.right.fromFile);
 }
 
 // The setting's value in the request as text: a name or text as it is, a

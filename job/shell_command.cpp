@@ -57,7 +57,9 @@ std::string CommandLineFor(const MergeRequest& request)
                 AddSetting(command, OptionName(setting, kSideNames[side]), setting, values);
         }
     }
-    for (const MergeSetting& setting : MergeSettings())
-        AddSetting(command, OptionName(setting), setting, request);
+    for (const MergeSetting& setting : MergeSettings()) {
+        if (UsedBy(setting, request))
+            AddSetting(command, OptionName(setting), setting, request);
+    }
     return command;
 }

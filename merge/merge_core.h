@@ -2,7 +2,8 @@
 // line_readers.h and output_writers.h).
 //
 // Each shape skips the leading lines of its file or files once, then runs
-// cycles while its inputs are good.  A cycle that reads an input (to copy
+// cycles while its inputs are good (two files: while both are, or while
+// either is when the shorter is padded).  A cycle that reads an input (to copy
 // or to skip lines) is not begun when every input it reads has no byte
 // left: after a last line that ends with a newline the input is still
 // good, and a cycle begun there would write nothing but padding.  A cycle
@@ -73,7 +74,12 @@ private:
         const bool linePairs = l.includeCount == 1 && r.includeCount == 1 && l.skipCount < 1
                                && r.skipCount < 1 && !l.stripNewlines && !r.stripNewlines;
         const bool readsLeft = Reads(l), readsRight = Reads(r);
-        while (left_->good() && right_->good() && !out_.failed()) {
+        // Padding the shorter file, the merge goes on while either input
+        // is good; an input that has ended gives empty lines for its
+        // blocks, as one that ends inside a cycle does.
+        const bool both = !request_.padShorter;
+        while ((both ? left_->good() && right_->good() : left_->good() || right_->good())
+               && !out_.failed()) {
             // The right input is looked at only when the left has ended.
             if ((readsLeft || readsRight) && !(readsLeft && left_->HasBytesLeft())
                 && !(readsRight && right_->HasBytesLeft()))

@@ -31,6 +31,10 @@ struct MergeRequest {
     std::string outputFileName;
     SideRequest left;
     SideRequest right;
+    // Two files: go on to the end of the longer one, the shorter giving
+    // empty lines for its blocks once it has ended; else the merge stops
+    // at the end of the shorter.
+    bool padShorter = false;
 };
 
 enum class MergeStatus {

@@ -118,6 +118,19 @@ TEST_F(CliJobTest, CountForASideWithoutAFileIsAUsageError)
     EXPECT_FALSE(fs::exists(dir_ / "jobs" / "out.txt"));
 }
 
+TEST_F(CliJobTest, PadShorterForAJobWithoutTwoFilesIsAUsageError)
+{
+    WriteFile("jobs/text.plaitwork",
+              "format = 1\noutput = \"out.txt\"\n[left]\nfile = \"data/left.txt\"\n"
+              "[right]\nheader = \"<li>\"\n");
+    const ChildResult result = Run({"--job", "jobs/text.plaitwork", "--pad-shorter"});
+    EXPECT_EQ(result.exitStatus, 2);
+    EXPECT_EQ(result.err,
+              "plaitwork-cli: --pad-shorter needs --left-file and --right-file or a job whose two "
+              "sides read files\nRun with --help for more information.\n");
+    EXPECT_FALSE(fs::exists(dir_ / "jobs" / "out.txt"));
+}
+
 struct BadJobRun : plaitwork_test::NamedCase<BadJobRun> {
     std::string text;  // of bad.plaitwork
     int exitStatus;

@@ -399,6 +399,28 @@ INSTANTIATE_TEST_SUITE_P(
                       "-q takes no value"}),
     CaseName<FormErrorCase>);
 
+// A setting of the two-file shape given for a merge of another shape.
+INSTANTIATE_TEST_SUITE_P(
+    TwoFileSettings, FormErrorTest,
+    ::testing::Values(
+        FormErrorCase{{"PadShorterWithOneFile"},
+                      {"--left-file", "l.txt", "--pad-shorter", "--right-header", "<", "-o", "o.txt"},
+                      "--pad-shorter needs --left-file and --right-file"},
+        FormErrorCase{{"PadShorterWithNoFile"},
+                      {"--pad-shorter", "-o", "o.txt"},
+                      "--pad-shorter needs --left-file and --right-file"}),
+    CaseName<FormErrorCase>);
+
+TEST(PadShorterOptionTest, IsTakenWithTwoFiles)
+{
+    const Parsed parsed =
+        Parse({"--left-file", "l.txt", "--right-file", "r.txt", "--pad-shorter", "-o", "o.txt"});
+    ASSERT_TRUE(parsed.command.runMerge) << parsed.err;
+    EXPECT_TRUE(parsed.command.request.padShorter);
+    EXPECT_FALSE(Parse({"--left-file", "l.txt", "--right-file", "r.txt", "-o", "o.txt"})
+                     .command.request.padShorter);
+}
+
 // An argument that a misread would leave over, or take as a value, is
 // reported: nothing is read past it.
 INSTANTIATE_TEST_SUITE_P(

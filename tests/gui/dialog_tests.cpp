@@ -171,6 +171,8 @@ std::vector<SeenControl> AllControlsSeen()
         {Kind::Button, "Go!", false, true, -1},
         {Kind::Button, "Preview", false, true, -1},
         {Kind::Button, "Help", false, true, -1},
+        // Used only when both sides read files.
+        {Kind::Check, "Pad The Shorter File", false, false, -1},
         {Kind::Button, "Open Job...", false, true, -1},
         {Kind::Button, "Save Job...", false, true, -1},
         {Kind::Button, "Copy Command Line", false, true, -1},

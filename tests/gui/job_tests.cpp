@@ -457,6 +457,27 @@ TEST_F(RememberedFormTest, DamagedStoreIsReplacedAtTheNextClose)
                                << (names.empty() ? wxString() : names[0]);
 }
 
+// A store written before "Pad The Shorter File" existed has no key for it:
+// the rest of the form still comes back, the box unchecked.
+TEST_F(RememberedFormTest, AStoreFromBeforeASettingWasAddedIsStillRestored)
+{
+    Plaitwork* first = Start();
+    FindControl<wxTextCtrl>(first, P::ID_OUTPUT_FILE_TEXT)->SetValue("kept.txt");
+    FindControl<wxCheckBox>(first, P::ID_PAD_SHORTER_CHECK)->SetValue(true);
+    Quit(first);
+    const wxString store = Plaitwork::FormStorePath();
+    std::string text = ReadBytes(store);
+    const std::size_t at = text.find("pad-shorter=1\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.erase(at, std::string("pad-shorter=1\n").size());
+    std::ofstream(store.fn_str(), std::ios::binary | std::ios::trunc) << text;
+
+    Plaitwork* second = Start();
+    EXPECT_EQ(FindControl<wxTextCtrl>(second, P::ID_OUTPUT_FILE_TEXT)->GetValue(), "kept.txt");
+    EXPECT_FALSE(FindControl<wxCheckBox>(second, P::ID_PAD_SHORTER_CHECK)->GetValue());
+    DestroyAndWait(second);
+}
+
 TEST_F(RememberedFormTest, UnwritableStoreCostsOnlyTheMemory)
 {
     // A file where the store's folder should be: nothing can be stored.

@@ -1,5 +1,6 @@
 // Switching a side between "Header And Footer" and "Get Lines From File".
 #include <map>
+#include <utility>
 #include <ostream>
 #include <vector>
 
@@ -228,6 +229,35 @@ TEST_F(SideModeTest, RadioButtonsAndTheBottomRowAreNeverDisabled)
             EXPECT_TRUE(IsEnabled(m_dialog, id))
                 << "control " << id << " after selecting " << radio;
     }
+}
+
+// "Pad The Shorter File" means something only when both sides read files,
+// and can be used only then, whatever changed the modes.
+TEST(PadShorterCheckTest, IsEnabledExactlyWhenBothSidesReadFiles)
+{
+    Plaitwork* dialog = CreateMainDialog();
+    wxCheckBox* pad = FindControl<wxCheckBox>(dialog, P::ID_PAD_SHORTER_CHECK);
+    ASSERT_NE(pad, nullptr);
+    const auto modes = [&](bool leftFile, bool rightFile) {
+        ASSERT_TRUE(SelectRadio(dialog, leftFile ? P::ID_LEFT_FILE_RADIO
+                                                 : P::ID_LEFT_HEADER_FOOTER_RADIO));
+        ASSERT_TRUE(SelectRadio(dialog, rightFile ? P::ID_RIGHT_FILE_RADIO
+                                                  : P::ID_RIGHT_HEADER_FOOTER_RADIO));
+        PumpEvents();
+    };
+    for (const auto& [leftFile, rightFile] :
+         {std::pair{false, false}, {true, false}, {false, true}, {true, true}, {true, false}}) {
+        SCOPED_TRACE(::testing::Message() << leftFile << rightFile);
+        modes(leftFile, rightFile);
+        EXPECT_EQ(pad->IsEnabled(), leftFile && rightFile);
+    }
+    // A job fills the form without a radio event.
+    MergeRequest twoFiles;
+    twoFiles.left.fromFile = twoFiles.right.fromFile = true;
+    dialog->FillForm(twoFiles);
+    PumpEvents();
+    EXPECT_TRUE(pad->IsEnabled());
+    EXPECT_TRUE(DestroyAndWait(dialog));
 }
 
 }  // namespace

@@ -274,6 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadJob{{"CountWithoutFile"},
                "format = 1\n[left]\ninclude = 2\n[right]\nfile = \"a\"\n",
                ", line 3: \"left.include\" needs \"left.file\"."},
+        BadJob{{"PadShorterWithOneFile"},
+               "format = 1\npad-shorter = true\n[left]\n[right]\nfile = \"a\"\n",
+               ", line 2: \"pad-shorter\" needs both sides to read a file."},
         BadJob{{"HeaderWithFile"},
                "format = 1\n[left]\n[right]\nfile = \"a\"\nfooter = \"x\"\n",
                ", line 5: \"right.footer\" cannot go with \"right.file\".  A side reads a file or "
