@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -142,4 +143,14 @@ void Plaitwork::OnCopyCommandLineClick(wxCommandEvent&)
     // Kept on the clipboard after the program ends, where a clipboard
     // manager runs.
     wxTheClipboard->Flush();
+    // A copy shows nothing of itself: for a moment the button says it was
+    // done (its width stays: the dialog is not laid out again).
+    if (m_copyCommandLineLabel.empty()) {
+        m_copyCommandLineLabel = m_copyCommandLineButton->GetLabel();
+        m_copiedTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            m_copyCommandLineButton->SetLabel(m_copyCommandLineLabel);
+        });
+    }
+    m_copyCommandLineButton->SetLabel(_("Copied"));
+    m_copiedTimer.StartOnce(kCopiedShownMs);
 }

@@ -12,17 +12,12 @@ namespace {
 // Steps of the progress bar.
 constexpr int kRange = 1000;
 
+// In binary units, named as such ("1.4 GiB"): wxWidgets' traditional
+// convention counts in 1024s but says "GB".
 wxString Size(std::int64_t bytes)
 {
-    return wxFileName::GetHumanReadableSize(wxULongLong(static_cast<wxULongLong_t>(bytes)));
-}
-
-wxString Figures(const MergeProgress& progress)
-{
-    if (progress.totalBytes < 0)
-        return wxString::Format(_("%s read."), Size(progress.bytesRead));
-    return wxString::Format(_("%s of %s read."), Size(progress.bytesRead),
-                            Size(progress.totalBytes));
+    return wxFileName::GetHumanReadableSize(wxULongLong(static_cast<wxULongLong_t>(bytes)),
+                                            _("Not available"), 1, wxSIZE_CONV_IEC);
 }
 
 wxString Clock(long seconds)
@@ -31,6 +26,14 @@ wxString Clock(long seconds)
 }
 
 }  // namespace
+
+wxString ProgressFigures(const MergeProgress& progress)
+{
+    if (progress.totalBytes < 0)
+        return wxString::Format(_("%s read."), Size(progress.bytesRead));
+    return wxString::Format(_("%s of %s read."), Size(progress.bytesRead),
+                            Size(progress.totalBytes));
+}
 
 MergeProgressWindow::MergeProgressWindow(wxWindow* parent, std::function<void()> cancel)
     : wxDialog(parent, wxID_ANY, _("Plaitwork"), wxDefaultPosition, wxDefaultSize,
@@ -70,7 +73,7 @@ void MergeProgressWindow::ShowFigures(const std::optional<MergeProgress>& progre
         return;
     wxString message = _("Merging the files.") + "\n";
     if (progress)
-        message += Figures(*progress);
+        message += ProgressFigures(*progress);
     if (m_message->GetLabel() != message)
         m_message->SetLabel(message);
 

@@ -21,6 +21,10 @@ class wxButton;
 class wxGauge;
 class wxStaticText;
 
+// "1.4 GiB of 2.0 GiB read.", or "1.4 GiB read." when the inputs' size is
+// not known.
+wxString ProgressFigures(const MergeProgress& progress);
+
 // The window itself: a message, a bar, the time taken and Cancel.  It is
 // not modal: the dialog under it can still be closed, which cancels the
 // merge too.  Cancel, Escape and closing it all call the cancel given.

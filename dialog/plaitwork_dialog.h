@@ -28,6 +28,7 @@
 #include <string>
 
 #include <wx/dialog.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "dialog/off_gui_thread.h"
@@ -213,6 +214,10 @@ private:
     wxButton* m_openJobButton = nullptr;
     wxButton* m_saveJobButton = nullptr;
     wxButton* m_copyCommandLineButton = nullptr;
+    // "Copied" stands on the button for this long after a copy.
+    static constexpr int kCopiedShownMs = 1500;
+    wxTimer m_copiedTimer;
+    wxString m_copyCommandLineLabel;
     // Used only when both sides read files; enabled then (and not during
     // a merge) by its update-UI handler.
     wxCheckBox* m_padShorterCheck = nullptr;

@@ -319,6 +319,14 @@ TEST_F(JobDialogTest, CopiedCommandLineRunByAShellWritesWhatGoWrites)
     PressGoAndWait();
 
     ASSERT_TRUE(ClickButton(m_dialog, P::ID_COPY_COMMAND_LINE_BUTTON));
+    // The button says so for a moment, then has its label back.
+    wxButton* copy = FindControl<wxButton>(m_dialog, P::ID_COPY_COMMAND_LINE_BUTTON);
+    EXPECT_EQ(copy->GetLabel(), "Copied");
+    for (int waited = 0; waited < 5000 && copy->GetLabel() == "Copied"; waited += 10) {
+        wxYield();
+        wxMilliSleep(10);
+    }
+    EXPECT_EQ(wxControl::GetLabelText(copy->GetLabel()), "Copy Command Line");
     wxString copied;
     {
         wxClipboardLocker clipboard;

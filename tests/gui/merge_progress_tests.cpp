@@ -417,6 +417,18 @@ INSTANTIATE_TEST_SUITE_P(
                                       StopBy::ClosingTheDialog}),
     plaitwork_test::CaseName<SilentInputCase>);
 
+// Sizes count in 1024s, so they are named in binary units.
+TEST(ProgressFiguresTest, NameBinaryUnits)
+{
+    MergeProgress progress;
+    progress.bytesRead = 1536LL * 1024 * 1024;  // 1.5 GiB, 1.6 GB
+    progress.totalBytes = 2048LL * 1024 * 1024;
+    EXPECT_EQ(ProgressFigures(progress), "1.5 GiB of 2.0 GiB read.");
+    progress.totalBytes = -1;
+    progress.bytesRead = 3 * 1024 * 1024;
+    EXPECT_EQ(ProgressFigures(progress), "3.0 MiB read.");
+}
+
 TEST_F(MergeProgressTest, ShortMergeShowsNoProgressWindow)
 {
     std::string lines;
