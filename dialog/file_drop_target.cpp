@@ -8,6 +8,8 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
+#include "dialog/file_names.h"
+
 namespace {
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix)
@@ -155,13 +157,13 @@ wxString FileDropTarget::FirstDroppedFile() const
         std::string list(bytes ? bytes : "", bytes ? m_files->GetSize() : 0);
         list = list.substr(0, list.find('\0'));
         const std::string path = LocalPathFromDroppedText(list);
-        return wxString(path.c_str(), *wxConvFileName);
+        return FileNameText(path);
     }
 
     const wxString text = m_text->GetText();
     const wxCharBuffer bytes = text.utf8_str();
     const std::string path = LocalPathFromDroppedText(bytes.data() ? bytes.data() : "");
-    return path.empty() ? wxString() : wxString(path.c_str(), *wxConvFileName);
+    return path.empty() ? wxString() : FileNameText(path);
 }
 
 wxDragResult FileDropTarget::TakeReceivedData(wxDragResult defaultResult)

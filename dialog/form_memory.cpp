@@ -21,6 +21,7 @@
 #include <wx/utils.h>
 #include <wx/wfstream.h>
 
+#include "dialog/file_names.h"
 #include "dialog/form_settings.h"
 #include "dialog/plaitwork_dialog.h"
 #include "replace/whole_file.h"
@@ -182,5 +183,5 @@ void Plaitwork::StoreForm() const
     bytes.CopyTo(text.data(), text.size());
     // Replaced as every file Plaitwork writes is: whole or not at all, and
     // a folder or other non-file in its place is left alone.
-    WriteFileWhole(std::string(m_formStorePath.fn_str()), text);
+    WriteFileWhole(FileNameBytes(m_formStorePath), text);
 }

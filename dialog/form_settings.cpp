@@ -4,6 +4,7 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
+#include "dialog/file_names.h"
 #include "dialog/plaitwork_dialog.h"
 #include "dialog/side_controls.h"
 
@@ -55,11 +56,8 @@ std::string ControlValue(const wxWindow* control, SettingKind kind)
         return static_cast<const wxCheckBox*>(control)->GetValue() ? "1" : "0";
     // The wxString is kept in a local: the converted buffer may point into it.
     const wxString value = static_cast<const wxTextCtrl*>(control)->GetValue();
-    if (kind == SettingKind::FileName) {
-        // File names go to the file system in its own encoding.
-        const wxCharBuffer bytes = value.fn_str();
-        return bytes.data() ? std::string(bytes.data()) : std::string();
-    }
+    if (kind == SettingKind::FileName)
+        return FileNameBytes(value);
     return value.utf8_string();
 }
 
@@ -71,7 +69,7 @@ void ShowValue(wxWindow* control, SettingKind kind, const std::string& value)
     }
     auto* text = static_cast<wxTextCtrl*>(control);
     if (kind == SettingKind::FileName)
-        text->SetValue(wxString(value.c_str(), *wxConvFileName));
+        text->SetValue(FileNameText(value));
     else
         text->SetValue(wxString::FromUTF8(value));
 }

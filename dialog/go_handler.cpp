@@ -7,22 +7,12 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include "dialog/file_names.h"
 #include "dialog/plaitwork_dialog.h"
 #include "dialog/running_merge.h"
 #include "merge/merge_checks.h"
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
-
-namespace {
-
-// A caption that shows a file name as the user typed it (DescribeOutcome
-// quotes one that holds control characters).
-wxString FileNameCaption(const std::string& name)
-{
-    return wxString(name.c_str(), *wxConvFileName);
-}
-
-}  // namespace
 
 bool Plaitwork::BuildMergeRequest(MergeRequest& request)
 {
@@ -87,7 +77,7 @@ void Plaitwork::OnMergeEnded(wxThreadEvent&)
                                         "output file was not kept; an output written in place "
                                         "may be incomplete."),
                                       wxString::FromUTF8(failure)),
-                     FileNameCaption(request.outputFileName), wxOK | wxCENTRE | wxICON_ERROR);
+                     FileNameText(request.outputFileName), wxOK | wxCENTRE | wxICON_ERROR);
         return;
     }
     const OutcomeMessage shown = DescribeOutcome(request, outcome);
@@ -95,5 +85,5 @@ void Plaitwork::OnMergeEnded(wxThreadEvent&)
     if (outcome.status == MergeStatus::Merged)
         wxMessageBox(message, _("Plaitwork"), wxOK | wxCENTRE);
     else
-        wxMessageBox(message, FileNameCaption(shown.caption), wxOK | wxCENTRE);
+        wxMessageBox(message, FileNameText(shown.caption), wxOK | wxCENTRE);
 }

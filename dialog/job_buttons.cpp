@@ -11,6 +11,7 @@
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
 
+#include "dialog/file_names.h"
 #include "dialog/plaitwork_dialog.h"
 #include "dialog/running_merge.h"
 #include "job/job_file.h"
@@ -21,12 +22,6 @@
 namespace {
 
 const char kJobWildcard[] = "Plaitwork jobs (*.plaitwork)|*.plaitwork|All files (*)|*";
-
-std::string PathBytes(const wxString& path)
-{
-    const wxCharBuffer bytes = path.fn_str();
-    return bytes.data() ? std::string(bytes.data()) : std::string();
-}
 
 }  // namespace
 
@@ -43,7 +38,7 @@ bool Plaitwork::OpenJob(const wxString& path)
     // The file is read on a thread of its own: it may sit on a slow or
     // frozen file system.  (A name that is not a regular file is refused
     // there without being opened for reading.)
-    const std::string bytes = PathBytes(path);
+    const std::string bytes = FileNameBytes(path);
     const std::string shown = wxFileName(path).GetFullName().utf8_string();
     const std::uint64_t generation = ++m_jobGeneration;
     m_fileWork.Run([bytes, shown] { return ReadJobFile(bytes, shown); },
@@ -101,7 +96,7 @@ void Plaitwork::OnSaveJobClick(wxCommandEvent&)
     // The form is read here, as it is now; the file is written on a thread
     // of its own, and only a failure comes back as a box.
     const wxString path = chooser.GetPath();
-    const std::string bytes = PathBytes(path);
+    const std::string bytes = FileNameBytes(path);
     const std::string shown = wxFileName(path).GetFullName().utf8_string();
     const MergeRequest request = FormRequest();
     m_fileWork.Run([bytes, shown, request] { return WriteJobFile(bytes, shown, request); },
@@ -135,7 +130,7 @@ void Plaitwork::OnCopyCommandLineClick(wxCommandEvent&)
     wxClipboardLocker clipboard;
     if (!clipboard
         || !wxTheClipboard->SetData(
-            new wxTextDataObject(wxString(CommandLine().c_str(), *wxConvFileName)))) {
+            new wxTextDataObject(FileNameText(CommandLine())))) {
         wxMessageBox(_("Couldn't put the command line on the clipboard."), _("Copy Command Line"),
                      wxOK | wxICON_ERROR, this);
         return;

@@ -15,6 +15,7 @@
 #include <wx/toplevel.h>
 #include <wx/wrapsizer.h>
 
+#include "dialog/file_names.h"
 #include "dialog/preview_view.h"
 #include "dialog/preview_worker.h"
 #include "dialog/window_placement.h"
@@ -180,7 +181,7 @@ void PreviewWindow::OnPreviewReady(wxThreadEvent&)
     if (result.status != PreviewStatus::Shown) {
         const PreviewProblem problem = DescribePreviewProblem(m_pendingRequest, result);
         ShowMessage(wxString::FromUTF8(problem.message) + "\n" + _("File:") + " "
-                    + wxString(problem.fileName.c_str(), *wxConvFileName));
+                    + FileNameText(problem.fileName));
         return;
     }
     ShowLines(result);
