@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     RemoveUnfinishedOutputOnSignals();
     std::optional<ProgressLine> progress;
     if (command.progress)
-        progress.emplace(std::cerr);
+        progress.emplace(std::cerr, ::isatty(STDERR_FILENO) == 1);
     // Into a pipe or onto a terminal, writing on a thread of its own lets
     // the merge go on while the reader at the other end catches up.
     MergeOptions engine;

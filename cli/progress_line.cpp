@@ -46,14 +46,16 @@ std::string FormatProgress(const MergeProgress& progress, double seconds)
     const bool sizeKnown = progress.totalBytes > 0;
     std::string text;
     if (sizeKnown) {
-        const std::int64_t percent = progress.bytesRead * 100 / progress.totalBytes;
+        const std::int64_t percent =
+            progress.finished ? 100 : progress.bytesRead * 100 / progress.totalBytes;
         text += std::to_string(percent < 100 ? percent : 100) + "%  ";
     }
     text += Bytes(static_cast<double>(progress.bytesRead)) + " read";
     if (seconds > 0) {
         const double rate = static_cast<double>(progress.bytesRead) / seconds;
         text += "  " + Bytes(rate) + "/s";
-        if (sizeKnown && rate > 0 && progress.bytesRead <= progress.totalBytes) {
+        if (sizeKnown && !progress.finished && rate > 0
+            && progress.bytesRead <= progress.totalBytes) {
             const double left =
                 static_cast<double>(progress.totalBytes - progress.bytesRead) / rate;
             text += "  " + Duration(left) + " left";
@@ -62,8 +64,8 @@ std::string FormatProgress(const MergeProgress& progress, double seconds)
     return text;
 }
 
-ProgressLine::ProgressLine(std::ostream& err)
-    : err_(err), start_(std::chrono::steady_clock::now()), lastDraw_(start_)
+ProgressLine::ProgressLine(std::ostream& err, bool terminal)
+    : err_(err), terminal_(terminal), start_(std::chrono::steady_clock::now()), lastDraw_(start_)
 {}
 
 std::chrono::milliseconds ProgressLine::ProgressInterval() const
@@ -74,9 +76,9 @@ std::chrono::milliseconds ProgressLine::ProgressInterval() const
 bool ProgressLine::OnMergeProgress(const MergeProgress& progress)
 {
     // The engine's last report, made whatever the time, must not draw more
-    // often either.
+    // often either, unless it is the finished merge's: that one is drawn.
     const auto now = std::chrono::steady_clock::now();
-    if (now - lastDraw_ < kRedrawInterval)
+    if (now - lastDraw_ < kRedrawInterval && !progress.finished)
         return true;
     lastDraw_ = now;
     Draw(FormatProgress(progress, std::chrono::duration<double>(now - start_).count()));
@@ -85,6 +87,10 @@ bool ProgressLine::OnMergeProgress(const MergeProgress& progress)
 
 void ProgressLine::Draw(const std::string& text)
 {
+    if (!terminal_) {
+        err_ << text << '\n' << std::flush;
+        return;
+    }
     // Spaces cover what is left of a longer line drawn before.
     std::string line = "\r" + text;
     if (text.size() < width_)

@@ -19,6 +19,7 @@
 #include "dialog/preview_view.h"
 #include "dialog/preview_worker.h"
 #include "dialog/window_placement.h"
+#include "merge/merge_messages.h"
 #include "merge/merge_preview.h"
 
 namespace {
@@ -202,6 +203,11 @@ void PreviewWindow::ShowLines(const PreviewResult& result)
     wxString status = LineEndsShown(result.lineEnds) + "  ";
     status += result.moreFollows ? wxString::FromUTF8("\xE2\x80\xA6 ") + _("more follows.")
                                  : _("The output ends here.");
+    // The report of "Go!" says the same when the merge stops at the end of
+    // the shorter file; the preview that reached the end can say it first.
+    const std::string note = LinesLeftNote(result.linesLeft);
+    if (!result.moreFollows && !note.empty())
+        status += "  " + wxString::FromUTF8(note);
     SetStatus(status);
     m_copyButton->Enable(!m_bytes.empty());
 }

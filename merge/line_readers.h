@@ -170,7 +170,8 @@ public:
           buffer_(bufferSize),
           marks_(bufferSize),
           progress_(progress),
-          waitsForInput_(progress && !IsRegularFile(fd))
+          regularFile_(IsRegularFile(fd)),
+          waitsForInput_(progress && !regularFile_)
     {
         at_ = marks_.Mark(buffer_.data(), 0);
     }
@@ -221,6 +222,16 @@ public:
         if (at_.pos != at_.len)
             return true;
         return good_ && Fill();
+    }
+
+    // HasBytesLeft without ever waiting, for the end of a merge: a regular
+    // file is read on to see (its reads do not wait); of a pipe or terminal
+    // only what is already in the buffer counts.
+    bool HasBytesLeftNow()
+    {
+        if (at_.pos != at_.len)
+            return true;
+        return good_ && regularFile_ && Fill();
     }
 
     // Takes a UTF-8 byte-order mark off the start; true when there was one.
@@ -420,6 +431,7 @@ private:
     LineEndMarks marks_;
     LineCursor at_;  // where the reader is in the buffer
     ProgressTracker* progress_;
+    bool regularFile_;    // reads never wait
     bool waitsForInput_;  // polls before each read (pipes, terminals, devices)
     bool good_ = true;
     bool atEnd_ = false;
@@ -464,6 +476,16 @@ public:
             return true;
         std::streambuf* buffer = in_.rdbuf();
         return buffer && buffer->sgetc() != std::char_traits<char>::eof();
+    }
+
+    // Only what the stream's buffer already holds, so a stream that waits
+    // for its data is never waited on.
+    bool HasBytesLeftNow()
+    {
+        if (!in_.good())
+            return false;
+        std::streambuf* buffer = in_.rdbuf();
+        return !startBytes_.empty() || (buffer && buffer->in_avail() > 0);
     }
 
     static constexpr bool kCopiesLinePairs = false;

@@ -64,6 +64,9 @@ public:
     // The count so far, for progress reports while Run works.
     const std::int64_t* linesWrittenSoFar() const { return &linesWritten_; }
 
+    // After Run: the file a merge of two files left lines in, when known.
+    LinesLeft linesLeft() const { return linesLeft_; }
+
 private:
     void RunTwoFiles()
     {
@@ -104,6 +107,14 @@ private:
             if (!readSomething_)
                 break;
         }
+        // The merge stops at the end of the shorter file: say whether the
+        // other still had lines, when that is known without waiting.
+        if (out_.failed())
+            return;
+        if (!left_->good() && readsRight && right_->good() && right_->HasBytesLeftNow())
+            linesLeft_ = LinesLeft::InRightFile;
+        else if (!right_->good() && readsLeft && left_->good() && left_->HasBytesLeftNow())
+            linesLeft_ = LinesLeft::InLeftFile;
     }
 
     void RunOneFile(const SideRequest& file, Reader& in, const SideRequest& frame)
@@ -223,6 +234,7 @@ private:
     Reader* right_;
     Writer& out_;
     std::int64_t linesWritten_ = 0;
+    LinesLeft linesLeft_ = LinesLeft::None;
     bool readSomething_ = false;
 };
 

@@ -219,7 +219,9 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
                                                    : OutputEffect::NotCreated;
     // The observer may still cancel here, before the output takes its place;
     // a cancelled merge is dropped like a failed one.
-    if (progress && !progress->Finish()) {
+    const bool complete =
+        written && !(left && left->readFailed()) && !(right && right->readFailed());
+    if (progress && !progress->Finish(complete)) {
         target.Discard();
         return Failure(MergeStatus::Cancelled, 0, failed, lines);
     }
@@ -241,6 +243,7 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
 
     MergeOutcome outcome;
     outcome.linesWritten = lines;
+    outcome.linesLeft = merge.linesLeft();
     outcome.output = OutputEffect::Written;
     return outcome;
 }

@@ -57,9 +57,21 @@ enum class OutputEffect {
     Written,     // the whole merge
 };
 
+// Which input file still held lines when a merge of two files ended at the
+// end of the other, as far as that is known without waiting: a regular
+// file is read on to see, a pipe or terminal only counts what was already
+// read from it.  A side whose cycles read nothing (an include count below
+// 1 and no lines skipped) is never named: its lines were not asked for.
+enum class LinesLeft {
+    None,
+    InLeftFile,
+    InRightFile,
+};
+
 struct MergeOutcome {
     MergeStatus status = MergeStatus::Merged;
-    std::int64_t linesWritten = 0;  // line ends written; meaningful when Merged
+    std::int64_t linesWritten = 0;          // line ends written; meaningful when Merged
+    LinesLeft linesLeft = LinesLeft::None;  // meaningful when Merged
     // Meaningful for Merged and the read and write failures.
     OutputEffect output = OutputEffect::Unchanged;
     int systemError = 0;  // the errno of a file failure, 0 when none

@@ -63,13 +63,34 @@ FailureText DescribeFailure(const MergeRequest& shownAsGiven, const MergeOutcome
 
 }  // namespace
 
+std::string LinesLeftNote(LinesLeft linesLeft)
+{
+    const char* side = nullptr;
+    switch (linesLeft) {
+    case LinesLeft::None:
+        return std::string();
+    case LinesLeft::InLeftFile:
+        side = "left";
+        break;
+    case LinesLeft::InRightFile:
+        side = "right";
+        break;
+    }
+    return std::string("The ") + side
+           + " file has lines left that were not merged: a merge of two files stops at the end "
+             "of the shorter one.";
+}
+
 OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& outcome,
                                SystemReason reason)
 {
     if (outcome.status == MergeStatus::Merged) {
-        return {"Files merged successsfully.  " + std::to_string(outcome.linesWritten)
-                    + " total lines written.",
-                std::string()};
+        std::string message = "Files merged successsfully.  " + std::to_string(outcome.linesWritten)
+                              + " total lines written.";
+        const std::string note = LinesLeftNote(outcome.linesLeft);
+        if (!note.empty())
+            message += "  " + note;
+        return {message, std::string()};
     }
     const FailureText failure = DescribeFailure(request, outcome);
     std::string message = failure.what;

@@ -18,11 +18,16 @@ enum class SystemReason {
                // standard tools give it: "Couldn't open the left file: No such file or directory"
 };
 
-// "Files merged successsfully.  N total lines written." for Merged, the
-// failure message with the file name as caption otherwise, quoted as
-// QuotedName quotes it.  A failure part
-// way says what became of the output file.
+// "Files merged successsfully.  N total lines written." for Merged, with
+// LinesLeftNote after it when a file had lines left; the failure message
+// with the file name as caption otherwise, quoted as QuotedName quotes it.
+// A failure part way says what became of the output file.
 OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& outcome,
                                SystemReason reason = SystemReason::Omitted);
+
+// What a merge of two files that stopped at the end of the shorter one
+// says of the other ("The right file has lines left that were not merged:
+// ..."); empty for LinesLeft::None.  The report and the preview share it.
+std::string LinesLeftNote(LinesLeft linesLeft);
 
 #endif

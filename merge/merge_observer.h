@@ -12,6 +12,10 @@ struct MergeProgress {
     std::int64_t totalBytes = -1;   // what the inputs hold; -1 when unknown (a pipe, a terminal)
     std::int64_t bytesWritten = 0;  // handed to the output file
     std::int64_t linesWritten = 0;  // line ends written
+    // Set in the last report when the merge ran to its end without a
+    // failure: it is done, although the bytes read may fall short of the
+    // total (a merge of two files stops at the end of the shorter one).
+    bool finished = false;
 };
 
 class MergeObserver {

@@ -117,6 +117,7 @@ PreviewResult PreviewMerge(const MergeRequest& request, std::size_t maxLineEnds,
     result.pieces = std::move(out.pieces());
     result.moreFollows = out.moreFollows();
     result.lineEnds = out.lineEnds();
+    result.linesLeft = merge.linesLeft();
 
     // A read error part way: what came before it stays in the pieces.
     const auto readFailed = [&result](FdLineReader* reader, PreviewStatus status) {

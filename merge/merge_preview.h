@@ -37,6 +37,8 @@ struct PreviewResult {
     // True when the merge would write more than the pieces hold.
     bool moreFollows = false;
     std::size_t lineEnds = 0;  // newlines in the pieces
+    // As MergeOutcome::linesLeft, when the pieces hold the whole output.
+    LinesLeft linesLeft = LinesLeft::None;
 
     std::string Bytes() const;
 };

@@ -69,9 +69,11 @@ public:
         }
     }
 
-    // The last report, with the final figures, whatever the time.
-    bool Finish()
+    // The last report, with the final figures, whatever the time;
+    // `complete` when the merge ran to its end without a failure.
+    bool Finish(bool complete)
     {
+        progress_.finished = complete;
         if (!cancelled_)
             Report();
         return !cancelled_;

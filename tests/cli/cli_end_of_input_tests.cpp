@@ -1,11 +1,14 @@
-// Where a merge ends (tests/merge/end_of_input_cases.h), through
-// plaitwork-cli: from files, and with a file side read from a pipe on
-// standard input, which the merge can only see the end of by reading it.
+// Where a merge ends and which file it left lines in
+// (tests/merge/end_of_input_cases.h), through plaitwork-cli: from files,
+// and with a file side read from a pipe on standard input, which the merge
+// can only see the end of by reading it.  The side with lines left stays
+// a regular file, where they are known without waiting.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "merge/merge_messages.h"
 #include "tests/cli/cli_test_dir.h"
 #include "tests/merge/end_of_input_cases.h"
 
@@ -23,11 +26,14 @@ TEST_P(CliEndOfInput, StopsAfterTheLastLineAndReportsTheLineEnds)
     const EndOfInputCase& c = GetParam();
     WriteFile("left.txt", c.left);
     WriteFile("right.txt", c.right);
-    const std::string report =
-        "Files merged successsfully.  " + std::to_string(c.lines) + " total lines written.\n";
+    const std::string note = LinesLeftNote(c.linesLeft);
+    const std::string report = "Files merged successsfully.  " + std::to_string(c.lines)
+                               + " total lines written." + (note.empty() ? "" : "  " + note) + "\n";
 
-    // The first file side's text, once from its file and once from a pipe.
-    const bool leftFromPipe = c.request.left.fromFile;
+    // A file side's text, once from its file and once from a pipe.
+    const bool leftFromPipe =
+        c.request.left.fromFile
+        && !(c.linesLeft == LinesLeft::InLeftFile && c.request.right.fromFile);
     for (const bool pipe : {false, true}) {
         SCOPED_TRACE(pipe ? "from a pipe" : "from files");
         ChildRun run;

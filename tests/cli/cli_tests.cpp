@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "merge/merge_engine.h"
 #include "tests/cli/child_process.h"
 #include "tests/cli/cli_test_dir.h"
 #include "tests/named_case.h"
@@ -35,9 +36,14 @@ const std::string kRightNameTooShort = "Enter a valid file name to merge from ri
 const std::string kRightIncludeZero =
     "Enter a nonzero number for number of include lines from right.";
 
-std::string Report(long long lines)
+std::string Report(long long lines, LinesLeft left = LinesLeft::None)
 {
-    return kReportStart + std::to_string(lines) + " total lines written.\n";
+    std::string report = kReportStart + std::to_string(lines) + " total lines written.";
+    if (left != LinesLeft::None)
+        report += std::string("  The ") + (left == LinesLeft::InLeftFile ? "left" : "right")
+                  + " file has lines left that were not merged: a merge of two files stops at "
+                    "the end of the shorter one.";
+    return report + "\n";
 }
 
 // What a directory holds: every entry's name with the content of regular
@@ -78,8 +84,9 @@ struct MergeCase : NamedCase<MergeCase> {
     std::string rightText;  // written to right.txt
     std::string stdinText;
     std::vector<std::string> args;
-    std::string expected;  // in out.txt, or on stdout for "-o -"
-    long long lines;       // the count in the report
+    std::string expected;              // in out.txt, or on stdout for "-o -"
+    long long lines;                   // the count in the report
+    LinesLeft left = LinesLeft::None;  // the file the report says has lines left
 };
 
 class CliMergeTest : public CliTest, public ::testing::WithParamInterface<MergeCase> {};
@@ -94,7 +101,7 @@ TEST_P(CliMergeTest, WritesTheMergedTextAndReportsTheLineEnds)
     const ChildResult result = Run(c.args, c.stdinText);
 
     ASSERT_EQ(result.exitStatus, 0) << Joined(c.args) << "\n" << result.err;
-    EXPECT_EQ(result.err, Report(c.lines));
+    EXPECT_EQ(result.err, Report(c.lines, c.left));
     bool toStdout = false;
     for (std::size_t i = 0; i + 1 < c.args.size(); ++i)
         toStdout =
@@ -127,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   {"--left-file", "left.txt", "--right-file", "right.txt", "-o", "out.txt"},
                   "l1\nr1\nl2\nr2\n\nr3\n",
-                  6},
+                  6,
+                  LinesLeft::InRightFile},
         MergeCase{"LeftFileInRightHeaderAndFooter", "x\ny\nz\n", "", "",
                   With({"--left-file", "left.txt", "--output", "out.txt"}, kAngleFrame),
                   "<\nx\n>\n<\ny\n>\n<\nz\n>\n", 9},
@@ -158,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--left-file", "left.txt", "--right-file", "right.txt", "--right-header-skip",
                    "+2", "--right-include", "+2", "--right-skip", "1", "-o", "out.txt"},
                   "a\n1\n2\nb\n4\n\n",
-                  6},
+                  6,
+                  LinesLeft::InLeftFile},
         MergeCase{"LeftStripNewlinesGluesToRight",
                   "a\nb\n",
                   "1\n2\n",
@@ -206,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "l1\nl2\n",
                   {"--left-file", "-", "--right-file", "right.txt", "-o", "out.txt"},
                   "l1\nr1\nl2\nr2\n\nr3\n",
-                  6},
+                  6,
+                  LinesLeft::InRightFile},
         MergeCase{"RightFromStandardInputToStandardOutput",
                   "",
                   "",
@@ -574,6 +584,31 @@ TEST_F(CliTest, QuietMergesWithoutReportButStillReportsFailures)
     EXPECT_EQ(ReadFile("out.txt"), "a\nb\n");
 }
 
+// Lines left in the longer file: named in the report, exit status 0, and
+// nothing said under -q.
+TEST_F(CliTest, LinesLeftInTheLongerFileAreNamedButNotUnderQuiet)
+{
+    WriteFile("names.txt", "ann\nbob\n");
+    WriteFile("phones.txt", "1\n2\n3\n4\n");
+    const std::vector<std::string> args = {"--left-file", "names.txt", "--right-file",
+                                           "phones.txt",  "-o",        "out.txt"};
+
+    const ChildResult told = Run(args);
+    EXPECT_EQ(told.exitStatus, 0);
+    EXPECT_EQ(told.err,
+              "Files merged successsfully.  6 total lines written.  The right file has lines "
+              "left that were not merged: a merge of two files stops at the end of the shorter "
+              "one.\n");
+    EXPECT_EQ(ReadFile("out.txt"), "ann\n1\nbob\n2\n\n3\n");
+
+    std::vector<std::string> quiet = args;
+    quiet.push_back("-q");
+    const ChildResult silent = Run(quiet);
+    EXPECT_EQ(silent.exitStatus, 0);
+    EXPECT_EQ(silent.err, "");
+    EXPECT_EQ(ReadFile("out.txt"), "ann\n1\nbob\n2\n\n3\n");
+}
+
 TEST_F(CliTest, VersionPrintsNameAndVersion)
 {
     const ChildResult result = Run({"--version"});
@@ -599,14 +634,18 @@ TEST_F(CliTest, HelpListsEveryOption)
 }
 
 // ---------------------------------------------------------------------------
-// --progress: a line on standard error, redrawn in place, erased at the end.
+// --progress: standard error is a pipe here, not a terminal, so each report
+// is a line of its own (no carriage returns), and the last says where the
+// merge ended.  The terminal's redrawn line is tested in process
+// (progress_line_tests.cpp).
 
 struct ProgressCase {
     std::string name;
     std::vector<std::string> args;  // plus -o and --progress
     bool slowStdin;                 // else standard output is the slow pipe
     std::vector<std::string> outputs;
-    std::string drawn;  // what each drawn line looks like
+    std::string drawn;  // what each line looks like while the merge runs
+    std::string last;   // what the last line looks like
 };
 
 void PrintTo(const ProgressCase& c, std::ostream* os)
@@ -616,21 +655,17 @@ void PrintTo(const ProgressCase& c, std::ostream* os)
 
 class CliProgress : public CliTest, public ::testing::WithParamInterface<ProgressCase> {};
 
-// The lines drawn: the pieces of standard error between carriage returns,
-// up to the blank that erased the last one.  Returns what follows it too.
-std::vector<std::string> DrawnLines(const std::string& err, std::string& after)
+// The lines of standard error, without their line ends.
+std::vector<std::string> LinesOf(const std::string& err)
 {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (std::size_t cr = err.find('\r'); cr != std::string::npos; cr = err.find('\r', start)) {
-        pieces.push_back(err.substr(start, cr - start));
-        start = cr + 1;
-    }
-    after = err.substr(start);
-    return pieces;
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
-TEST_P(CliProgress, DrawsOnStandardErrorOnlyAndErasesTheLine)
+TEST_P(CliProgress, WritesALinePerReportOnStandardErrorOnlyAndEndsAtTheEnd)
 {
     const ProgressCase& c = GetParam();
     // About 600 KiB of short numbered lines.
@@ -659,24 +694,21 @@ TEST_P(CliProgress, DrawsOnStandardErrorOnlyAndErasesTheLine)
 
         ASSERT_EQ(plain.exitStatus, 0) << plain.err;
         ASSERT_EQ(shown.exitStatus, 0) << shown.err;
-        // The output bytes are the same; the progress line never gets there.
+        // The output bytes are the same; the progress lines never get there.
         EXPECT_EQ(output == "-" ? shown.out : ReadFile("out.txt"), plainOutput);
-        EXPECT_EQ(plainOutput.find('\r'), std::string::npos);
 
-        // Standard error: carriage return, a line, carriage return, a
-        // line, ..., then blanks over the last line, a carriage return
-        // and the report as without --progress.
-        std::string after;
-        const std::vector<std::string> pieces = DrawnLines(shown.err, after);
-        EXPECT_EQ(after, plain.err);
-        ASSERT_GE(pieces.size(), 4u) << shown.err;
-        EXPECT_EQ(pieces.front(), "");
-        EXPECT_EQ(pieces.back().find_first_not_of(' '), std::string::npos) << "not erased";
-        EXPECT_GE(pieces.back().size(), pieces[pieces.size() - 2].find_last_not_of(' ') + 1);
-        const std::regex drawn(c.drawn);
-        for (std::size_t i = 1; i + 1 < pieces.size(); ++i)
-            EXPECT_TRUE(std::regex_match(pieces[i], drawn))
-                << "drawn line " << i << ": " << pieces[i];
+        // Standard error: the progress lines, then the report as without
+        // --progress; nothing is redrawn.
+        EXPECT_EQ(shown.err.find('\r'), std::string::npos) << shown.err;
+        ASSERT_GE(shown.err.size(), plain.err.size());
+        EXPECT_EQ(shown.err.substr(shown.err.size() - plain.err.size()), plain.err);
+        const std::vector<std::string> lines =
+            LinesOf(shown.err.substr(0, shown.err.size() - plain.err.size()));
+        ASSERT_GE(lines.size(), 2u) << shown.err;
+        const std::regex drawn(c.drawn), last(c.last);
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+            EXPECT_TRUE(std::regex_match(lines[i], drawn)) << "line " << i << ": " << lines[i];
+        EXPECT_TRUE(std::regex_match(lines.back(), last)) << "last line: " << lines.back();
     }
 }
 
@@ -689,14 +721,17 @@ INSTANTIATE_TEST_SUITE_P(Inputs, CliProgress,
                                           {"--right-file", "-", "--left-header", "<"},
                                           true,
                                           {"out.txt", "-"},
-                                          SIZE " read  " SIZE "/s *"},
+                                          SIZE " read  " SIZE "/s",
+                                          SIZE " read  " SIZE "/s"},
                              // A file does; the slow reader of the output holds the merge back.
+                             // The merge has read all by the end: 100%, no time left.
                              ProgressCase{"FileInSlowPipeOut",
                                           {"--left-file", "-", "--right-footer", ">"},
                                           false,
                                           {"-"},
                                           "[0-9]{1,3}%  " SIZE " read  " SIZE
-                                          "/s  [0-9]+:[0-5][0-9] left *"}),
+                                          "/s  [0-9]+:[0-5][0-9] left",
+                                          "100%  " SIZE " read  " SIZE "/s"}),
                          CaseName<ProgressCase>);
 #undef SIZE
 

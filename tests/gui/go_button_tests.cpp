@@ -196,8 +196,12 @@ TEST_F(GoButtonTest, TwoFilesUseEveryFileFieldOfBothSides)
     // Text in the header/footer controls of file sides is not used.
     SetText(P::ID_LEFT_HEADER_TEXT, "unused");
 
+    // The left file ends in the second cycle; the right still holds r3.
     const ShownDialog box = PressGo();
-    EXPECT_EQ(Text(box.message), Text("Files merged successsfully.  4 total lines written."));
+    EXPECT_EQ(Text(box.message),
+              Text("Files merged successsfully.  4 total lines written.  The right file has lines "
+                   "left that were not merged: a merge of two files stops at the end of the "
+                   "shorter one."));
     EXPECT_EQ(ReadFile(output), "l1\nl2\nr1l4\nl5\nr2");
 }
 

@@ -294,6 +294,39 @@ TEST_F(PreviewWindowTest, NeedsNoOutputName)
     EXPECT_EQ(Text(preview), Shown("1 a|"));
 }
 
+// A merge of two files stops at the end of the shorter one: a preview that
+// reached the end says which file has lines left, as the report of "Go!"
+// does; one cut short has not seen the end and says nothing of it.
+TEST_F(PreviewWindowTest, StatusNamesTheFileWithLinesLeft)
+{
+    UseFile(true, m_dir.WriteFile("left.txt", "a\n"));
+    UseFile(false, m_dir.WriteFile("right.txt", "1\n2\n3\n"));
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(Text(preview), Shown("1 a|2 1|3 |4 2|"));
+    // The status is wrapped to the window's width: compared word by word.
+    const auto words = [](wxString text) {
+        text.Replace("\n", " ");
+        while (text.Replace("  ", " "))
+            ;
+        return text;
+    };
+    EXPECT_EQ(words(Status(preview)),
+              words("4 line ends shown.  The output ends here.  The right file has lines left "
+                    "that were not merged: a merge of two files stops at the end of the shorter "
+                    "one."));
+
+    std::string many;
+    for (int i = 0; i < 300; ++i)
+        many += "line\n";
+    UseFile(true, m_dir.WriteFile("left.txt", many));
+    UseFile(false, m_dir.WriteFile("right.txt", many + many));
+    preview->UpdatePreview();
+    ASSERT_TRUE(WaitUntilUpToDate(preview));
+    EXPECT_EQ(Status(preview),
+              wxString::FromUTF8("200 line ends shown.  \xE2\x80\xA6 more follows."));
+}
+
 TEST_F(PreviewWindowTest, NamesAnInputItCannotReadAndWhy)
 {
     const wxString missing = m_dir.File("missing.txt");

@@ -1,7 +1,8 @@
 // Where a merge ends: the cycle after the last line of the inputs is not
-// begun, while a side that ends inside a cycle still pads that cycle.  One
-// table, run through the engine and the preview (tests/merge) and through
-// plaitwork-cli (tests/cli), so that all three stop at the same place.
+// begun, while a side that ends inside a cycle still pads that cycle; and
+// which file a merge of two files left lines in.  One table, run through
+// the engine and the preview (tests/merge) and through plaitwork-cli
+// (tests/cli), so that all three stop at the same place and say the same.
 #ifndef PLAITWORK_TESTS_MERGE_END_OF_INPUT_CASES_H
 #define PLAITWORK_TESTS_MERGE_END_OF_INPUT_CASES_H
 
@@ -21,6 +22,7 @@ struct EndOfInputCase : NamedCase<EndOfInputCase> {
     std::string right;     // the right file, when that side reads one
     std::string expected;
     std::int64_t lines;
+    LinesLeft linesLeft = LinesLeft::None;
 };
 
 inline std::vector<EndOfInputCase> EndOfInputCases()
@@ -63,6 +65,18 @@ inline std::vector<EndOfInputCase> EndOfInputCases()
          "a\nb\n", 2},
         {"BlocksEndWithBothFiles", Request(FileSide(2), FileSide(1, 1)), "a\nb\nc\nd\n",
          "1\nx\n2\ny\n", "a\nb\n1\nc\nd\n2\n", 6},
+        // The merge stops at the end of the shorter file: the other's rest is named.
+        {"LongerRightFileHasLinesLeft", Request(FileSide(), FileSide()), "l1\nl2\n",
+         "r1\nr2\nr3\nr4\nr5\n", "l1\nr1\nl2\nr2\n\nr3\n", 6, LinesLeft::InRightFile},
+        {"LongerLeftFileHasLinesLeft", Request(FileSide(2), FileSide()), "a\nb\nc\nd\ne\n", "1\n",
+         "a\nb\n1\nc\nd\n\n", 6, LinesLeft::InLeftFile},
+        {"LeftLastLineWithoutALineEndHasALineLeft", Request(FileSide(), FileSide()), "a\nb\nc",
+         "1\n", "a\n1\nb\n\n", 4, LinesLeft::InLeftFile},
+        {"HeaderSkipPastTheLeftFileLeavesTheRightWhole", Request(FileSide(1, 0, 3), FileSide()),
+         "a\n", "1\n2\n", "", 0, LinesLeft::InRightFile},
+        // Skipped lines were read: only lines after them count as left.
+        {"SkipToTheEndLeavesNoLines", Request(FileSide(1, 2), FileSide()), "a\nx\ny\nb\n", "1\n",
+         "a\n1\nb\n\n", 4},
     };
 }
 

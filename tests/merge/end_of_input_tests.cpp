@@ -1,15 +1,22 @@
-// Where a merge ends (end_of_input_cases.h), through RunMerge with and
-// without its writer thread, with the reader's buffer of the program and
-// of a few bytes, through MergeStreams, and through PreviewMerge.
+// Where a merge ends and which file it left lines in (end_of_input_cases.h),
+// through RunMerge with and without its writer thread, with the reader's
+// buffer of the program and of a few bytes, through MergeStreams, and
+// through PreviewMerge.
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "merge/merge_engine.h"
@@ -81,6 +88,7 @@ TEST_P(EndOfInput, RunMergeStopsAfterTheLastLine)
             const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
             EXPECT_EQ(outcome.status, MergeStatus::Merged);
             EXPECT_EQ(outcome.linesWritten, c.lines);
+            EXPECT_EQ(outcome.linesLeft, c.linesLeft);
             EXPECT_TRUE(SameBytes(Output(), c.expected));
         }
     }
@@ -110,7 +118,79 @@ TEST_P(EndOfInput, PreviewShowsTheWholeOutputAndNoMore)
         EXPECT_TRUE(SameBytes(preview.Bytes(), c.expected));
         EXPECT_EQ(preview.lineEnds, room);
         EXPECT_FALSE(preview.moreFollows);
+        EXPECT_EQ(preview.linesLeft, c.linesLeft);
     }
+    // A preview cut short has not seen where the merge ends.
+    if (room > 0) {
+        const PreviewResult cut = PreviewMerge(request, room - 1);
+        ASSERT_EQ(cut.status, PreviewStatus::Shown);
+        EXPECT_TRUE(cut.moreFollows);
+        EXPECT_EQ(cut.linesLeft, LinesLeft::None);
+    }
+}
+
+// An observer that lets the merge run, so that it reads as one with a
+// progress window or line does (a pipe is then polled before each read).
+class Watching : public MergeObserver {
+public:
+    bool OnMergeProgress(const MergeProgress&) override { return true; }
+};
+
+// Lines left in a pipe whose writer is still there cannot be known without
+// waiting for it: the merge ends without a word rather than wait.  The
+// pipe's writer (this test) keeps it open with nothing more in it; should
+// the merge read it, a watchdog closes it after a while, so the test fails
+// instead of hanging.
+TEST(EndOfInputPipe, LinesLeftInAPipeAreNotWaitedFor)
+{
+    char pattern[] = "/tmp/plaitwork-end-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string fifo = dir + "/fifo", left = dir + "/left", out = dir + "/out";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(left) << "a\n";
+    for (const bool watched : {false, true}) {
+        SCOPED_TRACE(watched ? "with an observer" : "without an observer");
+        // Read and write ends at once, so that the merge's open() does not wait.
+        const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::write(writer, "1\n2\n", 4), 4);
+
+        std::mutex mutex;
+        std::condition_variable done;
+        bool merged = false, waited = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!done.wait_for(lock, std::chrono::seconds(20), [&] { return merged; })) {
+                waited = true;
+                ::close(writer);  // the pipe's end: a read that waits returns
+            }
+        });
+        Watching observer;
+        const MergeOutcome outcome =
+            RunMerge(plaitwork_test::Request(plaitwork_test::FileSide(1, 0, 0, false, left),
+                                             plaitwork_test::FileSide(1, 0, 0, false, fifo), out),
+                     StandardStreams(), watched ? &observer : nullptr);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            merged = true;
+        }
+        done.notify_one();
+        watchdog.join();
+        if (!waited)
+            ::close(writer);
+
+        EXPECT_FALSE(waited) << "the merge waited on the pipe";
+        EXPECT_EQ(outcome.status, MergeStatus::Merged);
+        // The second cycle begins (the pipe had "2"), then the left file has ended.
+        std::ifstream in(out, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\n1\n\n2\n");
+        EXPECT_EQ(outcome.linesLeft, LinesLeft::None);
+    }
+    std::remove(out.c_str());
+    std::remove(left.c_str());
+    std::remove(fifo.c_str());
+    ::rmdir(dir.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndOfInput, ::testing::ValuesIn(plaitwork_test::EndOfInputCases()),

@@ -274,6 +274,7 @@ struct OutcomeCase : NamedCase<OutcomeCase> {
     std::int64_t lines;
     std::string message;
     std::string caption;
+    LinesLeft linesLeft = LinesLeft::None;
 };
 
 class DescribeOutcomeTable : public ::testing::TestWithParam<OutcomeCase> {};
@@ -288,6 +289,7 @@ TEST_P(DescribeOutcomeTable, MessageAndCaption)
     MergeOutcome outcome;
     outcome.status = c.status;
     outcome.linesWritten = c.lines;
+    outcome.linesLeft = c.linesLeft;
 
     const OutcomeMessage shown = DescribeOutcome(request, outcome);
     EXPECT_EQ(shown.message, c.message);
@@ -307,6 +309,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "Files merged successsfully.  3000000000 total lines written.", ""},
         OutcomeCase{"MergedAboveUInt32", MergeStatus::Merged, 12345678901234LL,
                     "Files merged successsfully.  12345678901234 total lines written.", ""},
+        OutcomeCase{"MergedWithLinesLeftInTheRightFile", MergeStatus::Merged, 50,
+                    "Files merged successsfully.  50 total lines written.  The right file has "
+                    "lines left that were not merged: a merge of two files stops at the end of "
+                    "the shorter one.",
+                    "", LinesLeft::InRightFile},
+        OutcomeCase{"MergedWithLinesLeftInTheLeftFile", MergeStatus::Merged, 4,
+                    "Files merged successsfully.  4 total lines written.  The left file has "
+                    "lines left that were not merged: a merge of two files stops at the end of "
+                    "the shorter one.",
+                    "", LinesLeft::InLeftFile},
+        // A failed merge says what failed, not what it did not get to.
+        OutcomeCase{"WriteFailedWithLinesLeft", MergeStatus::OutputWriteFailed, 5,
+                    "Couldn't write the output file.  The output file is unchanged.",
+                    "output name.txt", LinesLeft::InRightFile},
         OutcomeCase{"LeftOpenFailed", MergeStatus::LeftOpenFailed, 0,
                     "Couldn't open the left file.", "left name.txt"},
         OutcomeCase{"RightOpenFailed", MergeStatus::RightOpenFailed, 0,

@@ -100,6 +100,7 @@ struct CompleteMergeCase : NamedCase<CompleteMergeCase> {
     std::string expected;  // the output file afterwards
     std::int64_t lines;
     bool fromInsideDirectory = false;  // relative names, resolved by the process
+    LinesLeft linesLeft = LinesLeft::None;
 };
 
 // The header/footer side's file name is left over from the other mode and
@@ -120,7 +121,9 @@ std::vector<CompleteMergeCase> CompleteMergeCases()
           {"out.txt", std::string(4096, 'o') + "\n"}},
          Request(FileSide(1, 0, 0, false, "left.txt"), FileSide(1, 0, 0, false, "right.txt")),
          "l1\nr1\nl2\nr2\n\nr3\n",
-         6},
+         6,
+         false,
+         LinesLeft::InRightFile},
         {"LeftFileWrappedInHeaderAndFooter",
          {{"left.txt", "x\ny\nz\n"}},
          Request(FileSide(1, 0, 0, false, "left.txt"),
@@ -195,6 +198,7 @@ TEST_P(RunMergeComplete, WritesTheOutputAndReportsTheLineEnds)
 
     EXPECT_EQ(outcome.status, MergeStatus::Merged);
     EXPECT_EQ(outcome.linesWritten, c.lines);
+    EXPECT_EQ(outcome.linesLeft, c.linesLeft);
     const std::string output = c.request.outputFileName;
     EXPECT_TRUE(SameBytes(ReadFile(Path(output)).value_or("(none)"), c.expected));
     for (const auto& [name, content] : c.files) {
@@ -203,8 +207,12 @@ TEST_P(RunMergeComplete, WritesTheOutputAndReportsTheLineEnds)
         }
     }
     const OutcomeMessage shown = DescribeOutcome(request, outcome);
-    EXPECT_EQ(shown.message,
-              "Files merged successsfully.  " + std::to_string(c.lines) + " total lines written.");
+    const std::string note = c.linesLeft == LinesLeft::InRightFile
+                                 ? "  The right file has lines left that were not merged: a "
+                                   "merge of two files stops at the end of the shorter one."
+                                 : "";
+    EXPECT_EQ(shown.message, "Files merged successsfully.  " + std::to_string(c.lines)
+                                 + " total lines written." + note);
     EXPECT_EQ(shown.caption, "");
 }
 
