@@ -155,8 +155,10 @@ CliCommand UsageError(std::ostream& err, const std::string& what)
 const char kDescription[] =
     "Builds one text file out of two sides, Left and Right. Each side either reads\n"
     "lines from a file (--left-file, --right-file) or supplies a header and a footer.\n"
-    "With two files, blocks of left lines alternate with blocks of right lines; with\n"
-    "one file, each of its blocks is wrapped in the other side's header and footer.";
+    "With two files, blocks of left lines alternate with blocks of right lines, and\n"
+    "the merge stops at the end of the shorter file (with --pad-shorter, at the end\n"
+    "of the longer one); with one file, each of its blocks is wrapped in the other\n"
+    "side's header and footer.";
 
 const char kFooter[] =
     "A file name of - means standard input (for one side at most) or standard output.\n"

@@ -404,6 +404,9 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
     ASSERT_NE(number, std::string::npos);
     messages.push_back(report.substr(0, number));
     messages.push_back(report.substr(number + 6));
+    // The note after it when a merge of two files left lines in one of them.
+    for (LinesLeft left : {LinesLeft::InLeftFile, LinesLeft::InRightFile})
+        messages.push_back(LinesLeftNote(left));
 
     messages.push_back(kMissingBookMessage);
 
