@@ -78,7 +78,7 @@ std::string LinesLeftNote(LinesLeft linesLeft)
     }
     return std::string("The ") + side
            + " file has lines left that were not merged: a merge of two files stops at the end "
-             "of the shorter one.";
+             "of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.";
 }
 
 OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& outcome,

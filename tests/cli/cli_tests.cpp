@@ -42,7 +42,7 @@ std::string Report(long long lines, LinesLeft left = LinesLeft::None)
     if (left != LinesLeft::None)
         report += std::string("  The ") + (left == LinesLeft::InLeftFile ? "left" : "right")
                   + " file has lines left that were not merged: a merge of two files stops at "
-                    "the end of the shorter one.";
+                    "the end of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.";
     return report + "\n";
 }
 
@@ -598,7 +598,7 @@ TEST_F(CliTest, LinesLeftInTheLongerFileAreNamedButNotUnderQuiet)
     EXPECT_EQ(told.err,
               "Files merged successsfully.  6 total lines written.  The right file has lines "
               "left that were not merged: a merge of two files stops at the end of the shorter "
-              "one.\n");
+              "one.  Pad The Shorter File (--pad-shorter) keeps them.\n");
     EXPECT_EQ(ReadFile("out.txt"), "ann\n1\nbob\n2\n\n3\n");
 
     std::vector<std::string> quiet = args;

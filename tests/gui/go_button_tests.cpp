@@ -201,7 +201,7 @@ TEST_F(GoButtonTest, TwoFilesUseEveryFileFieldOfBothSides)
     EXPECT_EQ(Text(box.message),
               Text("Files merged successsfully.  4 total lines written.  The right file has lines "
                    "left that were not merged: a merge of two files stops at the end of the "
-                   "shorter one."));
+                   "shorter one.  Pad The Shorter File (--pad-shorter) keeps them."));
     EXPECT_EQ(ReadFile(output), "l1\nl2\nr1l4\nl5\nr2");
 }
 

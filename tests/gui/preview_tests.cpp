@@ -314,7 +314,7 @@ TEST_F(PreviewWindowTest, StatusNamesTheFileWithLinesLeft)
     EXPECT_EQ(words(Status(preview)),
               words("4 line ends shown.  The output ends here.  The right file has lines left "
                     "that were not merged: a merge of two files stops at the end of the shorter "
-                    "one."));
+                    "one.  Pad The Shorter File (--pad-shorter) keeps them."));
 
     std::string many;
     for (int i = 0; i < 300; ++i)

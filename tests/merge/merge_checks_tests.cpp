@@ -312,12 +312,12 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"MergedWithLinesLeftInTheRightFile", MergeStatus::Merged, 50,
                     "Files merged successsfully.  50 total lines written.  The right file has "
                     "lines left that were not merged: a merge of two files stops at the end of "
-                    "the shorter one.",
+                    "the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.",
                     "", LinesLeft::InRightFile},
         OutcomeCase{"MergedWithLinesLeftInTheLeftFile", MergeStatus::Merged, 4,
                     "Files merged successsfully.  4 total lines written.  The left file has "
                     "lines left that were not merged: a merge of two files stops at the end of "
-                    "the shorter one.",
+                    "the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.",
                     "", LinesLeft::InLeftFile},
         // A failed merge says what failed, not what it did not get to.
         OutcomeCase{"WriteFailedWithLinesLeft", MergeStatus::OutputWriteFailed, 5,

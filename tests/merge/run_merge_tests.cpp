@@ -209,7 +209,8 @@ TEST_P(RunMergeComplete, WritesTheOutputAndReportsTheLineEnds)
     const OutcomeMessage shown = DescribeOutcome(request, outcome);
     const std::string note = c.linesLeft == LinesLeft::InRightFile
                                  ? "  The right file has lines left that were not merged: a "
-                                   "merge of two files stops at the end of the shorter one."
+                                   "merge of two files stops at the end of the shorter one.  Pad "
+                                   "The Shorter File (--pad-shorter) keeps them."
                                  : "";
     EXPECT_EQ(shown.message, "Files merged successsfully.  " + std::to_string(c.lines)
                                  + " total lines written." + note);
