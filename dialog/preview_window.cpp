@@ -166,6 +166,9 @@ void PreviewWindow::UpdatePreview()
     // files are read on the worker's.
     m_worker->Request(request);
     m_pendingRequest = request;
+    // The lines in sight stay until the new ones come, which on a slow
+    // disk may take a while: the status says they are being replaced.
+    SetStatus(wxString::FromUTF8("\xE2\x80\xA6 ") + _("Updating the preview."));
 }
 
 void PreviewWindow::OnPreviewReady(wxThreadEvent&)

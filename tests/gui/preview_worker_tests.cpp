@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <wx/event.h>
+#include <wx/textctrl.h>
+#include <wx/stattext.h>
 
+#include "dialog/preview_window.h"
 #include "dialog/preview_worker.h"
 #include "merge/merge_preview.h"
 #include "replace/system_calls.h"
@@ -167,5 +170,43 @@ INSTANTIATE_TEST_SUITE_P(Table, PreviewWorkerTest,
                                            SupersedeCase{{"NewerRequest"},
                                                          Supersede::ByANewerRequest}),
                          CaseName<SupersedeCase>);
+
+// While a preview is being worked out, the window says so: the lines in
+// sight are the last change's, not this one's.
+TEST(PreviewWindowStatusTest, SaysTheLinesAreBeingReplacedUntilTheNewOnesCome)
+{
+    TempDir files;
+    const wxString left = files.WriteFile("left.txt", "a\nb\n");
+    ReadGate gate;
+    OpenOnExit opener{gate};
+    Plaitwork* dialog = CreateMainDialog();
+    ASSERT_TRUE(SelectRadio(dialog, Plaitwork::ID_LEFT_FILE_RADIO));
+    FindControl<wxTextCtrl>(dialog, Plaitwork::ID_LEFT_FILENAME_TEXT)->SetValue(left);
+    gate.Shut();
+    ASSERT_TRUE(ClickButton(dialog, Plaitwork::ID_PREVIEW_BUTTON));
+    PumpEvents();
+    PreviewWindow* preview = nullptr;
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (auto* found = dynamic_cast<PreviewWindow*>(child))
+            preview = found;
+    }
+    ASSERT_NE(preview, nullptr);
+    const auto status = [&] {
+        return FindControl<wxStaticText>(preview, PreviewWindow::ID_PREVIEW_STATUS)->GetLabel();
+    };
+    EXPECT_EQ(status(), wxString::FromUTF8("\xE2\x80\xA6 Updating the preview."));
+    EXPECT_FALSE(preview->IsUpToDate());
+
+    gate.Open();
+    for (int waited = 0; waited < 5000 && !preview->IsUpToDate(); waited += 10) {
+        wxYield();
+        PumpEvents();
+        wxMilliSleep(10);
+    }
+    PumpEvents();
+    ASSERT_TRUE(preview->IsUpToDate());
+    EXPECT_EQ(status(), "2 line ends shown.  The output ends here.");
+    EXPECT_TRUE(DestroyAndWait(dialog));
+}
 
 }  // namespace
