@@ -211,6 +211,10 @@ void PreviewWindow::ShowLines(const PreviewResult& result)
     const std::string note = LinesLeftNote(result.linesLeft);
     if (!result.moreFollows && !note.empty())
         status += "  " + wxString::FromUTF8(note);
+    // Text that was UTF-16 or UTF-32 is shown, and written, as UTF-8.
+    const std::string encodings = PreviewEncodingNote(result);
+    if (!encodings.empty())
+        status += "  " + wxString::FromUTF8(encodings);
     SetStatus(status);
     m_copyButton->Enable(!m_bytes.empty());
 }

@@ -36,6 +36,14 @@ InputEncoding EncodingOfMark(const char* data, std::size_t len)
     return InputEncoding::Bytes;
 }
 
+bool MarkNeedsMoreBytes(const char* data, std::size_t len)
+{
+    if (len < 3)
+        return true;
+    return len == 3
+           && (std::memcmp(data, "\xFF\xFE\0", 3) == 0 || std::memcmp(data, "\0\0\xFE", 3) == 0);
+}
+
 InputDecoder::InputDecoder(InputEncoding encoding, std::size_t capacity)
     : encoding_(encoding),
       capacity_(std::max(capacity, kMinCapacity)),

@@ -23,9 +23,14 @@
 
 // The encoding whose byte-order mark begins data[0, len), or Bytes.  UTF-32
 // is looked for first: its little-endian mark begins with UTF-16's.  Give
-// it the first kMarkLookahead bytes unless the input is shorter.
+// it as many bytes as MarkNeedsMoreBytes asks for, unless the input ends
+// first.
 InputEncoding EncodingOfMark(const char* data, std::size_t len);
-constexpr std::size_t kMarkLookahead = 4;
+
+// Whether data[0, len) is too short to tell its mark: fewer than the three
+// bytes of a UTF-8 mark, or three that may begin a UTF-32 mark.  Any other
+// input is not read further than before UTF-16 and UTF-32 were known.
+bool MarkNeedsMoreBytes(const char* data, std::size_t len);
 
 class InputDecoder {
 public:

@@ -10,6 +10,11 @@
 //
 // A UTF-8 byte-order mark at the very start of an input is taken off by
 // SkipByteOrderMark, called once before the first line is read.
+//
+// The file reader decodes an input that begins with a UTF-16 or UTF-32
+// mark to UTF-8 as it fills its buffer (input_decoder.h), so that the rest
+// of the reader sees UTF-8, the mark decoded to the UTF-8 mark.  Any other
+// input is read as its bytes.  The stream reader reads bytes only.
 #ifndef PLAITWORK_LINE_READERS_H
 #define PLAITWORK_LINE_READERS_H
 
@@ -19,16 +24,19 @@
 #error "merge/line_readers.h is internal to the merge engine; include merge/merge_engine.h"
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <istream>
+#include <memory>
 #include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "merge/input_decoder.h"
 #include "merge/line_scanner.h"
 #include "merge/progress_tracker.h"
 #include "merge/slack_buffer.h"
@@ -163,12 +171,14 @@ public:
 
     // `bufferSize`: kBufferSize unless a test wants its buffer edges closer
     // together; nothing in the reader depends on the size but the edges.
+    // At least InputDecoder::kMinCapacity, so that a decoded character
+    // always fits.
     explicit FdLineReader(int fd, ProgressTracker* progress = nullptr,
                           std::size_t bufferSize = kBufferSize)
         : fd_(fd),
-          bufferSize_(bufferSize),
-          buffer_(bufferSize),
-          marks_(bufferSize),
+          bufferSize_(std::max(bufferSize, InputDecoder::kMinCapacity)),
+          buffer_(bufferSize_),
+          marks_(bufferSize_),
           progress_(progress),
           regularFile_(IsRegularFile(fd)),
           waitsForInput_(progress && !regularFile_)
@@ -177,17 +187,27 @@ public:
     }
 
     bool good() const { return good_; }
-    // True when a read failed (as opposed to reaching the end).
-    bool readFailed() const { return readError_ != 0; }
+    // True when a read failed (as opposed to reaching the end): a read
+    // error (readError) or a sequence that does not decode (decodeFailure).
+    bool readFailed() const { return readError_ != 0 || decodeFailure(); }
     int readError() const { return readError_; }
+    DecodeFailure decodeFailure() const { return decoder_ ? decoder_->failure() : DecodeFailure(); }
+    // Bytes unless the input began with a UTF-16 or UTF-32 mark (after Prime).
+    InputEncoding encoding() const
+    {
+        return decoder_ ? decoder_->encoding() : InputEncoding::Bytes;
+    }
 
     // Reads ahead, so that an input which opens but cannot be read at all
-    // is found before anything is written: at least the three bytes of a
-    // byte-order mark, unless the input ends first.
+    // is found before anything is written: at least the bytes that tell a
+    // byte-order mark, unless the input ends first.  An input with a UTF-16
+    // or UTF-32 mark is decoded from here on.  False on a read error only:
+    // a sequence that does not decode fails the reading where the merge
+    // meets it, after the lines before it.
     bool Prime()
     {
         std::size_t len = at_.len;
-        while (!atEnd_ && len < 3) {
+        while (!atEnd_ && MarkNeedsMoreBytes(buffer_.data(), len)) {
             if (waitsForInput_ && !progress_->WaitForInput(fd_)) {
                 atEnd_ = true;
                 break;
@@ -204,10 +224,25 @@ public:
                 continue;
             if (got < 0)
                 readError_ = errno;
+            else
+                inputEnded_ = true;
             atEnd_ = true;
         }
-        at_ = marks_.Mark(buffer_.data(), len);
-        return !readFailed();
+        const InputEncoding encoding = EncodingOfMark(buffer_.data(), len);
+        if (encoding == InputEncoding::Bytes || readError_) {
+            at_ = marks_.Mark(buffer_.data(), len);
+            return readError_ == 0;
+        }
+        // What was read so far, the mark included, is the decoder's first
+        // input; the mark alone decodes, so this fills the buffer.
+        decoder_ = std::make_unique<InputDecoder>(encoding, bufferSize_);
+        readError_ = decoder_->openError();
+        if (readError_)
+            return false;
+        decoder_->Take(buffer_.data(), len);
+        if (!Fill())
+            at_ = marks_.Mark(buffer_.data(), 0);
+        return true;
     }
 
     // Whether any byte is left to read, so that a cycle that would read
@@ -398,30 +433,73 @@ private:
         return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     }
 
+    // The next buffer, marked; false at the end of the input, on a
+    // failure and once the merge is cancelled.  An input read as bytes
+    // pays one branch here for the decoded ones.
     bool Fill()
     {
-        if (atEnd_)
+        if (decoder_)
+            return FillDecoded();
+        const std::size_t got = ReadRaw(buffer_.data(), bufferSize_);
+        if (!got)
             return false;
+        at_ = marks_.Mark(buffer_.data(), got);
+        return true;
+    }
+
+    // Fill for a decoded input: the buffer gets UTF-8 from the raw bytes
+    // held, and raw bytes are read when the decoder has too few to make
+    // any (the first time, or an incomplete sequence left at a read's end).
+    __attribute__((noinline)) bool FillDecoded()
+    {
+        for (;;) {
+            if (const std::size_t made = decoder_->Decode(buffer_.data())) {
+                at_ = marks_.Mark(buffer_.data(), made);
+                return true;
+            }
+            if (decoder_->failure())
+                return false;
+            char* to = decoder_->RawSpace();
+            const std::size_t got = ReadRaw(to, decoder_->RawRoom());
+            if (!got) {
+                // Bytes still held at the end are an incomplete sequence.
+                if (inputEnded_)
+                    decoder_->EndOfInput();
+                return false;
+            }
+            decoder_->RawRead(got);
+        }
+    }
+
+    // Reads up to `room` bytes to `to` and returns how many, counted as
+    // read in the raw input; 0 at the end of the input (inputEnded_), on a
+    // read error (readError_) or once the merge is cancelled, each of which
+    // ends the reading (atEnd_).
+    std::size_t ReadRaw(char* to, std::size_t room)
+    {
+        if (atEnd_)
+            return 0;
         for (;;) {
             if (waitsForInput_ && !progress_->WaitForInput(fd_)) {
                 atEnd_ = true;
-                return false;
+                return 0;
             }
-            const ssize_t got = SystemCalls().read(fd_, buffer_.data(), bufferSize_);
+            const ssize_t got = SystemCalls().read(fd_, to, room);
             if (got > 0) {
                 if (progress_ && !progress_->Read(static_cast<std::size_t>(got))) {
                     atEnd_ = true;
-                    return false;
+                    return 0;
                 }
-                at_ = marks_.Mark(buffer_.data(), static_cast<std::size_t>(got));
-                return true;
+                return static_cast<std::size_t>(got);
             }
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
                 readError_ = errno;
+            else
+                inputEnded_ = true;
             atEnd_ = true;
-            return false;
+            return 0;
         }
     }
 
@@ -434,8 +512,10 @@ private:
     bool regularFile_;    // reads never wait
     bool waitsForInput_;  // polls before each read (pipes, terminals, devices)
     bool good_ = true;
-    bool atEnd_ = false;
+    bool atEnd_ = false;       // no more reads: the input ended, failed or was cancelled
+    bool inputEnded_ = false;  // a read met the end of the input
     int readError_ = 0;
+    std::unique_ptr<InputDecoder> decoder_;  // an input with a UTF-16 or UTF-32 mark
 };
 
 // Reads a standard input stream, one reused string per line.

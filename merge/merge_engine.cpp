@@ -156,6 +156,15 @@ MergeOutcome Failure(MergeStatus status, int systemError,
     return outcome;
 }
 
+// A read that failed part way, by a read error or a sequence that does not decode.
+MergeOutcome ReadFailure(MergeStatus status, const FdLineReader& reader, OutputEffect output,
+                         std::int64_t lines)
+{
+    MergeOutcome outcome = Failure(status, reader.readError(), output, lines);
+    outcome.decodeFailure = reader.decodeFailure();
+    return outcome;
+}
+
 }  // namespace
 
 MergeOutcome RunMerge(const MergeRequest& request)
@@ -228,11 +237,11 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
     // A read error part way leaves the rest of that input unmerged.
     if (left && left->readFailed()) {
         target.Discard();
-        return Failure(MergeStatus::LeftReadFailed, left->readError(), failed, lines);
+        return ReadFailure(MergeStatus::LeftReadFailed, *left, failed, lines);
     }
     if (right && right->readFailed()) {
         target.Discard();
-        return Failure(MergeStatus::RightReadFailed, right->readError(), failed, lines);
+        return ReadFailure(MergeStatus::RightReadFailed, *right, failed, lines);
     }
     if (!written) {
         target.Discard();

@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "merge/input_encoding.h"
 #include "merge/merge_observer.h"
 
 // One side of a merge.  Text fields hold bytes: file names in the file
@@ -75,6 +76,9 @@ struct MergeOutcome {
     // Meaningful for Merged and the read and write failures.
     OutputEffect output = OutputEffect::Unchanged;
     int systemError = 0;  // the errno of a file failure, 0 when none
+    // For LeftReadFailed and RightReadFailed without a systemError: the
+    // input was UTF-16 or UTF-32 and held a sequence that does not decode.
+    DecodeFailure decodeFailure;
 };
 
 // Where a side reads from, or the output goes to, one of the process's
@@ -118,13 +122,17 @@ struct MergeOptions {
 // An observer, when given, sees the merge's progress and may cancel it.
 //
 // A UTF-8 byte-order mark at the start of an input file is not part of its
-// first line; the output starts with one mark when any input file did.
+// first line; the output starts with one mark when any input file did.  An
+// input that begins with a UTF-16 or UTF-32 mark (either byte order) is
+// decoded as it is read and merged as UTF-8, its mark taken as a UTF-8
+// mark is; a sequence in it that does not decode fails the reading.
 MergeOutcome RunMerge(const MergeRequest& request);
 MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& streams,
                       MergeObserver* observer = nullptr, const MergeOptions& options = {});
 
 // Merges already-open streams; left or right is null where that side reads
-// no file.  Returns the number of line ends written.
+// no file.  Returns the number of line ends written.  The streams are read
+// as bytes: a UTF-16 or UTF-32 input is not decoded here, only by RunMerge.
 std::int64_t MergeStreams(const MergeRequest& request, std::istream* left, std::istream* right,
                           std::ostream& out);
 

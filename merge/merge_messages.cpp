@@ -63,6 +63,12 @@ FailureText DescribeFailure(const MergeRequest& shownAsGiven, const MergeOutcome
 
 }  // namespace
 
+std::string DecodeFailureText(const DecodeFailure& failure)
+{
+    return std::string("Not valid ") + InputEncodingName(failure.encoding) + " at byte "
+           + std::to_string(failure.offset);
+}
+
 std::string LinesLeftNote(LinesLeft linesLeft)
 {
     const char* side = nullptr;
@@ -94,8 +100,13 @@ OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& 
     }
     const FailureText failure = DescribeFailure(request, outcome);
     std::string message = failure.what;
-    const bool withReason = reason == SystemReason::Appended && outcome.systemError != 0;
-    if (withReason)
+    // A sequence that does not decode is the program's own finding, not the
+    // system's, and the only word of where the input went wrong: always given.
+    const bool withReason =
+        outcome.decodeFailure || (reason == SystemReason::Appended && outcome.systemError != 0);
+    if (outcome.decodeFailure)
+        message += ": " + DecodeFailureText(outcome.decodeFailure);
+    else if (withReason)
         message += std::string(": ") + std::strerror(outcome.systemError);
     // "file: what: reason" ends without a full stop, as the standard tools' messages do.
     if (!withReason || !failure.aftermath.empty())

@@ -21,9 +21,16 @@ enum class SystemReason {
 // "Files merged successsfully.  N total lines written." for Merged, with
 // LinesLeftNote after it when a file had lines left; the failure message
 // with the file name as caption otherwise, quoted as QuotedName quotes it.
-// A failure part way says what became of the output file.
+// A failure part way says what became of the output file.  A decoded
+// input that does not decode says where (DecodeFailureText), whatever the
+// SystemReason.
 OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& outcome,
                                SystemReason reason = SystemReason::Omitted);
+
+// Why a decoded input could not be read whole, for the failure messages
+// of a merge and a preview: "Not valid UTF-16LE at byte 1234", the byte
+// counted from 0 at the start of the file.
+std::string DecodeFailureText(const DecodeFailure& failure);
 
 // What a merge of two files that stopped at the end of the shorter one
 // says of the other ("The right file has lines left that were not merged:

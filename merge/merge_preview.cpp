@@ -10,6 +10,7 @@
 
 #include "merge/line_readers.h"
 #include "merge/merge_core.h"
+#include "merge/merge_messages.h"
 #include "merge/preview_writer.h"
 #include "merge/quoted_name.h"
 
@@ -118,6 +119,10 @@ PreviewResult PreviewMerge(const MergeRequest& request, std::size_t maxLineEnds,
     result.moreFollows = out.moreFollows();
     result.lineEnds = out.lineEnds();
     result.linesLeft = merge.linesLeft();
+    if (left.reader())
+        result.leftEncoding = left.reader()->encoding();
+    if (right.reader())
+        result.rightEncoding = right.reader()->encoding();
 
     // A read error part way: what came before it stays in the pieces.
     const auto readFailed = [&result](FdLineReader* reader, PreviewStatus status) {
@@ -125,6 +130,7 @@ PreviewResult PreviewMerge(const MergeRequest& request, std::size_t maxLineEnds,
             return;
         result.status = status;
         result.systemError = reader->readError();
+        result.decodeFailure = reader->decodeFailure();
     };
     readFailed(left.reader(), PreviewStatus::LeftReadFailed);
     readFailed(right.reader(), PreviewStatus::RightReadFailed);
@@ -133,7 +139,9 @@ PreviewResult PreviewMerge(const MergeRequest& request, std::size_t maxLineEnds,
 
 PreviewProblem DescribePreviewProblem(const MergeRequest& request, const PreviewResult& result)
 {
-    const std::string reason = result.systemError ? std::strerror(result.systemError) : "";
+    const std::string reason = result.decodeFailure ? DecodeFailureText(result.decodeFailure)
+                               : result.systemError ? std::strerror(result.systemError)
+                                                    : "";
     switch (result.status) {
     case PreviewStatus::Shown:
         break;
@@ -158,4 +166,19 @@ PreviewProblem DescribePreviewProblem(const MergeRequest& request, const Preview
                 QuotedName(request.right.fileName)};
     }
     return {std::string(), std::string()};
+}
+
+std::string PreviewEncodingNote(const PreviewResult& result)
+{
+    std::string note;
+    const auto add = [&note](const char* side, InputEncoding encoding) {
+        if (encoding == InputEncoding::Bytes)
+            return;
+        if (!note.empty())
+            note += "  ";
+        note += std::string("The ") + side + " file is " + InputEncodingName(encoding) + ".";
+    };
+    add("left", result.leftEncoding);
+    add("right", result.rightEncoding);
+    return note;
 }

@@ -31,6 +31,11 @@ enum class PreviewStatus {
 struct PreviewResult {
     PreviewStatus status = PreviewStatus::Shown;
     int systemError = 0;
+    // A read failure without a systemError: as MergeOutcome::decodeFailure.
+    DecodeFailure decodeFailure;
+    // Inputs that began with a UTF-16 or UTF-32 mark, decoded to UTF-8.
+    InputEncoding leftEncoding = InputEncoding::Bytes;
+    InputEncoding rightEncoding = InputEncoding::Bytes;
     // The output's first bytes, in order; neighbouring bytes of one origin
     // are one piece.
     std::vector<PreviewPiece> pieces;
@@ -62,5 +67,9 @@ struct PreviewProblem {
     std::string fileName;
 };
 PreviewProblem DescribePreviewProblem(const MergeRequest& request, const PreviewResult& result);
+
+// What the status line says of inputs that are decoded, a sentence for
+// each ("The left file is UTF-16LE."); empty when both are read as bytes.
+std::string PreviewEncodingNote(const PreviewResult& result);
 
 #endif

@@ -66,6 +66,14 @@ inline std::string Encoded(InputEncoding encoding, const std::u32string& text)
     return bytes;
 }
 
+// Lines of ASCII, a two-byte é, three-byte CJK characters and an emoji (a
+// surrogate pair in UTF-16), each with a newline; the same without the
+// last one; and with CR LF line ends.
+inline const std::u32string kMixedText =
+    U"plain ascii\n\u00e9t\u00e9\n\u4e2d\u6587\n\U0001F600 smile\U0001F600\n";
+inline const std::u32string kMixedTextNoFinalLineEnd = U"a\u00e9\n\u4e2d\n\U0001F600";
+inline const std::u32string kMixedTextCrLf = U"\u00e9a\r\n\U0001F600\r\n\u4e2d\r\nz\r\n";
+
 // `text` in `encoding` after the encoding's byte-order mark.
 inline std::string WithMark(InputEncoding encoding, const std::u32string& text)
 {

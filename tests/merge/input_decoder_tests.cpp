@@ -77,6 +77,7 @@ struct MarkCase {
     const char* name;
     std::string bytes;
     InputEncoding expected;
+    bool needsMoreBytes;  // were these all the input has read so far
 };
 
 void PrintTo(const MarkCase& c, std::ostream* os)
@@ -90,23 +91,30 @@ TEST_P(MarkOf, NamesTheEncoding)
 {
     const MarkCase& c = GetParam();
     EXPECT_EQ(EncodingOfMark(c.bytes.data(), c.bytes.size()), c.expected);
+    EXPECT_EQ(MarkNeedsMoreBytes(c.bytes.data(), c.bytes.size()), c.needsMoreBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MarkOf,
     ::testing::Values(
-        MarkCase{"Utf32LeBeforeUtf16Le", std::string("\xFF\xFE\0\0", 4), InputEncoding::Utf32Le},
-        MarkCase{"Utf32Be", std::string("\0\0\xFE\xFF", 4), InputEncoding::Utf32Be},
-        MarkCase{"Utf16LeThenText", std::string("\xFF\xFE\x61\0", 4), InputEncoding::Utf16Le},
-        MarkCase{"Utf16LeMarkAlone", "\xFF\xFE", InputEncoding::Utf16Le},
-        MarkCase{"Utf16LeThenOneNul", std::string("\xFF\xFE\0", 3), InputEncoding::Utf16Le},
-        MarkCase{"Utf16Be", "\xFE\xFF", InputEncoding::Utf16Be},
-        MarkCase{"Utf8MarkIsBytes", "\xEF\xBB\xBF\x61", InputEncoding::Bytes},
-        MarkCase{"PartOfAUtf32BeMarkIsBytes", std::string("\0\0\xFE", 3), InputEncoding::Bytes},
-        MarkCase{"OneByteOfAMarkIsBytes", "\xFF", InputEncoding::Bytes},
-        MarkCase{"MarkBytesSwappedIsBytes", std::string("\xFE\0\0\xFF", 4), InputEncoding::Bytes},
-        MarkCase{"EmptyIsBytes", "", InputEncoding::Bytes},
-        MarkCase{"TextIsBytes", "text", InputEncoding::Bytes}),
+        MarkCase{"Utf32LeBeforeUtf16Le", std::string("\xFF\xFE\0\0", 4), InputEncoding::Utf32Le,
+                 false},
+        MarkCase{"Utf32Be", std::string("\0\0\xFE\xFF", 4), InputEncoding::Utf32Be, false},
+        MarkCase{"Utf16LeThenText", std::string("\xFF\xFE\x61\0", 4), InputEncoding::Utf16Le,
+                 false},
+        MarkCase{"Utf16LeMarkAlone", "\xFF\xFE", InputEncoding::Utf16Le, true},
+        MarkCase{"Utf16LeThenOneNul", std::string("\xFF\xFE\0", 3), InputEncoding::Utf16Le, true},
+        MarkCase{"Utf16Be", "\xFE\xFF", InputEncoding::Utf16Be, true},
+        MarkCase{"Utf8MarkIsBytes", "\xEF\xBB\xBF\x61", InputEncoding::Bytes, false},
+        MarkCase{"PartOfAUtf32BeMarkIsBytes", std::string("\0\0\xFE", 3), InputEncoding::Bytes,
+                 true},
+        MarkCase{"OneByteOfAMarkIsBytes", "\xFF", InputEncoding::Bytes, true},
+        MarkCase{"MarkBytesSwappedIsBytes", std::string("\xFE\0\0\xFF", 4), InputEncoding::Bytes,
+                 false},
+        MarkCase{"EmptyIsBytes", "", InputEncoding::Bytes, true},
+        MarkCase{"TextIsBytes", "text", InputEncoding::Bytes, false},
+        MarkCase{"ThreeBytesOfTextAreEnough", "abc", InputEncoding::Bytes, false},
+        MarkCase{"Utf16LeThenALetterIsEnough", "\xFF\xFE\x61", InputEncoding::Utf16Le, false}),
     plaitwork_test::CaseName<MarkCase>);
 
 struct TextCase {

@@ -1,0 +1,387 @@
+// Inputs that begin with a UTF-16 or UTF-32 byte-order mark: RunMerge and
+// PreviewMerge decode them and merge the same as the same text in UTF-8
+// with a UTF-8 mark, in every shape and across the reader's buffer edges;
+// a sequence that does not decode fails the reading of that side, with
+// its encoding and offset in the message, and keeps an existing output.
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "merge/merge_engine.h"
+#include "merge/merge_messages.h"
+#include "merge/merge_preview.h"
+#include "tests/merge/encoded_text.h"
+#include "tests/merge/merge_test_support.h"
+#include "tests/named_case.h"
+
+namespace {
+
+using plaitwork_test::Encoded;
+using plaitwork_test::FileSide;
+using plaitwork_test::Request;
+using plaitwork_test::SameBytes;
+using plaitwork_test::TextSide;
+using plaitwork_test::Utf8;
+using plaitwork_test::WithMark;
+
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+const InputEncoding kBytes = InputEncoding::Bytes;
+const InputEncoding k16Le = InputEncoding::Utf16Le;
+const InputEncoding k16Be = InputEncoding::Utf16Be;
+const InputEncoding k32Le = InputEncoding::Utf32Le;
+const InputEncoding k32Be = InputEncoding::Utf32Be;
+
+// A file's bytes: the text in its encoding after its mark, or plain UTF-8.
+std::string FileBytes(InputEncoding encoding, const std::u32string& text)
+{
+    return encoding == kBytes ? Utf8(text) : WithMark(encoding, text);
+}
+
+// What the merge should see of it: the same text in UTF-8, with a UTF-8
+// mark where the file had a mark.
+std::string AsUtf8(InputEncoding encoding, const std::u32string& text)
+{
+    return (encoding == kBytes ? "" : kUtf8Mark) + Utf8(text);
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class DecodedInputFiles {
+public:
+    DecodedInputFiles()
+    {
+        char pattern[] = "/tmp/plaitwork-decoded-XXXXXX";
+        EXPECT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    ~DecodedInputFiles()
+    {
+        for (const std::string& name : created_)
+            std::remove(name.c_str());
+        ::rmdir(dir_.c_str());
+    }
+
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = Path(name);
+        std::ofstream out(path, std::ios::binary);
+        out << bytes;
+        EXPECT_TRUE(out.good());
+        return path;
+    }
+
+    std::string Path(const std::string& name)
+    {
+        const std::string path = dir_ + "/" + name;
+        created_.push_back(path);
+        return path;
+    }
+
+private:
+    std::string dir_;
+    std::vector<std::string> created_;
+};
+
+// The merge's shapes: two files side by side (one line each, and blocks
+// of several with lines skipped), and each file alone between a header
+// and a footer.
+struct Shape {
+    const char* name;
+    SideRequest left;
+    SideRequest right;
+};
+const Shape kShapes[] = {
+    {"two files", FileSide(), FileSide()},
+    {"two files in blocks", FileSide(2, 1), FileSide(3, 0, 1)},
+    {"the left file in <li></li>", FileSide(), TextSide("<li>", false, "</li>", true)},
+    {"the right file stripped, in [ ]", TextSide("[", true, "]", true), FileSide(1, 0, 0, true)},
+};
+
+struct DecodedCase : plaitwork_test::NamedCase<DecodedCase> {
+    InputEncoding left;
+    std::u32string leftText;
+    InputEncoding right;
+    std::u32string rightText;
+};
+
+class DecodedInput : public ::testing::TestWithParam<DecodedCase> {
+protected:
+    // The case's files in their encodings, and the same texts in UTF-8.
+    MergeRequest Decoded(const Shape& shape)
+    {
+        const DecodedCase& c = GetParam();
+        MergeRequest request = Request(shape.left, shape.right, files_.Path("out"));
+        request.left.fileName = files_.Write("left", FileBytes(c.left, c.leftText));
+        request.right.fileName = files_.Write("right", FileBytes(c.right, c.rightText));
+        return request;
+    }
+    MergeRequest InUtf8(const Shape& shape)
+    {
+        const DecodedCase& c = GetParam();
+        MergeRequest request = Request(shape.left, shape.right, files_.Path("out8"));
+        request.left.fileName = files_.Write("left8", AsUtf8(c.left, c.leftText));
+        request.right.fileName = files_.Write("right8", AsUtf8(c.right, c.rightText));
+        return request;
+    }
+
+    DecodedInputFiles files_;
+};
+
+const std::u32string kOtherText = U"r1\n\u00e9r2\nr3\nr4\nr5\nr6\nr7\n";
+
+// The buffers: the program's, and ones so small that every sequence meets
+// an edge somewhere (a buffer holds at least one character).
+const std::size_t kBufferSizes[] = {0, 4, 5, 7};
+
+TEST_P(DecodedInput, MergesAsTheSameTextInUtf8)
+{
+    for (const Shape& shape : kShapes) {
+        const MergeRequest utf8 = InUtf8(shape);
+        const MergeOutcome expected = RunMerge(utf8);
+        ASSERT_EQ(expected.status, MergeStatus::Merged);
+        const MergeRequest decoded = Decoded(shape);
+        for (const std::size_t buffer : kBufferSizes) {
+            SCOPED_TRACE(std::string(shape.name) + ", buffer " + std::to_string(buffer));
+            MergeOptions options;
+            options.readBufferSize = buffer;
+            const MergeOutcome outcome = RunMerge(decoded, StandardStreams(), nullptr, options);
+            EXPECT_EQ(outcome.status, MergeStatus::Merged);
+            EXPECT_EQ(outcome.linesWritten, expected.linesWritten);
+            EXPECT_EQ(outcome.linesLeft, expected.linesLeft);
+            EXPECT_TRUE(SameBytes(ReadAll(decoded.outputFileName), ReadAll(utf8.outputFileName)));
+        }
+    }
+}
+
+TEST_P(DecodedInput, PreviewShowsTheSameTextAndNamesTheEncoding)
+{
+    const DecodedCase& c = GetParam();
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        const MergeRequest utf8 = InUtf8(shape);
+        ASSERT_EQ(RunMerge(utf8).status, MergeStatus::Merged);
+        const PreviewResult preview = PreviewMerge(Decoded(shape), 1000);
+        EXPECT_EQ(preview.status, PreviewStatus::Shown);
+        EXPECT_FALSE(preview.moreFollows);
+        EXPECT_TRUE(SameBytes(preview.Bytes(), ReadAll(utf8.outputFileName)));
+        EXPECT_EQ(preview.leftEncoding, shape.left.fromFile ? c.left : kBytes);
+        EXPECT_EQ(preview.rightEncoding, shape.right.fromFile ? c.right : kBytes);
+    }
+}
+
+// Progress counts the bytes of the file as it is, so that the percentage
+// reaches its end when the file has been read.
+class LastProgress : public MergeObserver {
+public:
+    bool OnMergeProgress(const MergeProgress& progress) override
+    {
+        last = progress;
+        return true;
+    }
+    MergeProgress last;
+};
+
+TEST_P(DecodedInput, ProgressCountsTheFilesBytes)
+{
+    const DecodedCase& c = GetParam();
+    const Shape& leftAlone = kShapes[2];
+    const MergeRequest request = Decoded(leftAlone);
+    const std::int64_t size = static_cast<std::int64_t>(FileBytes(c.left, c.leftText).size());
+    for (const std::size_t buffer : kBufferSizes) {
+        SCOPED_TRACE("buffer " + std::to_string(buffer));
+        LastProgress observer;
+        MergeOptions options;
+        options.readBufferSize = buffer;
+        ASSERT_EQ(RunMerge(request, StandardStreams(), &observer, options).status,
+                  MergeStatus::Merged);
+        EXPECT_TRUE(observer.last.finished);
+        EXPECT_EQ(observer.last.totalBytes, size);
+        EXPECT_EQ(observer.last.bytesRead, size);
+    }
+}
+
+const std::u32string kLoneLowSurrogate(1, char32_t{0xDC00});
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecodedInput,
+    ::testing::Values(
+        DecodedCase{{"Utf16LeBesideUtf8"}, k16Le, plaitwork_test::kMixedText, kBytes, kOtherText},
+        DecodedCase{{"Utf16BeBesideUtf8"}, k16Be, plaitwork_test::kMixedText, kBytes, kOtherText},
+        DecodedCase{{"Utf32LeBesideUtf8"}, k32Le, plaitwork_test::kMixedText, kBytes, kOtherText},
+        DecodedCase{{"Utf32BeBesideUtf8"}, k32Be, plaitwork_test::kMixedText, kBytes, kOtherText},
+        DecodedCase{{"Utf8BesideUtf16Be"}, kBytes, kOtherText, k16Be, plaitwork_test::kMixedText},
+        DecodedCase{{"Utf16LeNoFinalLineEnd"},
+                    k16Le,
+                    plaitwork_test::kMixedTextNoFinalLineEnd,
+                    kBytes,
+                    kOtherText},
+        DecodedCase{{"Utf32LeNoFinalLineEndOnTheRight"},
+                    kBytes,
+                    kOtherText,
+                    k32Le,
+                    plaitwork_test::kMixedTextNoFinalLineEnd},
+        DecodedCase{{"Utf16BeCrLf"}, k16Be, plaitwork_test::kMixedTextCrLf, kBytes, kOtherText},
+        DecodedCase{{"Utf32BeCrLf"}, k32Be, plaitwork_test::kMixedTextCrLf, kBytes, kOtherText},
+        DecodedCase{{"Utf16LeBesideUtf32Be"},
+                    k16Le,
+                    plaitwork_test::kMixedText,
+                    k32Be,
+                    plaitwork_test::kMixedTextCrLf},
+        DecodedCase{{"Utf16LeMarkAlone"}, k16Le, U"", kBytes, kOtherText},
+        // A mark after the first is text, as in UTF-8.
+        DecodedCase{{"Utf16LeSecondMarkIsText"}, k16Le, U"\uFEFFa\n\uFEFF", kBytes, kOtherText}),
+    plaitwork_test::CaseName<DecodedCase>);
+
+// A file with a UTF-16 mark and nothing else is an empty side: between a
+// header and a footer it gives the output's mark and no cycle.
+TEST(DecodedInputAlone, AUtf16MarkAloneIsAnEmptySide)
+{
+    DecodedInputFiles files;
+    MergeRequest request =
+        Request(FileSide(), TextSide("<li>", false, "</li>", true), files.Path("out"));
+    request.left.fileName = files.Write("left", "\xFF\xFE");
+    const MergeOutcome outcome = RunMerge(request);
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(outcome.linesWritten, 0);
+    EXPECT_TRUE(SameBytes(ReadAll(request.outputFileName), kUtf8Mark));
+    const PreviewResult preview = PreviewMerge(request, 10);
+    EXPECT_TRUE(SameBytes(preview.Bytes(), kUtf8Mark));
+    EXPECT_EQ(preview.leftEncoding, k16Le);
+    EXPECT_EQ(PreviewEncodingNote(preview), "The left file is UTF-16LE.");
+}
+
+TEST(DecodedInputAlone, PreviewNamesEachDecodedFile)
+{
+    PreviewResult result;
+    EXPECT_EQ(PreviewEncodingNote(result), "");
+    result.rightEncoding = k32Be;
+    EXPECT_EQ(PreviewEncodingNote(result), "The right file is UTF-32BE.");
+    result.leftEncoding = k16Be;
+    EXPECT_EQ(PreviewEncodingNote(result),
+              "The left file is UTF-16BE.  The right file is UTF-32BE.");
+}
+
+// --- bad input ---------------------------------------------------------------
+
+struct BadInputCase : plaitwork_test::NamedCase<BadInputCase> {
+    bool left;                   // the side whose file is bad; the other reads good lines
+    std::string raw;             // the bad file's bytes
+    InputEncoding encoding;      // as the failure names it
+    std::int64_t offset;         // of the bad sequence
+    bool outputExists;           // an output file is there before the merge
+    std::string message;         // the report, the same with or without system reasons
+    std::string previewMessage;  // empty where the preview stops before the bad sequence
+};
+
+class BadInput : public ::testing::TestWithParam<BadInputCase> {};
+
+const std::string kOldOutput = "the old output\n";
+
+TEST_P(BadInput, FailsTheReadingOfItsSideAndKeepsTheOutput)
+{
+    const BadInputCase& c = GetParam();
+    DecodedInputFiles files;
+    MergeRequest request = Request(FileSide(), FileSide(), files.Path("out"));
+    // On to the end of the longer file, so that a bad sequence after the
+    // other file's end is read too.
+    request.padShorter = true;
+    const std::string good = Utf8(kOtherText);
+    request.left.fileName = files.Write("left", c.left ? c.raw : good);
+    request.right.fileName = files.Write("right", c.left ? good : c.raw);
+    const std::string& badName = c.left ? request.left.fileName : request.right.fileName;
+    for (const std::size_t buffer : kBufferSizes) {
+        SCOPED_TRACE("buffer " + std::to_string(buffer));
+        if (c.outputExists)
+            files.Write("out", kOldOutput);
+        MergeOptions options;
+        options.readBufferSize = buffer;
+        const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
+        EXPECT_EQ(outcome.status,
+                  c.left ? MergeStatus::LeftReadFailed : MergeStatus::RightReadFailed);
+        EXPECT_EQ(outcome.systemError, 0);
+        EXPECT_EQ(outcome.decodeFailure.encoding, c.encoding);
+        EXPECT_EQ(outcome.decodeFailure.offset, c.offset);
+        if (c.outputExists) {
+            EXPECT_TRUE(SameBytes(ReadAll(request.outputFileName), kOldOutput));
+        } else {
+            struct stat info;
+            EXPECT_NE(::stat(request.outputFileName.c_str(), &info), 0) << "an output was left";
+        }
+        for (const SystemReason reason : {SystemReason::Omitted, SystemReason::Appended}) {
+            const OutcomeMessage message = DescribeOutcome(request, outcome, reason);
+            EXPECT_EQ(message.message, c.message);
+            EXPECT_EQ(message.caption, badName);
+        }
+    }
+    if (!c.previewMessage.empty()) {
+        const PreviewResult preview = PreviewMerge(request, 1000);
+        EXPECT_EQ(preview.status,
+                  c.left ? PreviewStatus::LeftReadFailed : PreviewStatus::RightReadFailed);
+        EXPECT_EQ(preview.decodeFailure.offset, c.offset);
+        const PreviewProblem problem = DescribePreviewProblem(request, preview);
+        EXPECT_EQ(problem.message, c.previewMessage);
+        EXPECT_EQ(problem.fileName, badName);
+    }
+}
+
+// Lines enough to fill the program's buffer more than once before the bad sequence.
+std::u32string ManyLines()
+{
+    std::u32string text;
+    for (int i = 0; i < 40000; ++i)
+        text += U"line\n";
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadInput,
+    ::testing::Values(
+        BadInputCase{{"Utf16LeOddByteCount"},
+                     true,
+                     WithMark(k16Le, U"a\nb\n") + "c",
+                     k16Le,
+                     10,
+                     true,
+                     "Couldn't read all of the left file: Not valid UTF-16LE at byte 10.  The "
+                     "output file is unchanged.",
+                     "Couldn't read all of the left file: Not valid UTF-16LE at byte 10"},
+        BadInputCase{{"Utf16BeUnpairedSurrogateOnTheRight"},
+                     false,
+                     WithMark(k16Be, U"x\n" + kLoneLowSurrogate + U"y\n"),
+                     k16Be,
+                     6,
+                     true,
+                     "Couldn't read all of the right file: Not valid UTF-16BE at byte 6.  The "
+                     "output file is unchanged.",
+                     "Couldn't read all of the right file: Not valid UTF-16BE at byte 6"},
+        BadInputCase{{"Utf32LeBeyondU10FFFFWithoutAnOutput"},
+                     true,
+                     WithMark(k32Le, U"a\n" + std::u32string(1, char32_t{0x110000})),
+                     k32Le,
+                     12,
+                     false,
+                     "Couldn't read all of the left file: Not valid UTF-32LE at byte 12.  No "
+                     "output file was created.",
+                     "Couldn't read all of the left file: Not valid UTF-32LE at byte 12"},
+        BadInputCase{{"Utf16LeUnpairedSurrogateBuffersLater"},
+                     true,
+                     WithMark(k16Le, ManyLines() + kLoneLowSurrogate),
+                     k16Le,
+                     400002,
+                     true,
+                     "Couldn't read all of the left file: Not valid UTF-16LE at byte 400002.  The "
+                     "output file is unchanged.",
+                     ""}),
+    plaitwork_test::CaseName<BadInputCase>);
+
+}  // namespace
