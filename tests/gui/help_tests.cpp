@@ -396,6 +396,21 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
             messages.push_back(DescribeOutcome(request, outcome).message);
         }
     }
+    // A UTF-16 or UTF-32 input that does not decode: the text around its
+    // encoding and its offset.
+    for (MergeStatus status : {MergeStatus::LeftReadFailed, MergeStatus::RightReadFailed}) {
+        MergeOutcome outcome;
+        outcome.status = status;
+        outcome.decodeFailure = DecodeFailure{InputEncoding::Utf16Le, 424242};
+        const std::string message = DescribeOutcome(request, outcome).message;
+        const std::size_t encoding = message.find("UTF-16LE");
+        const std::size_t offset = message.find("424242");
+        ASSERT_NE(encoding, std::string::npos);
+        ASSERT_NE(offset, std::string::npos);
+        messages.push_back(message.substr(0, encoding));
+        messages.push_back(message.substr(encoding + 8, offset - encoding - 8));
+        messages.push_back(message.substr(offset + 6));
+    }
     // The report, around its number.
     MergeOutcome merged;
     merged.linesWritten = 424242;

@@ -327,6 +327,29 @@ TEST_F(PreviewWindowTest, StatusNamesTheFileWithLinesLeft)
               wxString::FromUTF8("200 line ends shown.  \xE2\x80\xA6 more follows."));
 }
 
+// A file in UTF-16 or UTF-32 is shown, and written, as UTF-8: the status
+// says which file was converted from what.
+TEST_F(PreviewWindowTest, StatusNamesTheEncodingOfAConvertedFile)
+{
+    UseFile(true, m_dir.WriteFile("left.txt", std::string("a\n1\n", 4)));
+    // "b\n", then the emoji U+1F600, in UTF-32 big-endian after its mark.
+    UseFile(false, m_dir.WriteFile("right.txt", std::string("\0\0\xFE\xFF\0\0\0b\0\0\0\n"
+                                                            "\0\x01\xF6\0\0\0\0\n",
+                                                            20)));
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->PreviewedBytes(),
+              "\xEF\xBB\xBF"
+              "a\nb\n1\n\xF0\x9F\x98\x80\n");
+    EXPECT_EQ(preview->PreviewedBytes(), WhatGoWrites());
+    // The status is wrapped to the window's width: compared word by word.
+    wxString status = Status(preview);
+    status.Replace("\n", " ");
+    while (status.Replace("  ", " "))
+        ;
+    EXPECT_EQ(status, "4 line ends shown. The output ends here. The right file is UTF-32BE.");
+}
+
 TEST_F(PreviewWindowTest, NamesAnInputItCannotReadAndWhy)
 {
     const wxString missing = m_dir.File("missing.txt");
