@@ -245,7 +245,11 @@ TEST_F(MergeProgressTest, LongMergeShowsProgressRepaintsAndCancels)
             return;
         if (++seen.ticksWithWindow == 1)
             paintsAtWindow = m_paints;
-        seen.dialogWasDisabled = FormIsDisabled(m_dialog);
+        // Up to the Cancel: once the merge has ended, the form is enabled
+        // again while the progress window may not be gone yet.
+        if (seen.ticksWithWindow <= 10)
+            seen.dialogWasDisabled = (seen.ticksWithWindow == 1 || seen.dialogWasDisabled)
+                                     && FormIsDisabled(m_dialog);
         // Ask for a repaint, as a window moved away from the dialog does.
         m_dialog->Refresh();
         seen.paintsWhileWindowUp = m_paints - paintsAtWindow;
