@@ -209,24 +209,22 @@ same() {   # same FILE EXPECTED-COMMAND WHAT
     bash -c "$2" | cmp - "$out/$1" >/dev/null || fail "$1 differs: $3"
     say "  $1: $3"
 }
-# plaitwork-cli writes one cycle more than paste or awk: both inputs end
-# with a newline, so they are still good after their last line and a last
-# cycle of empty lines (or "<", an empty line, ">") follows.
-same include1-plaitwork "cat $(to include1-paste); printf '\\n\\n'" 'paste plus a final cycle "\n\n"'
-same bytelines-plaitwork "paste -d '\\n' $(q "$short_left") $(q "$short_right"); printf '\\n\\n'" \
-    'paste plus a final cycle "\n\n"'
-same wrap-plaitwork "cat $(to wrap-awk); printf '<\\n\\n>\\n'" 'awk plus a final cycle "<\n\n>\n"'
+# plaitwork-cli writes what paste and awk write: no cycle begins after the
+# last lines of the inputs.
+same include1-plaitwork "cat $(to include1-paste)" 'what paste writes'
+same bytelines-plaitwork "paste -d '\\n' $(q "$short_left") $(q "$short_right")" 'what paste writes'
+same wrap-plaitwork "cat $(to wrap-awk)" 'what awk writes'
 same include1-floor "cat $(to include1-cat)" "the floor copies what cat copies"
 same include1-progress "cat $(to include1-plaitwork)" "--progress writes the same bytes"
 for k in 10 1000; do
-    # Rows of k lines from each side, alternating, then a final cycle of
-    # 2 x k empty lines: both inputs hold a multiple of k lines.
+    # Rows of k lines from each side, alternating: both inputs hold a
+    # multiple of k lines.
     dashes=$(printf -- '- %.0s' $(seq "$k"))
     # (A block is pasted with \001 between its lines, a byte the inputs never
     # hold, and turned back into line ends after the blocks are interleaved.)
     same "include$k-plaitwork" \
-        "paste -d '\\n' <(paste -d $'\\001' $dashes < $(q "$left")) <(paste -d $'\\001' $dashes < $(q "$right")) | tr '\\001' '\\n'; printf '\\n%.0s' \$(seq $((2 * k)))" \
-        "blocks of $k lines from each side in turn, then $((2 * k)) empty lines"
+        "paste -d '\\n' <(paste -d $'\\001' $dashes < $(q "$left")) <(paste -d $'\\001' $dashes < $(q "$right")) | tr '\\001' '\\n'" \
+        "blocks of $k lines from each side in turn"
 done
 bash -c "$(q "$cli") --quiet $(pw_args "$left" "$right") -o - | cat > $(to pipe-check)"
 cmp "$out/pipe-check" "$out/include1-plaitwork" >/dev/null || fail "the pipe case writes other bytes than include 1"
