@@ -1,10 +1,32 @@
 #include "dialog/preview_worker.h"
 
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <utility>
 
 wxDEFINE_EVENT(EVT_PREVIEW_READY, wxThreadEvent);
+
+namespace {
+
+// Stops a preview being computed once a newer request, Drop() or the
+// worker's end has taken its place: a preview that skips a great many
+// lines would read a whole large file for a result never shown.
+class Superseded : public MergeObserver {
+public:
+    Superseded(const std::atomic<std::uint64_t>& newest, std::uint64_t generation)
+        : m_newest(newest), m_generation(generation)
+    {}
+
+    bool OnMergeProgress(const MergeProgress&) override { return !CancelRequested(); }
+    bool CancelRequested() const override { return m_newest != m_generation; }
+
+private:
+    const std::atomic<std::uint64_t>& m_newest;
+    const std::uint64_t m_generation;
+};
+
+}  // namespace
 
 PreviewWorker::PreviewWorker(wxEvtHandler* owner, std::size_t lineLimit)
     : m_owner(owner), m_lineLimit(lineLimit), m_thread([this] { Run(); })
@@ -15,6 +37,7 @@ PreviewWorker::~PreviewWorker()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
+        m_newest = UINT64_MAX;
     }
     m_wake.notify_all();
     m_thread.join();
@@ -25,6 +48,7 @@ std::uint64_t PreviewWorker::Request(const MergeRequest& request)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pending = request;
     m_pendingGeneration = ++m_generation;
+    m_newest = m_generation;
     m_wanted = true;
     m_wake.notify_all();
     return m_generation;
@@ -34,7 +58,7 @@ void PreviewWorker::Drop()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pending.reset();
-    ++m_generation;
+    m_newest = ++m_generation;
     m_wanted = false;
 }
 
@@ -66,7 +90,8 @@ void PreviewWorker::Run()
         // Any exception stays on this thread: the preview says what failed.
         Outcome outcome;
         try {
-            outcome.result = PreviewMerge(request, m_lineLimit);
+            Superseded superseded(m_newest, generation);
+            outcome.result = PreviewMerge(request, m_lineLimit, kPreviewMaxBytes, &superseded);
         } catch (const std::bad_alloc&) {
             outcome.failure = "out of memory";
         } catch (const std::exception& error) {

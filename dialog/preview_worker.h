@@ -5,6 +5,7 @@
 #ifndef PLAITWORK_DIALOG_PREVIEW_WORKER_H
 #define PLAITWORK_DIALOG_PREVIEW_WORKER_H
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -25,14 +26,15 @@ public:
     // Results are announced to owner, on the GUI thread, by
     // EVT_PREVIEW_READY.
     PreviewWorker(wxEvtHandler* owner, std::size_t lineLimit);
-    // Waits for a preview being computed (a preview reads little: at most
-    // its line limit and kPreviewMaxBytes) and drops any result.
+    // Stops a preview being computed and waits for its thread, dropping
+    // any result.
     ~PreviewWorker();
     PreviewWorker(const PreviewWorker&) = delete;
     PreviewWorker& operator=(const PreviewWorker&) = delete;
 
     // Asks for the preview of request; returns its generation.  Any older
-    // request not yet delivered is superseded.
+    // request not yet delivered is superseded, and one being computed
+    // stops reading within a progress interval.
     std::uint64_t Request(const MergeRequest& request);
 
     // Supersedes every request without asking for a new one (a message
@@ -64,6 +66,9 @@ private:
     std::condition_variable m_wake;
     std::optional<MergeRequest> m_pending;  // guarded by m_mutex
     std::uint64_t m_generation = 0;         // the newest request; guarded
+    // m_generation as the computing thread may read it without the lock;
+    // the largest value once the worker stops.
+    std::atomic<std::uint64_t> m_newest{0};
     std::uint64_t m_pendingGeneration = 0;  // guarded
     std::optional<Outcome> m_result;        // guarded
     std::uint64_t m_resultGeneration = 0;   // guarded

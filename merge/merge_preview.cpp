@@ -12,6 +12,7 @@
 #include "merge/merge_core.h"
 #include "merge/merge_messages.h"
 #include "merge/preview_writer.h"
+#include "merge/progress_tracker.h"
 #include "merge/quoted_name.h"
 
 namespace {
@@ -33,7 +34,7 @@ public:
 
     enum class Opened { Yes, Failed, NotRegular };
 
-    Opened Open(const std::string& name)
+    Opened Open(const std::string& name, ProgressTracker* progress)
     {
         struct stat info;
         if (::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
@@ -53,7 +54,7 @@ public:
         }
         if (!S_ISREG(info.st_mode))
             return Opened::NotRegular;
-        reader_.emplace(fd_);
+        reader_.emplace(fd_, progress);
         if (!reader_->Prime()) {
             error_ = reader_->readError();
             return Opened::Failed;
@@ -72,12 +73,12 @@ private:
 
 // Opens one side's input when it reads a file; false (with result's status
 // set) when the preview cannot read it.
-bool OpenSide(const SideRequest& side, PreviewInput& input, PreviewStatus openFailed,
-              PreviewStatus notRegular, PreviewResult& result)
+bool OpenSide(const SideRequest& side, PreviewInput& input, ProgressTracker* progress,
+              PreviewStatus openFailed, PreviewStatus notRegular, PreviewResult& result)
 {
     if (!side.fromFile)
         return true;
-    switch (input.Open(side.fileName)) {
+    switch (input.Open(side.fileName, progress)) {
     case PreviewInput::Opened::Yes:
         return true;
     case PreviewInput::Opened::Failed:
@@ -102,15 +103,24 @@ std::string PreviewResult::Bytes() const
 }
 
 PreviewResult PreviewMerge(const MergeRequest& request, std::size_t maxLineEnds,
-                           std::size_t maxBytes)
+                           std::size_t maxBytes, MergeObserver* observer)
 {
     PreviewResult result;
+    // Declared before the inputs, whose readers report to it.
+    std::optional<ProgressTracker> tracker;
+    if (observer != nullptr) {
+        tracker.emplace(*observer);
+        tracker->Start(-1);
+    }
+    ProgressTracker* progress = tracker ? &*tracker : nullptr;
     PreviewInput left, right;
-    if (!OpenSide(request.left, left, PreviewStatus::LeftOpenFailed,
+    if (!OpenSide(request.left, left, progress, PreviewStatus::LeftOpenFailed,
                   PreviewStatus::LeftNotRegularFile, result)
-        || !OpenSide(request.right, right, PreviewStatus::RightOpenFailed,
-                     PreviewStatus::RightNotRegularFile, result))
+        || !OpenSide(request.right, right, progress, PreviewStatus::RightOpenFailed,
+                     PreviewStatus::RightNotRegularFile, result)) {
+        result.stopped = progress != nullptr && progress->Cancelled();
         return result;
+    }
 
     PreviewWriter out(maxLineEnds, maxBytes);
     MergeCore<FdLineReader, PreviewWriter> merge(request, left.reader(), right.reader(), out);
@@ -134,6 +144,7 @@ PreviewResult PreviewMerge(const MergeRequest& request, std::size_t maxLineEnds,
     };
     readFailed(left.reader(), PreviewStatus::LeftReadFailed);
     readFailed(right.reader(), PreviewStatus::RightReadFailed);
+    result.stopped = progress != nullptr && progress->Cancelled();
     return result;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "merge/merge_engine.h"
+#include "merge/merge_observer.h"
 #include "merge/output_origin.h"
 
 struct PreviewPiece {
@@ -44,6 +45,9 @@ struct PreviewResult {
     std::size_t lineEnds = 0;  // newlines in the pieces
     // As MergeOutcome::linesLeft, when the pieces hold the whole output.
     LinesLeft linesLeft = LinesLeft::None;
+    // The observer stopped the preview part way: the pieces hold only what
+    // came before, and the result is not to be shown.
+    bool stopped = false;
 
     std::string Bytes() const;
 };
@@ -55,9 +59,13 @@ constexpr std::size_t kPreviewMaxBytes = 256 * 1024;
 // Merges as RunMerge does but keeps only the output up to and including its
 // maxLineEnds-th newline, and at most maxBytes bytes of it.  Opens the
 // inputs read-only and never opens the output; the request's output name
-// is not used.  Only regular files are read.
+// is not used.  Only regular files are read.  An observer, when given, is
+// asked now and then, as a merge's is, and may stop the preview (a newer
+// one has taken its place): a preview that skips a great many lines reads
+// a whole large file.
 PreviewResult PreviewMerge(const MergeRequest& request, std::size_t maxLineEnds,
-                           std::size_t maxBytes = kPreviewMaxBytes);
+                           std::size_t maxBytes = kPreviewMaxBytes,
+                           MergeObserver* observer = nullptr);
 
 // The text for a preview that could not be shown whole ("Couldn't open the
 // left file: No such file or directory"), with the file concerned as its

@@ -69,6 +69,9 @@ public:
         }
     }
 
+    // Whether the observer has stopped the merge.
+    bool Cancelled() const { return cancelled_; }
+
     // The last report, with the final figures, whatever the time;
     // `complete` when the merge ran to its end without a failure.
     bool Finish(bool complete)

@@ -3,10 +3,12 @@
 // Drop() has superseded it.  The events are counted, not handled, and the
 // engine's read call is swapped for one that can be held, so that a newer
 // request is kept from finishing while the test asks for a result.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -77,6 +79,9 @@ public:
     void Shut() { Set(false); }
     void Open() { Set(true); }
 
+    // The reads asked for so far, held ones included.
+    static int Reads() { return s_reads; }
+
 private:
     void Set(bool open)
     {
@@ -89,6 +94,7 @@ private:
 
     static ssize_t HeldRead(int fd, void* buffer, std::size_t count)
     {
+        ++s_reads;
         {
             std::unique_lock<std::mutex> lock(s_gate->m_mutex);
             s_gate->m_changed.wait(lock, [] { return s_gate->m_open; });
@@ -97,6 +103,7 @@ private:
     }
 
     static ReadGate* s_gate;
+    static std::atomic<int> s_reads;
     decltype(EngineSystemCalls::read) m_saved;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -104,6 +111,7 @@ private:
 };
 
 ReadGate* ReadGate::s_gate = nullptr;
+std::atomic<int> ReadGate::s_reads{0};
 
 // Opens the gate when it goes, before the worker declared ahead of it
 // waits for its thread, whatever ended the test.
@@ -170,6 +178,42 @@ INSTANTIATE_TEST_SUITE_P(Table, PreviewWorkerTest,
                                            SupersedeCase{{"NewerRequest"},
                                                          Supersede::ByANewerRequest}),
                          CaseName<SupersedeCase>);
+
+// A preview that a newer request has superseded stops reading: one that
+// skips every line of a large file would otherwise read all of it for a
+// result never shown, and hold up the newer one meanwhile.
+TEST(PreviewWorkerStopTest, ASupersededPreviewStopsReadingItsFile)
+{
+    TempDir files;
+    // 16 MiB of short lines, 64 of the reader's buffers, all skipped.
+    std::string lines;
+    for (int i = 0; i < 8 * 1024 * 1024; ++i)
+        lines += "x\n";
+    MergeRequest first = LeftFile(files.WriteFile("large.txt", lines));
+    first.left.headerSkipCount = 1000000000;
+    const MergeRequest second = LeftFile(files.WriteFile("small.txt", "small\n"));
+    ReadGate gate;
+    QueuedEvents events;
+    PreviewWorker worker(&events, kLineLimit);
+    OpenOnExit opener{gate};
+
+    gate.Shut();
+    const int before = ReadGate::Reads();
+    worker.Request(first);
+    for (int waited = 0; waited < 10000 && ReadGate::Reads() == before; waited += 10)
+        wxMilliSleep(10);
+    ASSERT_GT(ReadGate::Reads(), before) << "the first preview never read";
+    worker.Request(second);
+    // Longer than a progress interval, so that the first preview asks
+    // whether to go on at its next read.
+    wxMilliSleep(200);
+    gate.Open();
+    ASSERT_TRUE(events.WaitFor(1)) << "the newer preview was not delivered";
+    EXPECT_LT(ReadGate::Reads() - before, 16) << "the superseded preview read on";
+    const std::optional<PreviewWorker::Outcome> outcome = worker.Take();
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(outcome->result.Bytes(), "small\n");
+}
 
 // While a preview is being worked out, the window says so: the lines in
 // sight are the last change's, not this one's.
