@@ -13,6 +13,7 @@
 
 #include "replace/descriptor_names.h"
 #include "replace/file_identity.h"
+#include "merge/input_open.h"
 #include "merge/line_readers.h"
 #include "merge/merge_core.h"
 #include "replace/output_target.h"
@@ -61,26 +62,19 @@ public:
     // lines; so does standard input when the process started without it.
     int Open(const std::string& name, bool isStdin, bool stdinClosed)
     {
+        struct stat info;
         if (isStdin) {
             if (stdinClosed)
                 return EBADF;
             fd_ = STDIN_FILENO;
             owned_ = false;
+            if (const int error = LookAtInput(fd_, info))
+                return error;
         } else {
-            if (NamesADescriptorOpenedSinceStart(name))
-                return EBADF;
-            do {
-                fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-            } while (fd_ < 0 && errno == EINTR);
             owned_ = true;
+            if (const int error = OpenInputFile(name, O_RDONLY | O_CLOEXEC, fd_, info))
+                return error;
         }
-        if (fd_ < 0)
-            return errno;
-        struct stat info;
-        if (::fstat(fd_, &info) != 0)
-            return errno;
-        if (S_ISDIR(info.st_mode))
-            return EISDIR;
         identity_ = StoredFileIdentity(info);
         if (S_ISREG(info.st_mode)) {
             // Standard input may already be part way through its file.

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "merge/input_open.h"
 #include "merge/line_readers.h"
 #include "merge/merge_core.h"
 #include "merge/merge_messages.h"
@@ -41,17 +42,9 @@ public:
             return Opened::NotRegular;
         // Non-blocking, so that a name that turned into a FIFO since the
         // look above does not block the open; regular files ignore the flag.
-        do {
-            fd_ = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        } while (fd_ < 0 && errno == EINTR);
-        if (fd_ < 0 || ::fstat(fd_, &info) != 0) {
-            error_ = errno;
+        error_ = OpenInputFile(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, fd_, info);
+        if (error_ != 0)
             return Opened::Failed;
-        }
-        if (S_ISDIR(info.st_mode)) {
-            error_ = EISDIR;
-            return Opened::Failed;
-        }
         if (!S_ISREG(info.st_mode))
             return Opened::NotRegular;
         reader_.emplace(fd_, progress);

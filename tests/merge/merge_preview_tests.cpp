@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -18,6 +20,7 @@
 
 #include "merge/line_readers.h"
 #include "merge/merge_preview.h"
+#include "replace/descriptor_names.h"
 #include "replace/system_calls.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/named_case.h"
@@ -521,6 +524,34 @@ TEST_F(PreviewTest, NamesTheFileAndTheReasonWhenAnInputCannotBeOpened)
         EXPECT_EQ(problem.message, c.message);
         EXPECT_EQ(problem.fileName, c.file);
     }
+}
+
+// The preview opens its inputs as the merge does: a name such as /dev/fd/N
+// for a descriptor the program opened itself is refused, or the preview
+// would read a file nobody named.  Run in a child process, which notes its
+// descriptors at its start as the programs do in main().
+TEST(PreviewDescriptorNameTest, ADescriptorTheProgramOpenedItselfIsRefused)
+{
+    char path[] = "/tmp/plaitwork-preview-fd-XXXXXX";
+    const int made = ::mkstemp(path);
+    ASSERT_GE(made, 0);
+    ASSERT_EQ(::write(made, "secret\n", 7), 7);
+    ::close(made);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            NoteDescriptorsOpenAtStart();
+            const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+            MergeRequest request;
+            request.left.fromFile = true;
+            request.left.fileName = "/dev/fd/" + std::to_string(fd);
+            const PreviewResult result = PreviewMerge(request, 10);
+            const bool refused =
+                result.status == PreviewStatus::LeftOpenFailed && result.systemError == EBADF;
+            std::_Exit(refused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ::unlink(path);
 }
 
 }  // namespace
