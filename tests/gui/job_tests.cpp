@@ -2,15 +2,18 @@
 // and "Go!", bad job files, job files dropped onto the dialog, "Copy
 // Command Line" run by a shell, and the form remembered across a restart.
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include <sys/stat.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -228,6 +231,102 @@ INSTANTIATE_TEST_SUITE_P(
                    "weekly.plaitwork, line 2: Unknown key ''$'\\033''[2J'$'\\n''OK'.  Check its "
                    "spelling.  The form is unchanged."}),
     CaseName<BadJobCase>);
+
+// A small ext4 file system, mounted from an image and frozen (fsfreeze), as
+// a stalled network or backup disk is: every write into it waits until it
+// is thawed.  Needs root, a loop device and the tools; Usable() says.  A
+// watchdog thaws it after ten seconds whatever happens, so that a save that
+// blocked the GUI thread fails the test instead of hanging it.
+class FrozenFileSystem {
+public:
+    explicit FrozenFileSystem(const wxString& folder)
+        : m_image((folder + "/frozen.img").utf8_string()),
+          m_mount((folder + "/frozen").utf8_string())
+    {
+        m_mounted = ::geteuid() == 0 && wxMkdir(wxString::FromUTF8(m_mount))
+                    && RunShell("truncate -s 16M " + ShellQuoted(m_image) + " && mkfs.ext4 -q "
+                                + ShellQuoted(m_image) + " 2>/dev/null && mount -o loop "
+                                + ShellQuoted(m_image) + " " + ShellQuoted(m_mount)
+                                + " 2>/dev/null")
+                           == 0;
+    }
+    ~FrozenFileSystem()
+    {
+        Thaw();
+        if (m_watchdog.joinable())
+            m_watchdog.join();
+        if (m_mounted)
+            RunShell("umount " + ShellQuoted(m_mount));
+    }
+    FrozenFileSystem(const FrozenFileSystem&) = delete;
+    FrozenFileSystem& operator=(const FrozenFileSystem&) = delete;
+
+    bool Usable() const { return m_mounted; }
+    wxString Folder() const { return wxString::FromUTF8(m_mount); }
+    bool Freeze()
+    {
+        if (RunShell("fsfreeze -f " + ShellQuoted(m_mount)) != 0)
+            return false;
+        m_frozen = true;
+        m_watchdog = std::thread([this] {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (!m_thawed.wait_for(lock, std::chrono::seconds(10), [this] { return !m_frozen; }))
+                RunShell("fsfreeze -u " + ShellQuoted(m_mount));
+        });
+        return true;
+    }
+    void Thaw()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_frozen)
+                return;
+            m_frozen = false;
+        }
+        m_thawed.notify_all();
+        RunShell("fsfreeze -u " + ShellQuoted(m_mount));
+    }
+
+private:
+    const std::string m_image;
+    const std::string m_mount;
+    bool m_mounted = false;
+    std::mutex m_mutex;
+    std::condition_variable m_thawed;
+    bool m_frozen = false;  // guarded by m_mutex
+    std::thread m_watchdog;
+};
+
+// Saving a job onto a frozen file system waits where the file is written,
+// on a thread of its own: the window goes on answering, and the job is
+// there once the file system is thawed.
+TEST_F(JobDialogTest, SavingOntoAFrozenFileSystemKeepsTheWindowAnswering)
+{
+    FrozenFileSystem frozen(m_files.Path());
+    if (!frozen.Usable())
+        GTEST_SKIP() << "no loop-mounted ext4 here (needs root and a loop device)";
+    FillWrappingForm(m_files.Path());
+    const wxString job = frozen.Folder() + "/weekly.plaitwork";
+    ASSERT_TRUE(frozen.Freeze());
+    ModalDialogRecorder dialogs;
+    dialogs.QueueFileAnswer(FileAnswer::ChooseFile(job));
+    GapWatch gaps;
+    ASSERT_TRUE(ClickButton(m_dialog, P::ID_SAVE_JOB_BUTTON));
+    // Two seconds of a frozen disk, the window answering throughout.
+    for (int waited = 0; waited < 2000; waited += 10) {
+        wxYield();
+        PumpEvents();
+        wxMilliSleep(10);
+    }
+    EXPECT_TRUE(m_dialog->IsWorking()) << "the save did not wait for the frozen disk";
+    frozen.Thaw();
+    ASSERT_TRUE(WaitForWork(m_dialog, 20));
+    gaps.Stop();
+    // A liveness bound, generous for a busy machine.
+    EXPECT_LT(gaps.LongestMs(), 1000) << "the window stopped answering";
+    EXPECT_EQ(dialogs.Shown(ShownDialog::Kind::Message).size(), 0u);
+    EXPECT_NE(ReadBytes(job).find("format = 1"), std::string::npos);
+}
 
 // A job name that is no regular file: refused with a message, without
 // being read, while the window goes on answering.
