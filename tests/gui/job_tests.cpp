@@ -307,7 +307,8 @@ TEST_F(JobDialogTest, SavingOntoAFrozenFileSystemKeepsTheWindowAnswering)
         GTEST_SKIP() << "no loop-mounted ext4 here (needs root and a loop device)";
     FillWrappingForm(m_files.Path());
     const wxString job = frozen.Folder() + "/weekly.plaitwork";
-    ASSERT_TRUE(frozen.Freeze());
+    if (!frozen.Freeze())
+        GTEST_SKIP() << "fsfreeze is not allowed here";
     ModalDialogRecorder dialogs;
     dialogs.QueueFileAnswer(FileAnswer::ChooseFile(job));
     GapWatch gaps;
