@@ -207,26 +207,13 @@ public:
     bool Prime()
     {
         std::size_t len = at_.len;
-        while (!atEnd_ && MarkNeedsMoreBytes(buffer_.data(), len)) {
-            if (waitsForInput_ && !progress_->WaitForInput(fd_)) {
-                atEnd_ = true;
+        while (MarkNeedsMoreBytes(buffer_.data(), len)) {
+            // Counted as any read is; the merge reports nothing before it
+            // starts, but a preview's observer may already stop it.
+            const std::size_t got = ReadRaw(buffer_.data() + len, bufferSize_ - len);
+            if (!got)
                 break;
-            }
-            const ssize_t got = SystemCalls().read(fd_, buffer_.data() + len, bufferSize_ - len);
-            if (got > 0) {
-                len += static_cast<std::size_t>(got);
-                // Counted only: the merge reports nothing before it starts.
-                if (progress_)
-                    progress_->Read(static_cast<std::size_t>(got));
-                continue;
-            }
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                readError_ = errno;
-            else
-                inputEnded_ = true;
-            atEnd_ = true;
+            len += got;
         }
         const InputEncoding encoding = EncodingOfMark(buffer_.data(), len);
         if (encoding == InputEncoding::Bytes || readError_) {

@@ -317,6 +317,16 @@ void PumpEvents()
     return ::testing::AssertionSuccess();
 }
 
+PreviewWindow* FindPreviewWindow(wxWindow* dialog)
+{
+    PreviewWindow* preview = nullptr;
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (auto* found = dynamic_cast<PreviewWindow*>(child))
+            preview = found;
+    }
+    return preview;
+}
+
 bool IsTopLevelWindow(const wxWindow* window)
 {
     for (const wxWindow* tlw : wxTopLevelWindows) {

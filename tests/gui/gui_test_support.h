@@ -11,6 +11,7 @@
 //                             deletes, log flushing, GTK work)
 //   WaitForWork(dialog)       runs the event loop until the dialog's merge
 //                             or job file work has ended, or it is gone
+//   FindPreviewWindow(dlg)    the dialog's open Preview window (or null)
 //   GapWatch                  the longest wait of a 10 ms GUI-thread timer
 //
 //   ModalDialogRecorder       RAII wxModalDialogHook: records every modal
@@ -92,6 +93,9 @@ private:
     std::chrono::steady_clock::duration m_longest{};
     long m_ticks = 0;
 };
+
+// The dialog's open Preview window, or null.
+PreviewWindow* FindPreviewWindow(wxWindow* dialog);
 
 // True while window is one of wxTopLevelWindows.
 bool IsTopLevelWindow(const wxWindow* window);

@@ -52,11 +52,7 @@ TEST(LargeTextTest, ThePreviewFitsBesideTheDialogAndShowsItsWholeLegend)
     Plaitwork* dialog = CreateMainDialog();
     ASSERT_TRUE(ClickButton(dialog, Plaitwork::ID_PREVIEW_BUTTON));
     PumpEvents();
-    PreviewWindow* preview = nullptr;
-    for (wxWindow* child : dialog->GetChildren()) {
-        if (auto* found = dynamic_cast<PreviewWindow*>(child))
-            preview = found;
-    }
+    PreviewWindow* preview = FindPreviewWindow(dialog);
     ASSERT_NE(preview, nullptr);
     PumpEvents();
 

@@ -229,11 +229,7 @@ TEST(PreviewWindowStatusTest, SaysTheLinesAreBeingReplacedUntilTheNewOnesCome)
     gate.Shut();
     ASSERT_TRUE(ClickButton(dialog, Plaitwork::ID_PREVIEW_BUTTON));
     PumpEvents();
-    PreviewWindow* preview = nullptr;
-    for (wxWindow* child : dialog->GetChildren()) {
-        if (auto* found = dynamic_cast<PreviewWindow*>(child))
-            preview = found;
-    }
+    PreviewWindow* preview = FindPreviewWindow(dialog);
     ASSERT_NE(preview, nullptr);
     const auto status = [&] {
         return FindControl<wxStaticText>(preview, PreviewWindow::ID_PREVIEW_STATUS)->GetLabel();
