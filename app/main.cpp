@@ -5,6 +5,7 @@
 
 #include "app/plaitwork_app.h"
 #include "app/program_arguments.h"
+#include "merge/c_library_catalogue.h"
 #include "replace/descriptor_names.h"
 
 wxIMPLEMENT_APP_NO_MAIN(PlaitworkApp);
@@ -14,6 +15,9 @@ int main(int argc, char** argv)
     // Before anything is opened: /dev/fd/N names only what the desktop or
     // the shell gave the program.
     NoteDescriptorsOpenAtStart();
+    // --help in the user's language; the window's texts are looked up
+    // through wxWidgets once it starts (PlaitworkApp::OnInit).
+    UseCLibraryCatalogue();
     if (const std::optional<int> status = PrintOnlyArguments(argc, argv, std::cout, std::cerr))
         return *status;
     return wxEntry(argc, argv);

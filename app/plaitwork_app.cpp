@@ -12,6 +12,7 @@
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 
+#include "app/catalogues.h"
 #include "dialog/plaitwork_dialog.h"
 
 wxIMPLEMENT_CLASS(PlaitworkApp, wxApp);
@@ -21,6 +22,8 @@ wxEND_EVENT_TABLE()
 
 bool PlaitworkApp::OnInit()
 {
+    UseCatalogues();
+
     // The help viewer decodes pictures in help pages with these.  GTK reads
     // icon files through the image handlers as well, hence the ICO handler.
     wxImage::AddHandler(new wxXPMHandler);

@@ -15,6 +15,7 @@
 #include "cli/same_stream.h"
 #include "cli/signal_cleanup.h"
 #include "cli/standard_descriptors.h"
+#include "merge/c_library_catalogue.h"
 #include "merge/merge_checks.h"
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv)
     // Before anything is opened: /dev/fd/N names only what the shell gave.
     NoteDescriptorsOpenAtStart();
     const ClosedDescriptors closed = FillClosedStandardDescriptors();
+    // Messages in the user's language from here on.  After the standard
+    // descriptors are filled: the locale's files are opened here.
+    UseCLibraryCatalogue();
     if (closed.unfilled >= 0) {
         // Nothing is opened after this: the message itself reaches the user
         // only when standard error is not the stream that failed.

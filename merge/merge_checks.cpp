@@ -3,6 +3,8 @@
 #include <climits>
 #include <cstdint>
 
+#include "merge/translation.h"
+
 int ParseCount(const std::string& text)
 {
     std::size_t i = 0;
@@ -76,18 +78,18 @@ std::string CheckMessage(RequestCheck check)
     case RequestCheck::Passed:
         return std::string();
     case RequestCheck::OutputNameTooShort:
-        return "Enter a valid output file name to write to.";
+        return Tr("Enter a valid output file name to write to.");
     case RequestCheck::NoSideReadsFile:
-        return "At least one side must read from a file.  Please select a file to use for left or "
-               "right.";
+        return Tr("At least one side must read from a file.  Please select a file to use for left "
+                  "or right.");
     case RequestCheck::LeftFileNameTooShort:
-        return "Enter a valid file name to merge from left.";
+        return Tr("Enter a valid file name to merge from left.");
     case RequestCheck::LeftIncludeIsZero:
-        return "Enter a nonzero number for number of include lines from left.";
+        return Tr("Enter a nonzero number for number of include lines from left.");
     case RequestCheck::RightFileNameTooShort:
-        return "Enter a valid file name to merge from right.";
+        return Tr("Enter a valid file name to merge from right.");
     case RequestCheck::RightIncludeIsZero:
-        return "Enter a nonzero number for number of include lines from right.";
+        return Tr("Enter a nonzero number for number of include lines from right.");
     }
     return std::string();
 }

@@ -3,22 +3,23 @@
 #include <cstring>
 
 #include "merge/quoted_name.h"
+#include "merge/translation.h"
 
 namespace {
 
 // What a failure part way left of the output file.
-const char* OutputAftermath(OutputEffect effect)
+std::string OutputAftermath(OutputEffect effect)
 {
     switch (effect) {
     case OutputEffect::NotCreated:
-        return "No output file was created.";
+        return Tr("No output file was created.");
     case OutputEffect::Incomplete:
-        return "The output file is incomplete.";
+        return Tr("The output file is incomplete.");
     case OutputEffect::Unchanged:
     case OutputEffect::Written:
         break;
     }
-    return "The output file is unchanged.";
+    return Tr("The output file is unchanged.");
 }
 
 // A failure's text: what failed (one sentence, without its full stop),
@@ -37,26 +38,29 @@ FailureText DescribeFailure(const MergeRequest& shownAsGiven, const MergeOutcome
     request.right.fileName = QuotedName(request.right.fileName);
     request.outputFileName = QuotedName(request.outputFileName);
     const std::string aftermath = OutputAftermath(outcome.output);
+    // TRANSLATORS: each of these is the first sentence of a failure message,
+    // without its full stop.  plaitwork-cli follows it with ": " and the
+    // system's reason ("No such file or directory").
     switch (outcome.status) {
     case MergeStatus::Merged:
         break;
     case MergeStatus::LeftOpenFailed:
-        return {"Couldn't open the left file", "", request.left.fileName};
+        return {Tr("Couldn't open the left file"), "", request.left.fileName};
     case MergeStatus::RightOpenFailed:
-        return {"Couldn't open the right file", "", request.right.fileName};
+        return {Tr("Couldn't open the right file"), "", request.right.fileName};
     case MergeStatus::OutputOpenFailed:
-        return {"Couldn't open the output file", "", request.outputFileName};
+        return {Tr("Couldn't open the output file"), "", request.outputFileName};
     case MergeStatus::LeftReadFailed:
-        return {"Couldn't read all of the left file", aftermath, request.left.fileName};
+        return {Tr("Couldn't read all of the left file"), aftermath, request.left.fileName};
     case MergeStatus::RightReadFailed:
-        return {"Couldn't read all of the right file", aftermath, request.right.fileName};
+        return {Tr("Couldn't read all of the right file"), aftermath, request.right.fileName};
     case MergeStatus::OutputIsInput:
-        return {"The output file is one of the input files", "Choose another output file.",
+        return {Tr("The output file is one of the input files"), Tr("Choose another output file."),
                 request.outputFileName};
     case MergeStatus::OutputWriteFailed:
-        return {"Couldn't write the output file", aftermath, request.outputFileName};
+        return {Tr("Couldn't write the output file"), aftermath, request.outputFileName};
     case MergeStatus::Cancelled:
-        return {"The merge was cancelled", aftermath, request.outputFileName};
+        return {Tr("The merge was cancelled"), aftermath, request.outputFileName};
     }
     return {std::string(), std::string(), std::string()};
 }
@@ -65,34 +69,40 @@ FailureText DescribeFailure(const MergeRequest& shownAsGiven, const MergeOutcome
 
 std::string DecodeFailureText(const DecodeFailure& failure)
 {
-    return std::string("Not valid ") + InputEncodingName(failure.encoding) + " at byte "
-           + std::to_string(failure.offset);
+    // TRANSLATORS: %1$s is an encoding ("UTF-16LE"), %2$s a byte's offset
+    // in the file, counted from 0.
+    return FormatText(Tr("Not valid %1$s at byte %2$s"),
+                      {InputEncodingName(failure.encoding), std::to_string(failure.offset)});
 }
 
 std::string LinesLeftNote(LinesLeft linesLeft)
 {
-    const char* side = nullptr;
+    // TRANSLATORS: "Pad The Shorter File" is the label of the dialog's check
+    // box, and --pad-shorter the option of plaitwork-cli: give the label as
+    // the dialog shows it, and the option as it is.
     switch (linesLeft) {
     case LinesLeft::None:
-        return std::string();
+        break;
     case LinesLeft::InLeftFile:
-        side = "left";
-        break;
+        return Tr("The left file has lines left that were not merged: a merge of two files stops "
+                  "at the end of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.");
     case LinesLeft::InRightFile:
-        side = "right";
-        break;
+        return Tr("The right file has lines left that were not merged: a merge of two files stops "
+                  "at the end of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.");
     }
-    return std::string("The ") + side
-           + " file has lines left that were not merged: a merge of two files stops at the end "
-             "of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.";
+    return std::string();
 }
 
 OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& outcome,
                                SystemReason reason)
 {
     if (outcome.status == MergeStatus::Merged) {
-        std::string message = "Files merged successsfully.  " + std::to_string(outcome.linesWritten)
-                              + " total lines written.";
+        // TRANSLATORS: the count in %s counts the lines written.
+        std::string message =
+            Tr("Files merged successsfully.") + "  "
+            + FormatText(TrPlural("%s total lines written.", "%s total lines written.",
+                                  static_cast<unsigned long>(outcome.linesWritten)),
+                         {std::to_string(outcome.linesWritten)});
         const std::string note = LinesLeftNote(outcome.linesLeft);
         if (!note.empty())
             message += "  " + note;

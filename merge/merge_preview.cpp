@@ -15,6 +15,7 @@
 #include "merge/preview_writer.h"
 #include "merge/progress_tracker.h"
 #include "merge/quoted_name.h"
+#include "merge/translation.h"
 
 namespace {
 
@@ -150,23 +151,23 @@ PreviewProblem DescribePreviewProblem(const MergeRequest& request, const Preview
     case PreviewStatus::Shown:
         break;
     case PreviewStatus::LeftOpenFailed:
-        return {"Couldn't open the left file: " + reason, QuotedName(request.left.fileName)};
+        return {Tr("Couldn't open the left file") + ": " + reason, QuotedName(request.left.fileName)};
     case PreviewStatus::RightOpenFailed:
-        return {"Couldn't open the right file: " + reason, QuotedName(request.right.fileName)};
+        return {Tr("Couldn't open the right file") + ": " + reason, QuotedName(request.right.fileName)};
     case PreviewStatus::LeftNotRegularFile:
         return {
-            "The left file is not a regular file.  The preview does not read it, so that it never "
-            "waits for data.",
+            Tr("The left file is not a regular file.  The preview does not read it, so that it "
+               "never waits for data."),
             QuotedName(request.left.fileName)};
     case PreviewStatus::RightNotRegularFile:
         return {
-            "The right file is not a regular file.  The preview does not read it, so that it never "
-            "waits for data.",
+            Tr("The right file is not a regular file.  The preview does not read it, so that it "
+               "never waits for data."),
             QuotedName(request.right.fileName)};
     case PreviewStatus::LeftReadFailed:
-        return {"Couldn't read all of the left file: " + reason, QuotedName(request.left.fileName)};
+        return {Tr("Couldn't read all of the left file") + ": " + reason, QuotedName(request.left.fileName)};
     case PreviewStatus::RightReadFailed:
-        return {"Couldn't read all of the right file: " + reason,
+        return {Tr("Couldn't read all of the right file") + ": " + reason,
                 QuotedName(request.right.fileName)};
     }
     return {std::string(), std::string()};
@@ -175,14 +176,15 @@ PreviewProblem DescribePreviewProblem(const MergeRequest& request, const Preview
 std::string PreviewEncodingNote(const PreviewResult& result)
 {
     std::string note;
-    const auto add = [&note](const char* side, InputEncoding encoding) {
+    // TRANSLATORS: %s is an encoding, such as "UTF-16LE".
+    const auto add = [&note](const char* sentence, InputEncoding encoding) {
         if (encoding == InputEncoding::Bytes)
             return;
         if (!note.empty())
             note += "  ";
-        note += std::string("The ") + side + " file is " + InputEncodingName(encoding) + ".";
+        note += FormatText(Tr(sentence), {InputEncodingName(encoding)});
     };
-    add("left", result.leftEncoding);
-    add("right", result.rightEncoding);
+    add(N_("The left file is %s."), result.leftEncoding);
+    add(N_("The right file is %s."), result.rightEncoding);
     return note;
 }
