@@ -76,7 +76,7 @@ void Plaitwork::OnMergeEnded(wxThreadEvent&)
         wxMessageBox(wxString::Format(_("The merge stopped on an internal error: %s.  A new "
                                         "output file was not kept; an output written in place "
                                         "may be incomplete."),
-                                      wxString::FromUTF8(failure)),
+                                      wxGetTranslation(wxString::FromUTF8(failure))),
                      FileNameText(request.outputFileName), wxOK | wxCENTRE | wxICON_ERROR);
         return;
     }

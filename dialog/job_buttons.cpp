@@ -21,7 +21,11 @@
 
 namespace {
 
-const char kJobWildcard[] = "Plaitwork jobs (*.plaitwork)|*.plaitwork|All files (*)|*";
+// The choosers' filters, in the user's language; the patterns stay as they are.
+wxString JobWildcard()
+{
+    return _("Plaitwork jobs (*.plaitwork)") + "|*.plaitwork|" + _("All files (*)") + "|*";
+}
 
 }  // namespace
 
@@ -53,7 +57,7 @@ bool Plaitwork::OpenJob(const wxString& path)
 void Plaitwork::TakeJob(const JobReadResult& job)
 {
     if (!job.ok) {
-        wxMessageBox(wxString::FromUTF8(job.message) + "  The form is unchanged.",
+        wxMessageBox(wxString::FromUTF8(job.message) + "  " + _("The form is unchanged."),
                      _("Couldn't open the job"), wxOK | wxICON_ERROR, this);
         return;
     }
@@ -79,7 +83,7 @@ void Plaitwork::OnOpenJobClick(wxCommandEvent&)
     // Ctrl+O reaches here while the buttons are disabled for a merge.
     if (m_merge)
         return;
-    wxFileDialog chooser(this, _("Open a job"), wxEmptyString, wxEmptyString, kJobWildcard,
+    wxFileDialog chooser(this, _("Open a job"), wxEmptyString, wxEmptyString, JobWildcard(),
                          wxFD_OPEN | wxFD_FILE_MUST_EXIST);
     if (chooser.ShowModal() == wxID_OK)
         OpenJob(chooser.GetPath());
@@ -90,7 +94,7 @@ void Plaitwork::OnSaveJobClick(wxCommandEvent&)
     if (m_merge)
         return;
     wxFileDialog chooser(this, _("Save the form as a job"), wxEmptyString, "merge.plaitwork",
-                         kJobWildcard, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+                         JobWildcard(), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (chooser.ShowModal() != wxID_OK)
         return;
     // The form is read here, as it is now; the file is written on a thread

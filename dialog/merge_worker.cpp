@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <wx/translation.h>
+
 #include "dialog/fifo_release.h"
 
 wxDEFINE_EVENT(EVT_MERGE_ENDED, wxThreadEvent);
@@ -53,13 +55,13 @@ void MergeWorker::Shared::Run()
     try {
         result = RunMerge(request, StandardStreams(), this);
     } catch (const std::bad_alloc&) {
-        error = "out of memory";
+        error = wxTRANSLATE("out of memory");
     } catch (const std::exception& thrown) {
         error = thrown.what();
         if (error.empty())
-            error = "unknown error";
+            error = wxTRANSLATE("unknown error");
     } catch (...) {
-        error = "unknown error";
+        error = wxTRANSLATE("unknown error");
     }
     std::lock_guard<std::mutex> lock(mutex);
     outcome = result;

@@ -178,7 +178,7 @@ void PreviewWindow::OnPreviewReady(wxThreadEvent&)
         return;  // superseded by a newer change
     if (!outcome->failure.empty()) {
         ShowMessage(wxString::Format(_("The preview stopped on an internal error: %s."),
-                                     wxString::FromUTF8(outcome->failure)));
+                                     wxGetTranslation(wxString::FromUTF8(outcome->failure))));
         return;
     }
     const PreviewResult& result = outcome->result;

@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include <wx/translation.h>
+
 wxDEFINE_EVENT(EVT_PREVIEW_READY, wxThreadEvent);
 
 namespace {
@@ -93,11 +95,11 @@ void PreviewWorker::Run()
             Superseded superseded(m_newest, generation);
             outcome.result = PreviewMerge(request, m_lineLimit, kPreviewMaxBytes, &superseded);
         } catch (const std::bad_alloc&) {
-            outcome.failure = "out of memory";
+            outcome.failure = wxTRANSLATE("out of memory");
         } catch (const std::exception& error) {
             outcome.failure = error.what();
         } catch (...) {
-            outcome.failure = "unknown error";
+            outcome.failure = wxTRANSLATE("unknown error");
         }
         if (!outcome.failure.empty())
             outcome.result = PreviewResult();

@@ -16,7 +16,10 @@ namespace {
 
 // One filter that lists every file.  GTK matches patterns literally, so
 // "*.*" would hide names without a dot; "*" keeps the intent.
-const wxString kAllFilesWildcard = "All Files (*.*) |*";
+wxString AllFilesWildcard()
+{
+    return _("All Files (*.*)") + " |*";
+}
 
 }  // namespace
 
@@ -83,7 +86,7 @@ bool Plaitwork::ChooseFileInto(wxTextCtrl* target, const wxString& message, long
     // A fresh chooser every time, in the working directory and with no
     // file name: no earlier choice is remembered.  No parent, no overwrite
     // question and no existence check; the names are only tried by "Go!".
-    wxFileDialog chooser(nullptr, message, ".", wxEmptyString, kAllFilesWildcard, style);
+    wxFileDialog chooser(nullptr, message, ".", wxEmptyString, AllFilesWildcard(), style);
     if (chooser.ShowModal() != wxID_OK)
         return false;
     target->SetValue(chooser.GetPath());
