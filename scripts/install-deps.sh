@@ -3,11 +3,14 @@
 #
 # Installs the Debian packages that Plaitwork needs, only those that are
 # missing.  Sets (default: build):
-#   build       compiler, CMake, wxWidgets 3.2, GTK 3, CLI11, toml++, libacl and libattr
+#   build       compiler, CMake, wxWidgets 3.2, GTK 3, CLI11, toml++, libacl and libattr,
+#               and gettext (the catalogues in po/)
 #   test        build, plus GoogleTest, Xvfb, the X tools and the
 #               accessibility tools (AT-SPI, a session bus) the GUI tests use,
 #               rsvg-convert (icon tests), man (manual page tests) and
-#               ccache (a second run builds in seconds)
+#               ccache (a second run builds in seconds), and the German,
+#               French and Spanish locales and wxWidgets' own catalogues
+#               (locales-all, wx3.2-i18n) that the language tests run in
 #   package     build, plus CPack's and Debian's packaging tools, lintian
 #               and the desktop file, AppStream and manual page checkers,
 #               shared-mime-info and xdg-utils (the job file type)
@@ -19,9 +22,10 @@
 set -eu
 
 build_packages="build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev libcli11-dev
-    libtomlplusplus-dev libacl1-dev libattr1-dev"
+    libtomlplusplus-dev libacl1-dev libattr1-dev gettext"
 test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-utils libx11-dev
-    dbus-bin at-spi2-core python3-pyatspi librsvg2-bin man-db groff-base ccache"
+    dbus-bin at-spi2-core python3-pyatspi librsvg2-bin man-db groff-base ccache
+    locales-all wx3.2-i18n"
 package_packages="$test_packages dpkg-dev file fakeroot lintian desktop-file-utils appstream
     shared-mime-info xdg-utils libfile-mimeinfo-perl"
 screenshot_packages="$build_packages xvfb xauth xdotool x11-utils imagemagick"
