@@ -15,12 +15,16 @@
 #include "job/job_paths.h"
 #include "job/merge_settings.h"
 #include "merge/quoted_name.h"
+#include "merge/translation.h"
 #include "replace/whole_file.h"
 
 namespace {
 
 const char kFirstLine[] =
     "# A Plaitwork job: one merge, for the Plaitwork dialog (Open Job) or plaitwork-cli --job.\n";
+
+// The step at which a job file could not be read.
+enum class JobStep { Open, Read };
 
 // Every failure while reading carries its line (0 when none applies).
 struct JobError {
@@ -31,10 +35,15 @@ struct JobError {
 JobReadResult Failed(const std::string& shownName, const JobError& error)
 {
     JobReadResult result;
-    result.message = QuotedName(shownName);
-    if (error.line > 0)
-        result.message += ", line " + std::to_string(error.line);
-    result.message += ": " + error.what;
+    if (error.line > 0) {
+        // TRANSLATORS: %1$s is the job file's name, %2$s a line number in it
+        // and %3$s what is wrong there, one or more sentences.
+        const std::string pattern = Tr("%1$s, line %2$s: %3$s");
+        result.message =
+            FormatText(pattern, {QuotedName(shownName), std::to_string(error.line), error.what});
+    } else {
+        result.message = QuotedName(shownName) + ": " + error.what;
+    }
     return result;
 }
 
@@ -83,12 +92,25 @@ bool FindUnknownKeys(const toml::table& table, const std::string& prefix,
     }
     if (unknown == 0)
         return false;
-    error.what = unknown == 1 ? "Unknown key " : "Unknown keys ";
+    std::string list;
     for (std::size_t i = 0; i < named.size(); ++i)
-        error.what += (i == 0 ? "" : ", ") + named[i];
-    if (unknown > named.size())
-        error.what += " and " + std::to_string(unknown - named.size()) + " more";
-    error.what += unknown == 1 ? ".  Check its spelling." : ".  Check their spelling.";
+        list += (i == 0 ? "" : ", ") + named[i];
+    if (unknown > named.size()) {
+        const std::size_t more = unknown - named.size();
+        const std::string pattern =
+            // TRANSLATORS: %1$s is a list of keys of the job file, each in
+            // quotes and separated by ", "; %2$s the number of other unknown
+            // keys that are not named.
+            TrPlural("Unknown keys %1$s and %2$s more.  Check their spelling.",
+                     "Unknown keys %1$s and %2$s more.  Check their spelling.", more);
+        error.what = FormatText(pattern, {list, std::to_string(more)});
+    } else {
+        // TRANSLATORS: %s is a key of the job file in quotes, or a list of
+        // them separated by ", ".
+        error.what = FormatText(TrPlural("Unknown key %s.  Check its spelling.",
+                                         "Unknown keys %s.  Check their spelling.", unknown),
+                                {list});
+    }
     return true;
 }
 
@@ -115,7 +137,8 @@ bool ReadText(const toml::table& table, const std::string& name, const char* key
         value = text->get();
         return true;
     }
-    error = {LineOf(*node), "\"" + name + key + "\" must be text in quotes."};
+    // TRANSLATORS: %s is a key of the job file, such as left.header.
+    error = {LineOf(*node), FormatText(Tr("\"%s\" must be text in quotes."), {name + key})};
     return false;
 }
 
@@ -129,7 +152,9 @@ bool ReadFlag(const toml::table& table, const std::string& name, const char* key
         value = flag->get();
         return true;
     }
-    error = {LineOf(*node), "\"" + name + key + "\" must be true or false."};
+    // TRANSLATORS: %s is a key of the job file, such as left.strip-newlines.
+    // true and false are the words the job file spells its values with.
+    error = {LineOf(*node), FormatText(Tr("\"%s\" must be true or false."), {name + key})};
     return false;
 }
 
@@ -141,13 +166,17 @@ bool ReadCount(const toml::table& table, const std::string& name, const char* ke
         return true;
     const auto* count = node->as_integer();
     if (!count) {
-        error = {LineOf(*node), "\"" + name + key + "\" must be a whole number."};
+        // TRANSLATORS: %s is a key of the job file, such as left.include.
+        error = {LineOf(*node), FormatText(Tr("\"%s\" must be a whole number."), {name + key})};
         return false;
     }
     if (count->get() < INT_MIN || count->get() > INT_MAX) {
-        error = {LineOf(*node), "\"" + name + key + "\" is out of range.  A count lies between "
-                                    + std::to_string(INT_MIN) + " and " + std::to_string(INT_MAX)
-                                    + "."};
+        const std::string pattern =
+            // TRANSLATORS: %1$s is a key of the job file, such as left.include;
+            // %2$s and %3$s the smallest and the largest count it may hold.
+            Tr("\"%1$s\" is out of range.  A count lies between %2$s and %3$s.");
+        error = {LineOf(*node), FormatText(pattern, {name + key, std::to_string(INT_MIN),
+                                                     std::to_string(INT_MAX)})};
         return false;
     }
     value = static_cast<int>(count->get());
@@ -184,14 +213,17 @@ bool ReadSide(const toml::table& root, const char* sideName, const std::string& 
 {
     const toml::node* node = root.get(sideName);
     if (!node) {
-        error = {0, std::string("The [") + sideName + "] section is missing."};
+        // TRANSLATORS: [%s] is the heading of a section of the job file,
+        // [left] or [right]: keep it as it is.
+        error = {0, FormatText(Tr("The [%s] section is missing."), {sideName})};
         return false;
     }
     const toml::table* table = node->as_table();
     const std::string name = std::string(sideName) + ".";
     if (!table) {
-        error = {LineOf(*node),
-                 std::string("\"") + sideName + "\" must be a section, [" + sideName + "]."};
+        // TRANSLATORS: %1$s is left or right, a key of the job file that
+        // must be the heading [%1$s] of a section instead: keep both as they are.
+        error = {LineOf(*node), FormatText(Tr("\"%1$s\" must be a section, [%1$s]."), {sideName})};
         return false;
     }
     if (FindUnknownKeys(*table, name, IsSideKey, error))
@@ -210,12 +242,19 @@ bool ReadSide(const toml::table& root, const char* sideName, const std::string& 
         const std::string k(key.str());
         const SideSetting& setting = *FindSetting(SideSettings(), k);
         if (side.fromFile && setting.mode == SettingMode::HeaderFooter) {
-            error = {LineOf(value), "\"" + name + k + "\" cannot go with \"" + fileKey
-                                        + "\".  A side reads a file or has a header and footer."};
+            const std::string pattern =
+                // TRANSLATORS: %1$s is a key of the job file, such as left.header,
+                // and %2$s the side's file key, such as left.file.
+                Tr("\"%1$s\" cannot go with \"%2$s\".  A side reads a file or has a header "
+                   "and footer.");
+            error = {LineOf(value), FormatText(pattern, {name + k, fileKey})};
             return false;
         }
         if (!side.fromFile && setting.mode == SettingMode::File) {
-            error = {LineOf(value), "\"" + name + k + "\" needs \"" + fileKey + "\"."};
+            // TRANSLATORS: %1$s is a key of the job file, such as left.include,
+            // and %2$s the side's file key, such as left.file.
+            const std::string pattern = Tr("\"%1$s\" needs \"%2$s\".");
+            error = {LineOf(value), FormatText(pattern, {name + k, fileKey})};
             return false;
         }
     }
@@ -230,18 +269,23 @@ bool ReadFormat(const toml::table& root, JobError& error)
 {
     const toml::node* node = root.get("format");
     if (!node) {
-        error = {0, "This is not a Plaitwork job: it has no \"format\" key."};
+        // TRANSLATORS: "format" is a key of the job file: keep it as it is.
+        error = {0, Tr("This is not a Plaitwork job: it has no \"format\" key.")};
         return false;
     }
     const auto* format = node->as_integer();
     if (!format || format->get() < 1) {
-        error = {LineOf(*node), "\"format\" must be a job format number, such as 1."};
+        // TRANSLATORS: "format" is a key of the job file: keep it as it is.
+        error = {LineOf(*node), Tr("\"format\" must be a job format number, such as 1.")};
         return false;
     }
     if (format->get() > kJobFormatVersion) {
-        error = {LineOf(*node), "This job is of format " + std::to_string(format->get())
-                                    + ", from a newer Plaitwork.  This one reads format "
-                                    + std::to_string(kJobFormatVersion) + "."};
+        const std::string pattern =
+            // TRANSLATORS: %1$s is the format number the job file gives, %2$s
+            // the newest this program reads.
+            Tr("This job is of format %1$s, from a newer Plaitwork.  This one reads format %2$s.");
+        error = {LineOf(*node), FormatText(pattern, {std::to_string(format->get()),
+                                                     std::to_string(kJobFormatVersion)})};
         return false;
     }
     return true;
@@ -420,22 +464,29 @@ JobReadResult ParseJob(std::string_view text, const std::string& shownName,
                        const std::string& folder)
 {
     if (text.empty())
-        return Failed(shownName, {0, "The file is empty.  It is not a Plaitwork job."});
+        return Failed(shownName, {0, Tr("The file is empty.  It is not a Plaitwork job.")});
     if (text.size() > kJobFileSizeLimit)
-        return Failed(shownName, {0, "The file is too large to be a Plaitwork job."});
+        return Failed(shownName, {0, Tr("The file is too large to be a Plaitwork job.")});
     if (text.find('\0') != std::string_view::npos)
-        return Failed(shownName, {0, "This is not a Plaitwork job: it is not text."});
+        return Failed(shownName, {0, Tr("This is not a Plaitwork job: it is not text.")});
     if (const std::uint32_t line = DeeplyNestedLine(text))
-        return Failed(shownName, {line, "The file is nested too deeply to be a Plaitwork job."});
+        return Failed(shownName,
+                      {line, Tr("The file is nested too deeply to be a Plaitwork job.")});
 
     toml::table root;
     try {
         root = toml::parse(text, shownName);
     } catch (const toml::parse_error& e) {
-        std::string what = Printable(e.description());
-        what += " (column " + std::to_string(e.source().begin.column) + ").";
-        if (!what.empty())
-            what[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(what[0])));
+        // toml++ describes the mistake in English, in lower case.
+        std::string description = Printable(e.description());
+        if (!description.empty())
+            description[0] =
+                static_cast<char>(std::toupper(static_cast<unsigned char>(description[0])));
+        // TRANSLATORS: %1$s is the TOML reader's description of a mistake
+        // in the job file, in English; %2$s the column of the line where it is.
+        const std::string pattern = Tr("%1$s (column %2$s).");
+        const std::string what =
+            FormatText(pattern, {description, std::to_string(e.source().begin.column)});
         return Failed(shownName, {e.source().begin.line, what});
     }
 
@@ -455,9 +506,11 @@ JobReadResult ParseJob(std::string_view text, const std::string& shownName,
     // for is a mistake.
     for (const MergeSetting& setting : MergeSettings()) {
         const toml::node* node = root.get(setting.key);
-        if (node != nullptr && !UsedBy(setting, result.request))
-            return Failed(shownName, {LineOf(*node), "\"" + std::string(setting.key)
-                                                         + "\" needs both sides to read a file."});
+        if (node != nullptr && !UsedBy(setting, result.request)) {
+            // TRANSLATORS: %s is a key of the job file, such as pad-shorter.
+            const std::string pattern = Tr("\"%s\" needs both sides to read a file.");
+            return Failed(shownName, {LineOf(*node), FormatText(pattern, {setting.key})});
+        }
     }
     result.ok = true;
     return result;
@@ -465,9 +518,19 @@ JobReadResult ParseJob(std::string_view text, const std::string& shownName,
 
 JobReadResult ReadJobFile(const std::string& path, const std::string& shownName)
 {
-    const auto couldNot = [&](const char* what, int error) {
-        JobReadResult result =
-            Failed(shownName, {0, std::string(what) + std::strerror(error) + "."});
+    // The step is chosen here rather than looked up by the caller, whose
+    // lookup could change errno before it is read.
+    const auto couldNot = [&](JobStep step, int error) {
+        const std::string reason = std::strerror(error);
+        std::string what;
+        if (step == JobStep::Open) {
+            // TRANSLATORS: %s is the system's reason, such as "Permission denied".
+            what = FormatText(Tr("Couldn't open the job: %s."), {reason});
+        } else {
+            // TRANSLATORS: %s is the system's reason, such as "Is a directory".
+            what = FormatText(Tr("Couldn't read the job: %s."), {reason});
+        }
+        JobReadResult result = Failed(shownName, {0, what});
         result.couldNotRead = true;
         return result;
     };
@@ -478,20 +541,20 @@ JobReadResult ReadJobFile(const std::string& path, const std::string& shownName)
         fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return couldNot("Couldn't open the job: ", errno);
+        return couldNot(JobStep::Open, errno);
     struct stat info;
     if (::fstat(fd, &info) != 0) {
         const int error = errno;
         ::close(fd);
-        return couldNot("Couldn't open the job: ", error);
+        return couldNot(JobStep::Open, error);
     }
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
         // A folder is reported as reading it would report it.
         if (S_ISDIR(info.st_mode))
-            return couldNot("Couldn't read the job: ", EISDIR);
+            return couldNot(JobStep::Read, EISDIR);
         JobReadResult result =
-            Failed(shownName, {0, "This is not a Plaitwork job: it is not a regular file."});
+            Failed(shownName, {0, Tr("This is not a Plaitwork job: it is not a regular file.")});
         result.couldNotRead = true;
         return result;
     }
@@ -509,7 +572,7 @@ JobReadResult ReadJobFile(const std::string& path, const std::string& shownName)
     const int openError = errno;
     ::close(fd);
     if (input < 0)
-        return couldNot("Couldn't open the job: ", openError);
+        return couldNot(JobStep::Open, openError);
     // One byte beyond the limit tells a file that is too large, without
     // reading all of it.
     std::string text(kJobFileSizeLimit + 1, '\0');
@@ -523,7 +586,7 @@ JobReadResult ReadJobFile(const std::string& path, const std::string& shownName)
         } else if (errno != EINTR) {
             const int error = errno;
             ::close(input);
-            return couldNot("Couldn't read the job: ", error);
+            return couldNot(JobStep::Read, error);
         }
     }
     ::close(input);
@@ -594,7 +657,8 @@ JobWriteResult FormatJob(const MergeRequest& request, const std::string& folder,
     // when it is on: a job that does not use a setting added to the format
     // later stays readable by a Plaitwork from before it.
     for (const MergeSetting& setting : MergeSettings()) {
-        const bool wanted = setting.kind == SettingKind::FileName || !HoldsDefault(setting, request);
+        const bool wanted =
+            setting.kind == SettingKind::FileName || !HoldsDefault(setting, request);
         if (wanted && UsedBy(setting, request))
             added = added && AddSetting(root, "", setting, request, folder, failure);
     }
@@ -602,9 +666,10 @@ JobWriteResult FormatJob(const MergeRequest& request, const std::string& folder,
         added = added && AddSide(root, kSideNames[side], SideOf(request, side), folder, failure);
     if (!added) {
         JobWriteResult result;
-        result.message = "\"" + failure
-                         + "\" is not valid UTF-8, which a job file cannot hold.  Rename the file"
-                           " or change the text.";
+        // TRANSLATORS: %s is a key of the job file, such as left.header.
+        result.message = FormatText(Tr("\"%s\" is not valid UTF-8, which a job file cannot hold.  "
+                                       "Rename the file or change the text."),
+                                    {failure});
         return result;
     }
     std::ostringstream out;
@@ -625,18 +690,26 @@ JobWriteResult WriteJobFile(const std::string& path, const std::string& shownNam
     std::string text;
     JobWriteResult result = FormatJob(request, FolderOf(path), text);
     if (!result.ok) {
-        result.message = QuotedName(shownName) + ": Couldn't save the job: " + result.message
-                         + "  Nothing was written.";
+        // TRANSLATORS: %s says why, in one or more sentences that end with
+        // their full stops.
+        const std::string pattern = Tr("Couldn't save the job: %s");
+        result.message = QuotedName(shownName) + ": " + FormatText(pattern, {result.message}) + "  "
+                         + Tr("Nothing was written.");
         return result;
     }
     const WholeFileResult written = WriteFileWhole(path, text);
     if (written.error != 0) {
         result.ok = false;
+        std::string what;
+        if (written.notRegular) {
+            what = Tr("Couldn't save the job: it is not a regular file.");
+        } else {
+            // TRANSLATORS: %s is the system's reason, such as "No space left on device".
+            what = FormatText(Tr("Couldn't save the job: %s."), {std::strerror(written.error)});
+        }
         result.message =
-            QuotedName(shownName) + ": Couldn't save the job: "
-            + (written.notRegular ? std::string("it is not a regular file")
-                                  : std::string(std::strerror(written.error)))
-            + (written.incomplete ? ".  The job file is incomplete." : ".  Nothing was written.");
+            QuotedName(shownName) + ": " + what + "  "
+            + (written.incomplete ? Tr("The job file is incomplete.") : Tr("Nothing was written."));
     }
     return result;
 }

@@ -1,15 +1,23 @@
 #include "job/merge_settings.h"
 
+#include "merge/translation.h"
+
 namespace {
 
-SideSetting Side(SideSettingId id, const char* key, SettingMode mode, const char* help,
+// A side's --help texts: the left side's option's, then the right side's.
+struct SideHelp {
+    const char* left;
+    const char* right;
+};
+
+SideSetting Side(SideSettingId id, const char* key, SettingMode mode, SideHelp help,
                  std::string SideRequest::*text)
 {
-    SideSetting row{{key, SettingKind::Text, mode, help, text}, id};
+    SideSetting row{{key, SettingKind::Text, mode, text}, id, {help.left, help.right}};
     return row;
 }
 
-SideSetting FileNameSetting(SideSettingId id, const char* key, const char* help,
+SideSetting FileNameSetting(SideSettingId id, const char* key, SideHelp help,
                             std::string SideRequest::*text)
 {
     SideSetting row = Side(id, key, SettingMode::File, help, text);
@@ -17,53 +25,75 @@ SideSetting FileNameSetting(SideSettingId id, const char* key, const char* help,
     return row;
 }
 
-SideSetting Count(SideSettingId id, const char* key, const char* help, int SideRequest::*count)
+SideSetting Count(SideSettingId id, const char* key, SideHelp help, int SideRequest::*count)
 {
-    SideSetting row{{key, SettingKind::Count, SettingMode::File, help}, id};
+    SideSetting row{{key, SettingKind::Count, SettingMode::File}, id, {help.left, help.right}};
     row.count = count;
     return row;
 }
 
-SideSetting Flag(SideSettingId id, const char* key, SettingMode mode, const char* help,
+SideSetting Flag(SideSettingId id, const char* key, SettingMode mode, SideHelp help,
                  bool SideRequest::*flag)
 {
-    SideSetting row{{key, SettingKind::Flag, mode, help}, id};
+    SideSetting row{{key, SettingKind::Flag, mode}, id, {help.left, help.right}};
     row.flag = flag;
     return row;
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to)
-{
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-}
-
 }  // namespace
 
+// Each side's texts are whole, rather than one text with the side's name
+// put in, so that a translation can give "left" and "right" the form each
+// sentence needs.
 const std::vector<SideSetting>& SideSettings()
 {
     using Id = SideSettingId;
     using Mode = SettingMode;
     static const std::vector<SideSetting> settings = {
-        FileNameSetting(Id::File, "file", "Read the {side} lines from PATH (- for standard input)",
+        FileNameSetting(Id::File, "file",
+                        // TRANSLATORS: plaitwork-cli --help, the text of one option.  Keep
+                        // PATH, "-" and the option names (--left-file) as they are.
+                        {N_("Read the left lines from PATH (- for standard input)"),
+                         N_("Read the right lines from PATH (- for standard input)")},
                         &SideRequest::fileName),
-        Count(Id::Include, "include", "lines copied per block (default 1; not 0)",
+        Count(Id::Include, "include",
+              // TRANSLATORS: plaitwork-cli --help: how many lines of the side's file
+              // each block takes.  Keep the option name as it is.
+              {N_("With --left-file: lines copied per block (default 1; not 0)"),
+               N_("With --right-file: lines copied per block (default 1; not 0)")},
               &SideRequest::includeCount),
-        Count(Id::Skip, "skip", "lines skipped after each block (default 0)",
+        Count(Id::Skip, "skip",
+              {N_("With --left-file: lines skipped after each block (default 0)"),
+               N_("With --right-file: lines skipped after each block (default 0)")},
               &SideRequest::skipCount),
-        Count(Id::HeaderSkip, "header-skip", "leading lines skipped once (default 0)",
+        Count(Id::HeaderSkip, "header-skip",
+              // TRANSLATORS: plaitwork-cli --help: lines at the start of the side's
+              // file that are never merged.
+              {N_("With --left-file: leading lines skipped once (default 0)"),
+               N_("With --right-file: leading lines skipped once (default 0)")},
               &SideRequest::headerSkipCount),
-        Flag(Id::StripNewlines, "strip-newlines", Mode::File, "copy lines without their line ends",
+        Flag(Id::StripNewlines, "strip-newlines", Mode::File,
+             {N_("With --left-file: copy lines without their line ends"),
+              N_("With --right-file: copy lines without their line ends")},
              &SideRequest::stripNewlines),
-        Side(Id::Header, "header", Mode::HeaderFooter, "text before each block of the {other} file",
+        Side(Id::Header, "header", Mode::HeaderFooter,
+             // TRANSLATORS: plaitwork-cli --help: a side without a file of its own
+             // wraps each block of the other side's file in its header and footer.
+             {N_("Without --left-file: text before each block of the right file"),
+              N_("Without --right-file: text before each block of the left file")},
              &SideRequest::headerText),
         Flag(Id::HeaderNewline, "header-newline", Mode::HeaderFooter,
-             "a line end after the header", &SideRequest::headerNewline),
-        Side(Id::Footer, "footer", Mode::HeaderFooter, "text after each block of the {other} file",
+             {N_("Without --left-file: a line end after the header"),
+              N_("Without --right-file: a line end after the header")},
+             &SideRequest::headerNewline),
+        Side(Id::Footer, "footer", Mode::HeaderFooter,
+             {N_("Without --left-file: text after each block of the right file"),
+              N_("Without --right-file: text after each block of the left file")},
              &SideRequest::footerText),
         Flag(Id::FooterNewline, "footer-newline", Mode::HeaderFooter,
-             "a line end after the footer", &SideRequest::footerNewline),
+             {N_("Without --left-file: a line end after the footer"),
+              N_("Without --right-file: a line end after the footer")},
+             &SideRequest::footerNewline),
     };
     return settings;
 }
@@ -71,17 +101,19 @@ const std::vector<SideSetting>& SideSettings()
 const std::vector<MergeSetting>& MergeSettings()
 {
     static const std::vector<MergeSetting> settings = {
-        {{"output", SettingKind::FileName, SettingMode::Always,
-          "Write the merged text to PATH (- for standard output)", &MergeRequest::outputFileName},
+        {{"output", SettingKind::FileName, SettingMode::Always, &MergeRequest::outputFileName},
          MergeSettingId::Output,
-         "-o"},
-        {{"pad-shorter", SettingKind::Flag, SettingMode::TwoFiles,
-          "With --left-file and --right-file: go on to the end of the longer file, the shorter "
-          "giving empty lines once it has ended (without it, the merge stops at the end of the "
-          "shorter)",
-          nullptr, nullptr, &MergeRequest::padShorter},
+         "-o",
+         // TRANSLATORS: plaitwork-cli --help.  Keep PATH and "-" as they are.
+         N_("Write the merged text to PATH (- for standard output)")},
+        {{"pad-shorter", SettingKind::Flag, SettingMode::TwoFiles, nullptr, nullptr,
+          &MergeRequest::padShorter},
          MergeSettingId::PadShorter,
-         nullptr},
+         nullptr,
+         // TRANSLATORS: plaitwork-cli --help.  Keep the option names as they are.
+         N_("With --left-file and --right-file: go on to the end of the longer file, the shorter "
+            "giving empty lines once it has ended (without it, the merge stops at the end of the "
+            "shorter)")},
     };
     return settings;
 }
@@ -98,13 +130,10 @@ std::string OptionName(const MergeSetting& setting)
 
 std::string OptionHelp(const SideSetting& setting, const std::string& side)
 {
-    const std::string other = side == kSideNames[0] ? kSideNames[1] : kSideNames[0];
-    std::string help = setting.help;
-    if (!setting.ChoosesFileMode()) {
-        const std::string file = "--" + side + "-file: ";
-        help.insert(0, setting.mode == SettingMode::File ? "With " + file : "Without " + file);
-    }
-    ReplaceAll(help, "{side}", side);
-    ReplaceAll(help, "{other}", other);
-    return help;
+    return Tr(setting.help[side == kSideNames[1] ? 1 : 0]);
+}
+
+std::string OptionHelp(const MergeSetting& setting)
+{
+    return Tr(setting.help);
 }

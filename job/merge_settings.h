@@ -58,17 +58,20 @@ struct SettingRow {
     const char* key;
     SettingKind kind;
     SettingMode mode;
-    // plaitwork-cli's --help text.  For a side's setting, the mode's
-    // "With --left-file: " or "Without --left-file: " goes before it, and
-    // {side} and {other} become the side's and the other side's name.
-    const char* help;
     std::string Request::*text = nullptr;  // FileName and Text
     int Request::*count = nullptr;
     bool Request::*flag = nullptr;
 };
 
+// The --help texts below are English, marked for the catalogue; OptionHelp
+// gives them in the user's language.
 struct SideSetting : SettingRow<SideRequest> {
     SideSettingId id;
+    // plaitwork-cli's --help text of the left side's option, then of the
+    // right side's: each whole, "With --left-file: " or "Without
+    // --left-file: " included for a setting of one mode, so that a
+    // translation says each its own way.
+    const char* help[2];
     // The setting that puts its side in file mode by being given.
     bool ChoosesFileMode() const { return id == SideSettingId::File; }
 };
@@ -76,6 +79,7 @@ struct SideSetting : SettingRow<SideRequest> {
 struct MergeSetting : SettingRow<MergeRequest> {
     MergeSettingId id;
     const char* shortOption;  // "-o", or null
+    const char* help;         // plaitwork-cli's --help text
 };
 
 // In the order plaitwork-cli lists them and the copied command line
@@ -157,7 +161,9 @@ bool HoldsDefault(const SettingRow<Request>& row, const Request& request)
 std::string OptionName(const SideSetting& setting, const std::string& side);
 std::string OptionName(const MergeSetting& setting);
 
-// The --help text of a side's setting, for the side named `side`.
+// The --help text of a side's setting, for the side named `side` (one of
+// kSideNames), and of a setting of the whole merge, in the user's language.
 std::string OptionHelp(const SideSetting& setting, const std::string& side);
+std::string OptionHelp(const MergeSetting& setting);
 
 #endif
