@@ -1,0 +1,449 @@
+// plaitwork-cli in German, French and Spanish.  The program reads its
+// catalogues from <bin>/../share/locale, which the build fills; the texts
+// these tests expect are looked up in the same catalogues with gettext(1),
+// so a text left untranslated, or a message the program builds without
+// looking it up, fails here.  Without a catalogue for the user's language,
+// or with a broken one, the program speaks English as it always has.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "merge/translation.h"
+#include "tests/cli/child_process.h"
+#include "tests/cli/cli_test_dir.h"
+#include "tests/named_case.h"
+
+namespace fs = std::filesystem;
+using plaitwork_test::CaseName;
+using plaitwork_test::ChildResult;
+using plaitwork_test::ChildRun;
+using plaitwork_test::NamedCase;
+using plaitwork_test::RunChild;
+
+namespace {
+
+struct Language {
+    std::string code;    // as in po/LINGUAS and LANGUAGE
+    std::string locale;  // a locale of the language (locales-all has them all)
+
+    friend void PrintTo(const Language& language, std::ostream* os) { *os << language.code; }
+};
+
+const std::vector<Language> kLanguages = {
+    {"de", "de_DE.UTF-8"}, {"fr", "fr_FR.UTF-8"}, {"es", "es_ES.UTF-8"}};
+
+// Where the program finds its catalogues: beside its own bin/.
+fs::path CatalogueFolderOf(const fs::path& program)
+{
+    return program.parent_path().parent_path() / "share" / "locale";
+}
+
+// The locale variables, each set: an empty one counts as unset.
+std::vector<std::string> LocaleEnvironment(const std::string& language, const std::string& lcAll,
+                                           const std::string& lcMessages, const std::string& lang)
+{
+    return {"LANGUAGE=" + language, "LC_ALL=" + lcAll, "LC_MESSAGES=" + lcMessages,
+            "LANG=" + lang};
+}
+
+// Looks texts up the way plaitwork-cli does: the program's own in its
+// catalogue (textdomain plaitwork), the C library's (strerror) in libc's.
+// A language left out stands for English, the texts as the code writes them.
+class Texts {
+public:
+    Texts(std::optional<Language> messages, std::optional<Language> library)
+        : messages_(std::move(messages)), library_(std::move(library))
+    {
+    }
+
+    static Texts English() { return Texts(std::nullopt, std::nullopt); }
+    static Texts In(const Language& language) { return Texts(language, language); }
+
+    std::string Text(const std::string& english)
+    {
+        if (!messages_)
+            return english;
+        return Checked(english, LookUp(PLAITWORK_GETTEXT_PATH, "plaitwork", *messages_,
+                                       CatalogueFolderOf(PLAITWORK_CLI_PATH).string(), {english}));
+    }
+
+    std::string Plural(const std::string& singular, const std::string& plural, unsigned long count)
+    {
+        const std::string english = count == 1 ? singular : plural;
+        if (!messages_)
+            return english;
+        return Checked(english, LookUp(PLAITWORK_NGETTEXT_PATH, "plaitwork", *messages_,
+                                       CatalogueFolderOf(PLAITWORK_CLI_PATH).string(),
+                                       {singular, plural, std::to_string(count)}));
+    }
+
+    // strerror in the C library's catalogue; this process is in the C
+    // locale, so std::strerror gives the English text.
+    std::string Strerror(int error)
+    {
+        const std::string english = std::strerror(error);
+        if (!library_)
+            return english;
+        return Checked(english, LookUp(PLAITWORK_GETTEXT_PATH, "libc", *library_, "", {english}));
+    }
+
+    // The texts that came back in English from a language's catalogue.
+    const std::vector<std::string>& Untranslated() const { return untranslated_; }
+
+private:
+    std::string Checked(const std::string& english, const std::string& found)
+    {
+        if (found == english)
+            untranslated_.push_back(english);
+        return found;
+    }
+
+    static std::string LookUp(const std::string& program, const std::string& domain,
+                              const Language& language, const std::string& folder,
+                              const std::vector<std::string>& words)
+    {
+        ChildRun run;
+        run.program = program;
+        run.args = {"--domain=" + domain, "--"};
+        run.args.insert(run.args.end(), words.begin(), words.end());
+        // An empty TEXTDOMAINDIR: the system's folder, where libc's is.
+        run.environment =
+            LocaleEnvironment(language.code, language.locale, "", language.locale);
+        run.environment.push_back("TEXTDOMAINDIR=" + folder);
+        const ChildResult result = RunChild(run);
+        EXPECT_EQ(result.exitStatus, 0) << program << " " << words.front() << "\n" << result.err;
+        return result.out;
+    }
+
+    std::optional<Language> messages_, library_;
+    std::vector<std::string> untranslated_;
+};
+
+std::string Listed(const std::vector<std::string>& texts)
+{
+    std::string list;
+    for (const std::string& text : texts)
+        list += "\n  \"" + text + "\"";
+    return list;
+}
+
+// ---------------------------------------------------------------------------
+// What plaitwork-cli writes for a usage error, a file error and a merge, in
+// each language and in English.
+
+struct Scenario : NamedCase<Scenario> {
+    std::vector<std::string> args;
+    std::string leftText;  // written to left.txt
+    int exitStatus;
+    // Standard error, with its texts looked up in `texts`.
+    std::function<std::string(Texts& texts)> err;
+    std::string notMade;  // a file the run must not leave, if any
+};
+
+std::string Report(Texts& texts, unsigned long lines)
+{
+    return texts.Text("Files merged successsfully.") + "  "
+           + FormatText(texts.Plural("%s total lines written.", "%s total lines written.", lines),
+                        {std::to_string(lines)})
+           + "\n";
+}
+
+const std::vector<Scenario> kScenarios = {
+    {"NoOutputName", {"--left-file", "left.txt"}, "x\n", 2,
+     [](Texts& t) {
+         return "plaitwork-cli: " + t.Text("Enter a valid output file name to write to.") + "\n";
+     },
+     ""},
+    {"UnknownOption",
+     {"--left-file", "left.txt", "--right-header", "<", "-o", "out.txt", "--bogus"},
+     "x\n",
+     2,
+     [](Texts& t) {
+         return "plaitwork-cli: "
+                + FormatText(t.Plural("The following argument was not expected: %s",
+                                      "The following arguments were not expected: %s", 1),
+                             {"--bogus"})
+                + "\n" + t.Text("Run with --help for more information.") + "\n";
+     },
+     "out.txt"},
+    {"MissingLeftFile",
+     {"--left-file", "missing.txt", "--right-header", "<", "-o", "out.txt"},
+     "x\n",
+     1,
+     [](Texts& t) {
+         return "plaitwork-cli: missing.txt: " + t.Text("Couldn't open the left file") + ": "
+                + t.Strerror(ENOENT) + "\n";
+     },
+     "out.txt"},
+    // The report's count takes the plural form the language gives it.
+    {"MergedOneLine",
+     {"--left-file", "left.txt", "--right-header", "<", "-o", "out.txt"},
+     "x\n",
+     0,
+     [](Texts& t) { return Report(t, 1); },
+     ""},
+    {"MergedThreeLines",
+     {"--left-file", "left.txt", "--right-header", "<", "-o", "out.txt"},
+     "x\ny\nz\n",
+     0,
+     [](Texts& t) { return Report(t, 3); },
+     ""},
+};
+
+class CliLanguageTest : public plaitwork_test::CliTestDir {
+protected:
+    // Runs `program` (plaitwork-cli, or a copy of it) on the scenario.
+    ChildResult RunScenario(const Scenario& scenario, const std::vector<std::string>& environment,
+                            const std::string& program = PLAITWORK_CLI_PATH)
+    {
+        WriteFile("left.txt", scenario.leftText);
+        ChildRun run;
+        run.program = program;
+        run.workDir = dir_.string();
+        run.args = scenario.args;
+        run.environment = environment;
+        return RunChild(run);
+    }
+
+    void ExpectScenario(const Scenario& scenario, const ChildResult& result,
+                        const std::string& expectedErr)
+    {
+        EXPECT_EQ(result.exitStatus, scenario.exitStatus) << result.err;
+        EXPECT_EQ(result.err, expectedErr);
+        EXPECT_EQ(result.out, "");
+        if (!scenario.notMade.empty()) {
+            EXPECT_FALSE(fs::exists(PathOf(scenario.notMade))) << scenario.notMade;
+        }
+    }
+};
+
+std::string Named(const std::string& a, const std::string& b)
+{
+    return a + "_" + b;
+}
+
+// How the user chooses the language: LANGUAGE over a locale without
+// messages of its own, or the locale alone.
+struct Selection : NamedCase<Selection> {
+    std::function<std::vector<std::string>(const Language&)> environment;
+};
+
+const std::vector<Selection> kSelections = {
+    {"ByLanguage", [](const Language& l) { return LocaleEnvironment(l.code, "", "", "C.UTF-8"); }},
+    {"ByLocale", [](const Language& l) { return LocaleEnvironment("", "", "", l.locale); }},
+};
+
+class CliTranslatedTest
+    : public CliLanguageTest,
+      public ::testing::WithParamInterface<std::tuple<Language, Selection, Scenario>> {};
+
+TEST_P(CliTranslatedTest, WritesTheCataloguesTexts)
+{
+    const auto& [language, selection, scenario] = GetParam();
+    Texts texts = Texts::In(language);
+    const std::string expected = scenario.err(texts);
+    EXPECT_TRUE(texts.Untranslated().empty())
+        << language.code << " leaves these in English:" << Listed(texts.Untranslated());
+    Texts english = Texts::English();
+    EXPECT_NE(expected, scenario.err(english));
+
+    ExpectScenario(scenario, RunScenario(scenario, selection.environment(language)), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, CliTranslatedTest,
+    ::testing::Combine(::testing::ValuesIn(kLanguages), ::testing::ValuesIn(kSelections),
+                       ::testing::ValuesIn(kScenarios)),
+    [](const auto& row) {
+        return Named(Named(std::get<0>(row.param).code, std::get<1>(row.param).name),
+                     std::get<2>(row.param).name);
+    });
+
+// Settings that leave plaitwork-cli in English: no language chosen, the C
+// locale (which scripts set to read the output), and a language without a
+// catalogue.
+struct EnglishSetting : NamedCase<EnglishSetting> {
+    std::vector<std::string> environment;
+};
+
+class CliEnglishTest
+    : public CliLanguageTest,
+      public ::testing::WithParamInterface<std::tuple<EnglishSetting, Scenario>> {};
+
+TEST_P(CliEnglishTest, WritesTheTextsAsTheCodeHasThem)
+{
+    const auto& [setting, scenario] = GetParam();
+    Texts english = Texts::English();
+    ExpectScenario(scenario, RunScenario(scenario, setting.environment), scenario.err(english));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CliEnglishTest,
+    ::testing::Combine(
+        ::testing::Values(
+            EnglishSetting{"NothingSet", LocaleEnvironment("", "", "", "")},
+            EnglishSetting{"LcAllC", LocaleEnvironment("", "C", "", "")},
+            EnglishSetting{"LangCUtf8", LocaleEnvironment("", "", "", "C.UTF-8")},
+            EnglishSetting{"LcMessagesCInAGermanLocale",
+                           LocaleEnvironment("", "", "C", "de_DE.UTF-8")},
+            // The C locale has no translations, whatever LANGUAGE says.
+            EnglishSetting{"LanguageDeUnderLcAllC", LocaleEnvironment("de", "C", "", "")},
+            EnglishSetting{"UnknownLanguage", LocaleEnvironment("xx", "", "", "C.UTF-8")},
+            EnglishSetting{"UnknownLocale", LocaleEnvironment("", "", "", "xx_YY.UTF-8")}),
+        ::testing::ValuesIn(kScenarios)),
+    [](const auto& row) {
+        return Named(std::get<0>(row.param).name, std::get<1>(row.param).name);
+    });
+
+// ---------------------------------------------------------------------------
+// A copy of plaitwork-cli in a prefix of its own, whose German catalogue is
+// the real one or a broken file.  A broken catalogue is no catalogue: the
+// program's texts are English (the C library's strerror is still German)
+// and the exit statuses are the same.
+
+struct CatalogueFile : NamedCase<CatalogueFile> {
+    std::function<std::string(const std::string& real)> content;  // from the real catalogue
+    bool read;  // the program reads it: its texts are German
+};
+
+std::string ReadWhole(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+class CliCatalogueFileTest
+    : public CliLanguageTest,
+      public ::testing::WithParamInterface<std::tuple<CatalogueFile, Scenario>> {};
+
+TEST_P(CliCatalogueFileTest, BrokenOneLeavesTheProgramInEnglish)
+{
+    const auto& [file, scenario] = GetParam();
+    const fs::path real =
+        CatalogueFolderOf(PLAITWORK_CLI_PATH) / "de" / "LC_MESSAGES" / "plaitwork.mo";
+    const std::string realContent = ReadWhole(real);
+    ASSERT_FALSE(realContent.empty()) << real;
+
+    const fs::path program = dir_ / "prefix" / "bin" / "plaitwork-cli";
+    const fs::path catalogue = CatalogueFolderOf(program) / "de" / "LC_MESSAGES" / "plaitwork.mo";
+    fs::create_directories(program.parent_path());
+    fs::create_directories(catalogue.parent_path());
+    fs::copy_file(PLAITWORK_CLI_PATH, program);
+    {
+        std::ofstream out(catalogue, std::ios::binary | std::ios::trunc);
+        out << file.content(realContent);
+        ASSERT_TRUE(out.good()) << catalogue;
+    }
+
+    const Language german = kLanguages.front();
+    Texts texts(file.read ? std::optional<Language>(german) : std::nullopt, german);
+    const std::string expected = scenario.err(texts);
+    ExpectScenario(scenario,
+                   RunScenario(scenario, LocaleEnvironment("de", "", "", german.locale),
+                               program.string()),
+                   expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GermanCatalogue, CliCatalogueFileTest,
+    ::testing::Combine(
+        ::testing::Values(
+            // The copy reads the catalogue beside it, not the build's.
+            CatalogueFile{"Intact", [](const std::string& real) { return real; }, true},
+            CatalogueFile{"Empty", [](const std::string&) { return std::string(); }, false},
+            CatalogueFile{"NotACatalogue",
+                          [](const std::string&) {
+                              return std::string("this is not a message catalogue\n");
+                          },
+                          false},
+            // The magic number of a catalogue, and no more.
+            CatalogueFile{"CutAfterItsMagicNumber",
+                          [](const std::string& real) { return real.substr(0, 4); }, false},
+            // A catalogue of a later format revision than the C library reads.
+            CatalogueFile{"UnknownRevision",
+                          [](const std::string& real) {
+                              std::string changed = real;
+                              changed[7] = '\x7f';
+                              return changed;
+                          },
+                          false}),
+        ::testing::ValuesIn(kScenarios)),
+    [](const auto& row) {
+        return Named(std::get<0>(row.param).name, std::get<1>(row.param).name);
+    });
+
+// ---------------------------------------------------------------------------
+// --help: the description in the language, the option names as they are.
+
+class CliHelpLanguageTest : public CliLanguageTest,
+                            public ::testing::WithParamInterface<Language> {};
+
+// The first column of each option line: "-o,--output", "--left-file" ...
+std::vector<std::string> OptionNames(const std::string& help)
+{
+    static const std::regex option(R"(^ +((-[A-Za-z],)?--[a-z][a-z-]*)( |$))");
+    std::vector<std::string> names;
+    std::istringstream lines(help);
+    std::string line;
+    std::smatch match;
+    while (std::getline(lines, line)) {
+        if (std::regex_search(line, match, option))
+            names.push_back(match[1]);
+    }
+    return names;
+}
+
+TEST_P(CliHelpLanguageTest, DescribesInTheLanguageAndKeepsTheOptionNames)
+{
+    const Language& language = GetParam();
+    ChildRun run;
+    run.program = PLAITWORK_CLI_PATH;
+    run.args = {"--help"};
+    run.environment = LocaleEnvironment("", "", "", "");
+    const ChildResult english = RunChild(run);
+    ASSERT_EQ(english.exitStatus, 0) << english.err;
+    // CLI11 writes the description first, the usage line under it.
+    const std::size_t usage = english.out.find("\nUsage: ");
+    ASSERT_NE(usage, std::string::npos) << english.out;
+    const std::string description = english.out.substr(0, usage);
+
+    Texts texts = Texts::In(language);
+    const std::string translated = texts.Text(description);
+    ASSERT_TRUE(texts.Untranslated().empty()) << "the description has no " << language.code
+                                              << " translation:\n"
+                                              << description;
+    const std::string firstLine = translated.substr(0, translated.find('\n'));
+
+    run.environment = LocaleEnvironment(language.code, "", "", language.locale);
+    const ChildResult help = RunChild(run);
+    ASSERT_EQ(help.exitStatus, 0) << help.err;
+    EXPECT_EQ(help.err, "");
+    EXPECT_NE(help.out.find(firstLine), std::string::npos)
+        << "no \"" << firstLine << "\" in\n"
+        << help.out;
+
+    const std::vector<std::string> englishNames = OptionNames(english.out);
+    ASSERT_NE(std::find(englishNames.begin(), englishNames.end(), "-o,--output"),
+              englishNames.end())
+        << english.out;
+    EXPECT_EQ(OptionNames(help.out), englishNames) << help.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CliHelpLanguageTest, ::testing::ValuesIn(kLanguages),
+                         [](const auto& row) { return row.param.code; });
+
+}  // namespace
