@@ -3,23 +3,41 @@
 #include <cstring>
 #include <ostream>
 
+#include "merge/translation.h"
+
 #ifndef PLAITWORK_VERSION
 #define PLAITWORK_VERSION "unknown"
 #endif
 
 namespace {
 
-const char kUsage[] =
-    "Usage: plaitwork [JOB]\n"
-    "Opens the Plaitwork dialog, which builds one text file out of two sides.\n"
-    "With JOB, a job file saved by the dialog or by plaitwork-cli --save-job,\n"
-    "the dialog opens with that job in its form; without, with the form as it\n"
-    "was last left.\n"
-    "\n"
-    "  -h, --help     Print this help and exit\n"
-    "      --version  Print the version and exit\n"
-    "\n"
-    "plaitwork-cli does the same merge without a window.\n";
+// plaitwork --help.  The option lines are a msgid each, so that their
+// columns stay lined up whatever a translation does to the paragraphs.
+std::string Usage()
+{
+    // TRANSLATORS: plaitwork --help, the first line.  Keep "plaitwork" and
+    // JOB as they are.
+    std::string text = Tr("Usage: plaitwork [JOB]");
+    text += '\n';
+    text +=
+        // TRANSLATORS: plaitwork --help.  Keep JOB, Plaitwork, plaitwork-cli
+        // and --save-job as they are, and the lines shorter than 80 characters.
+        Tr("Opens the Plaitwork dialog, which builds one text file out of two sides.\n"
+           "With JOB, a job file saved by the dialog or by plaitwork-cli --save-job,\n"
+           "the dialog opens with that job in its form; without, with the form as it\n"
+           "was last left.");
+    text += "\n\n  -h, --help     ";
+    // TRANSLATORS: plaitwork --help, the text of -h and --help.
+    text += Tr("Print this help and exit");
+    text += "\n      --version  ";
+    // TRANSLATORS: plaitwork --help, the text of --version.
+    text += Tr("Print the version and exit");
+    text += "\n\n";
+    // TRANSLATORS: plaitwork --help, the last line.  Keep plaitwork-cli as it is.
+    text += Tr("plaitwork-cli does the same merge without a window.");
+    text += '\n';
+    return text;
+}
 
 // The toolkit's options (GTK's and GDK's) that take a value as the next
 // argument unless it is given as --option=value.  GTK takes them, and
@@ -48,7 +66,7 @@ std::optional<int> PrintOnlyArguments(int argc, const char* const* argv, std::os
     int files = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            out << kUsage;
+            out << Usage();
             return Written(out) ? 0 : 1;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
@@ -61,8 +79,8 @@ std::optional<int> PrintOnlyArguments(int argc, const char* const* argv, std::os
             continue;
         }
         if (argv[i][0] != '-' && ++files > 1) {
-            err << "plaitwork: Give one job file at most.\n"
-                << "Run with --help for more information.\n";
+            err << "plaitwork: " << Tr("Give one job file at most.") << "\n"
+                << Tr("Run with --help for more information.") << "\n";
             return 2;
         }
     }

@@ -17,14 +17,17 @@ enum CliExitStatus : int {
     kExitUsage = 2,       // a usage error or a failed check
 };
 
+// The text that --help or --version writes instead of a merge.
+enum class PrintedText { Nothing, HelpText, Version };
+
 struct CliCommand {
     // False when the program has already done its work (--help, --version)
     // or found a usage error: it then exits with exitStatus at once.
     bool runMerge = false;
     int exitStatus = kExitMerged;
-    // What went to `out` instead of a merge ("help text", "version"), so
-    // that a failure to write it can be reported; null when nothing did.
-    const char* printed = nullptr;
+    // What went to `out` instead of a merge, so that a failure to write it
+    // can be reported.
+    PrintedText printed = PrintedText::Nothing;
     MergeRequest request;
     StandardStreams streams;  // which of the names are "-"
     bool quiet = false;

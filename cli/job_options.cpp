@@ -6,6 +6,27 @@
 #include "job/job_file.h"
 #include "job/merge_settings.h"
 #include "merge/quoted_name.h"
+#include "merge/translation.h"
+
+namespace {
+
+// The usage error of a file-mode option (`option`, of the side `side`)
+// laid over a side of the job that has a header and footer: one whole
+// message for each side, so that a translation can say each its own way.
+std::string NeedsAFileSide(const std::string& option, const std::string& side)
+{
+    if (side == kSideNames[0]) {
+        // TRANSLATORS: %s is an option of the left side that only a side
+        // reading a file uses, such as --left-include.
+        return FormatText(Tr("%s needs --left-file or a job whose left side reads a file"),
+                          {option});
+    }
+    // TRANSLATORS: %s is an option of the right side that only a side
+    // reading a file uses, such as --right-include.
+    return FormatText(Tr("%s needs --right-file or a job whose right side reads a file"), {option});
+}
+
+}  // namespace
 
 std::string ApplyToJobSide(const std::string& side, const GivenSideOptions& given, SideRequest& job)
 {
@@ -27,8 +48,7 @@ std::string ApplyToJobSide(const std::string& side, const GivenSideOptions& give
             continue;
         if (!BelongsTo(setting.mode, job.fromFile)) {
             // A file given beside a header is refused by the parse already.
-            return OptionName(setting, side) + " needs --" + side + "-file or a job whose " + side
-                   + " side reads a file";
+            return NeedsAFileSide(OptionName(setting, side), side);
         }
         SetFromText(setting, *given[i], job);
     }
@@ -54,7 +74,10 @@ int SaveJobFromCommandLine(const std::string& path, const MergeRequest& request,
         err << "plaitwork-cli: " << saved.message << '\n';
         return kExitFileFailed;
     }
-    if (!quiet)
-        err << "Job saved in " << QuotedName(path) << ".  Nothing was merged.\n";
+    if (!quiet) {
+        // TRANSLATORS: %s is the name of the job file written for --save-job.
+        err << FormatText(Tr("Job saved in %s."), {QuotedName(path)}) << "  "
+            << Tr("Nothing was merged.") << '\n';
+    }
     return kExitJobSaved;
 }

@@ -20,37 +20,44 @@
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
 #include "merge/quoted_name.h"
+#include "merge/translation.h"
 #include "replace/descriptor_names.h"
 #include "replace/system_calls.h"
 
 namespace {
 
-const char kStandardOutput[] = "(standard output)";
-
 // The request with "-" spelled out, for messages that name a file.
 MergeRequest WithStreamNames(MergeRequest request, const StandardStreams& streams)
 {
     if (streams.leftIsStdin)
-        request.left.fileName = "(standard input)";
+        request.left.fileName = StandardStreamName(STDIN_FILENO);
     if (streams.rightIsStdin)
-        request.right.fileName = "(standard input)";
+        request.right.fileName = StandardStreamName(STDIN_FILENO);
     if (streams.outputIsStdout)
-        request.outputFileName = kStandardOutput;
+        request.outputFileName = StandardStreamName(STDOUT_FILENO);
     return request;
 }
 
 // Help and version text must reach standard output, or the run failed.
 // Written here rather than through a stream, so that the system's reason
 // for a failure is at hand.
-int WritePrinted(const std::string& text, const char* what, bool stdoutClosed)
+int WritePrinted(const std::string& text, PrintedText what, bool stdoutClosed)
 {
     const int error = stdoutClosed ? EBADF
                                    : WriteWhole(STDOUT_FILENO, text.data(), text.size(),
                                                 text.size() + 1, [](std::size_t) { return true; });
     if (error == 0)
         return kExitMerged;
-    std::cerr << "plaitwork-cli: " << kStandardOutput << ": Couldn't write the " << what << ": "
-              << std::strerror(error) << '\n';
+    std::string pattern;
+    if (what == PrintedText::Version) {
+        // TRANSLATORS: %s is the system's reason, such as "No space left on device".
+        pattern = Tr("Couldn't write the version: %s");
+    } else {
+        // TRANSLATORS: %s is the system's reason, such as "No space left on device".
+        pattern = Tr("Couldn't write the help text: %s");
+    }
+    std::cerr << "plaitwork-cli: " << StandardStreamName(STDOUT_FILENO) << ": "
+              << FormatText(pattern, {std::strerror(error)}) << '\n';
     return kExitFileFailed;
 }
 
@@ -67,15 +74,20 @@ int main(int argc, char** argv)
     if (closed.unfilled >= 0) {
         // Nothing is opened after this: the message itself reaches the user
         // only when standard error is not the stream that failed.
-        std::cerr << "plaitwork-cli: " << UnfilledStreamName(closed.unfilled)
-                  << ": The stream is closed, and /dev/null couldn't be opened in its place: "
-                  << std::strerror(closed.unfilledError) << ".  No file was read or written.\n";
+        std::cerr << "plaitwork-cli: " << StandardStreamName(closed.unfilled) << ": "
+                  << FormatText(
+                         // TRANSLATORS: said of a standard stream (its name comes
+                         // before); %s is the system's reason.
+                         Tr("The stream is closed, and /dev/null couldn't be opened in its "
+                            "place: %s."),
+                         {std::strerror(closed.unfilledError)})
+                  << "  " << Tr("No file was read or written.") << '\n';
         return kExitFileFailed;
     }
 
     std::ostringstream printed;
     CliCommand command = ParseCommandLine(argc, argv, printed, std::cerr);
-    if (command.printed)
+    if (command.printed != PrintedText::Nothing)
         return WritePrinted(printed.str(), command.printed, closed.output);
     if (!command.runMerge)
         return command.exitStatus;
@@ -90,10 +102,13 @@ int main(int argc, char** argv)
     command.streams.stdinClosed = closed.input;
     command.streams.stdoutClosed = closed.output;
     if (SidesReadTheSameStream(command.request, command.streams)) {
-        ReportUsageError(std::cerr, "--left-file " + QuotedName(command.request.left.fileName)
-                                        + " and --right-file "
-                                        + QuotedName(command.request.right.fileName)
-                                        + " are the same stream");
+        const std::string pattern =
+            // TRANSLATORS: %1$s and %2$s are the file names given to the two
+            // options, which name one pipe or device.
+            Tr("--left-file %1$s and --right-file %2$s are the same stream");
+        ReportUsageError(std::cerr,
+                         FormatText(pattern, {QuotedName(command.request.left.fileName),
+                                              QuotedName(command.request.right.fileName)}));
         return kExitUsage;
     }
 

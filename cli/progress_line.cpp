@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "merge/translation.h"
+
 namespace {
 
 constexpr std::chrono::milliseconds kRedrawInterval(100);
@@ -11,18 +13,29 @@ constexpr std::chrono::milliseconds kRedrawInterval(100);
 // "512 B", "1.5 KiB", "12.3 MiB", "2.0 GiB".
 std::string Bytes(double bytes)
 {
-    static const char* const kUnits[] = {"B", "KiB", "MiB", "GiB", "TiB", "PiB"};
+    // A number of bytes with its unit, each unit 1024 of the one before.
+    static const char* const kUnits[] = {
+        // TRANSLATORS: --progress: %s is a number of bytes, "512 B".
+        N_("%s B"),
+        // TRANSLATORS: --progress: %s is a number of kibibytes (1024 bytes), "1.5 KiB".
+        N_("%s KiB"),
+        // TRANSLATORS: --progress: %s is a number of mebibytes, "1.5 MiB".
+        N_("%s MiB"),
+        // TRANSLATORS: --progress: %s is a number of gibibytes, "1.5 GiB".
+        N_("%s GiB"),
+        // TRANSLATORS: --progress: %s is a number of tebibytes, "1.5 TiB".
+        N_("%s TiB"),
+        // TRANSLATORS: --progress: %s is a number of pebibytes, "1.5 PiB".
+        N_("%s PiB"),
+    };
     std::size_t unit = 0;
     while (bytes >= 1024 && unit + 1 < sizeof kUnits / sizeof kUnits[0]) {
         bytes /= 1024;
         ++unit;
     }
-    char text[32];
-    if (unit == 0)
-        std::snprintf(text, sizeof text, "%.0f B", bytes);
-    else
-        std::snprintf(text, sizeof text, "%.1f %s", bytes, kUnits[unit]);
-    return text;
+    char number[32];
+    std::snprintf(number, sizeof number, unit == 0 ? "%.0f" : "%.1f", bytes);
+    return FormatText(Tr(kUnits[unit]), {number});
 }
 
 // "0:07", "12:34", "1:02:03".
@@ -48,17 +61,24 @@ std::string FormatProgress(const MergeProgress& progress, double seconds)
     if (sizeKnown) {
         const std::int64_t percent =
             progress.finished ? 100 : progress.bytesRead * 100 / progress.totalBytes;
-        text += std::to_string(percent < 100 ? percent : 100) + "%  ";
+        // TRANSLATORS: --progress: how much of the inputs has been read; %s
+        // is a whole number from 0 to 100, and %% stands for a percent sign.
+        text += FormatText(Tr("%s%%"), {std::to_string(percent < 100 ? percent : 100)}) + "  ";
     }
-    text += Bytes(static_cast<double>(progress.bytesRead)) + " read";
+    // TRANSLATORS: --progress: %s is an amount of bytes read so far, "1.2 GiB".
+    text += FormatText(Tr("%s read"), {Bytes(static_cast<double>(progress.bytesRead))});
     if (seconds > 0) {
         const double rate = static_cast<double>(progress.bytesRead) / seconds;
-        text += "  " + Bytes(rate) + "/s";
+        // TRANSLATORS: --progress: the rate of reading; %s is an amount of
+        // bytes, "412.5 MiB", read per second.
+        text += "  " + FormatText(Tr("%s/s"), {Bytes(rate)});
         if (sizeKnown && !progress.finished && rate > 0
             && progress.bytesRead <= progress.totalBytes) {
             const double left =
                 static_cast<double>(progress.totalBytes - progress.bytesRead) / rate;
-            text += "  " + Duration(left) + " left";
+            // TRANSLATORS: --progress: %s is the time until the merge is done
+            // at the present rate, "0:07" or "1:02:03".
+            text += "  " + FormatText(Tr("%s left"), {Duration(left)});
         }
     }
     return text;

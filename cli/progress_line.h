@@ -36,7 +36,8 @@ private:
     std::size_t width_ = 0;  // characters of the line now on screen
 };
 
-// The line's text: "37%  1.2 GiB read  412.5 MiB/s  0:07 left", without
+// The line's text: "37%  1.2 GiB read  412.5 MiB/s  0:07 left" in
+// English (each reading is looked up in the user's language), without
 // the percent and the time left when the size of the inputs is unknown.
 // A finished merge is at 100% with no time left, even when it read less
 // than the inputs hold.

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "merge/translation.h"
+
 namespace {
 
 enum class Filled { WasOpen, Filled, Failed };
@@ -52,7 +54,18 @@ ClosedDescriptors FillClosedStandardDescriptors()
     return closed;
 }
 
-const char* UnfilledStreamName(int fd)
+std::string StandardStreamName(int fd)
 {
-    return fd == 0 ? "(standard input)" : fd == 1 ? "(standard output)" : "(standard error)";
+    switch (fd) {
+    case 0:
+        // TRANSLATORS: how messages name a stream in place of a file name,
+        // as in "(standard input): Couldn't open the left file".
+        return Tr("(standard input)");
+    case 1:
+        // TRANSLATORS: how messages name a stream in place of a file name.
+        return Tr("(standard output)");
+    default:
+        // TRANSLATORS: how messages name a stream in place of a file name.
+        return Tr("(standard error)");
+    }
 }

@@ -2,6 +2,8 @@
 #ifndef PLAITWORK_CLI_STANDARD_DESCRIPTORS_H
 #define PLAITWORK_CLI_STANDARD_DESCRIPTORS_H
 
+#include <string>
+
 struct ClosedDescriptors {
     bool input = false;
     bool output = false;
@@ -18,7 +20,8 @@ struct ClosedDescriptors {
 // which could not be filled: the program must then open nothing at all.
 ClosedDescriptors FillClosedStandardDescriptors();
 
-// How messages name standard descriptor fd: "(standard error)".
-const char* UnfilledStreamName(int fd);
+// How messages name standard descriptor fd in place of a file name:
+// "(standard error)", in the user's language.
+std::string StandardStreamName(int fd);
 
 #endif

@@ -3,6 +3,7 @@
 // give exactly its value and leave every other field of the request as the
 // rest of the command line set it.
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,9 +12,11 @@
 
 #include "cli/cli_options.h"
 #include "merge/merge_checks.h"
+#include "tests/cli/marked_texts.h"
 #include "tests/named_case.h"
 
 using plaitwork_test::CaseName;
+using plaitwork_test::MarkedTexts;
 using plaitwork_test::NamedCase;
 
 namespace {
@@ -445,5 +448,90 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"--left-file", "l.txt", "-qx", "-o", "out.txt"},
                                     "The following argument was not expected: -x"}),
     CaseName<FormErrorCase>);
+
+// ---------------------------------------------------------------------------
+// In the user's language, with a translator in process.  A usage error is
+// one looked-up text with the options and arguments put in, the errors
+// CLI11 finds as well as the program's own.
+
+struct UsageCase : NamedCase<UsageCase> {
+    std::vector<std::string> args;
+    std::string message;  // between the program's name and the pointer to --help
+};
+
+class TranslatedUsageError : public MarkedTexts, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(TranslatedUsageError, IsOneLookedUpText)
+{
+    const UsageCase& c = GetParam();
+    const Parsed parsed = Parse(c.args);
+    EXPECT_FALSE(parsed.command.runMerge);
+    EXPECT_EQ(parsed.command.exitStatus, kExitUsage);
+    EXPECT_EQ(parsed.err,
+              "plaitwork-cli: " + c.message + "\n«Run with --help for more information.»\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TranslatedUsageError,
+    ::testing::Values(
+        UsageCase{{"OneArgumentLeftOver"},
+                  {"--left-file", "l.txt", "x", "-o", "o.txt"},
+                  "«The following argument was not expected: x»"},
+        UsageCase{{"ArgumentsLeftOver"},
+                  {"--left-file", "l.txt", "--", "-o", "keep.txt"},
+                  "«The following arguments were not expected: keep.txt -o --»"},
+        UsageCase{{"UnknownOption"},
+                  {"--left-file", "l.txt", "--left-inclde", "2", "-o", "o.txt"},
+                  "«The following arguments were not expected: 2 --left-inclde»"},
+        UsageCase{{"CountNotAWholeNumber"},
+                  {"--left-file", "l.txt", "--right-header", "<", "--left-skip", "2x"},
+                  "«--left-skip: '2x' is not a whole number»"},
+        UsageCase{{"SecondCountNotAWholeNumber"},
+                  {"--right-file", "r.txt", "--right-include", "1", "--right-include", ""},
+                  "«--right-include: '' is not a whole number»"},
+        UsageCase{{"FileOptionWithoutFile"},
+                  {"--right-header", "<", "--right-skip", "1", "-o", "o.txt"},
+                  "«--right-skip requires --right-file»"},
+        UsageCase{{"HeaderBesideFile"},
+                  {"--right-footer", ">", "--right-file", "r.txt", "-o", "o.txt"},
+                  "«--right-file excludes --right-footer»"},
+        UsageCase{{"ValueMissingAtTheEnd"},
+                  {"--left-file", "l.txt", "--job"},
+                  "«--job: 1 required FILE missing»"},
+        UsageCase{{"ValueMissingAtTheEndOfACluster"},
+                  {"--left-file", "l.txt", "-qo"},
+                  "«--output: 1 required PATH missing»"},
+        UsageCase{{"OptionGivenTwice"},
+                  {"--left-file", "l.txt", "-o", "a.txt", "--output", "b.txt"},
+                  "«--output: At Most 1 required but received 2»"},
+        UsageCase{{"FlagGivenAValue"}, {"--progress=yes"}, "«--progress takes no value»"},
+        UsageCase{{"TwoFileSettingWithOneFile"},
+                  {"--left-file", "l.txt", "--right-header", "<", "--pad-shorter", "-o", "o.txt"},
+                  "«--pad-shorter needs --left-file and --right-file»"},
+        UsageCase{{"BothSidesStandardInput"},
+                  {"--left-file", "-", "--right-file", "-", "-o", "o.txt"},
+                  "«--left-file and --right-file cannot both be - (standard input)»"}),
+    CaseName<UsageCase>);
+
+// ---------------------------------------------------------------------------
+// --help: every word in it is looked up, but for the option names, the
+// names of their values and the program's name.
+
+class TranslatedHelp : public MarkedTexts {};
+
+TEST_F(TranslatedHelp, HasNoTextThatWasNotLookedUp)
+{
+    const Parsed parsed = Parse({"--help"});
+    ASSERT_EQ(parsed.command.printed, PrintedText::HelpText);
+    const std::string& help = parsed.out;
+    for (const char* line : {"«Usage»: plaitwork-cli [«OPTIONS»]\n", "\n«Options»:\n",
+                             "\n«Left side»:\n", "\n«Right side»:\n", "\n«Jobs»:\n"})
+        EXPECT_NE(help.find(line), std::string::npos) << line << "\n" << help;
+
+    std::string rest = std::regex_replace(help, std::regex("«[^»]*»"), "");
+    rest = std::regex_replace(
+        rest, std::regex("plaitwork-cli|--?[a-z][a-z-]*|\\b(PATH|TEXT|N|FILE)\\b"), "");
+    EXPECT_FALSE(std::regex_search(rest, std::regex("[A-Za-z]"))) << rest;
+}
 
 }  // namespace

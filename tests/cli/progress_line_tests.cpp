@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/progress_line.h"
+#include "tests/cli/marked_texts.h"
 #include "tests/named_case.h"
 
 namespace {
@@ -81,6 +82,23 @@ TEST(ProgressLine, DrawsTheFinishedMergeAtOnce)
             EXPECT_EQ(erased, "");
         }
     }
+}
+
+// ---------------------------------------------------------------------------
+// In the user's language, with a translator in process: each reading is a
+// text of its own, and so is each unit.
+
+class TranslatedProgressLine : public plaitwork_test::MarkedTexts {};
+
+TEST_F(TranslatedProgressLine, IsMadeOfLookedUpTexts)
+{
+    MergeProgress progress;
+    progress.bytesRead = 1024;
+    progress.totalBytes = 2048;
+    EXPECT_EQ(FormatProgress(progress, 1), "«50%»  ««1.0 KiB» read»  ««1.0 KiB»/s»  «0:01 left»");
+    progress.bytesRead = 512;
+    progress.totalBytes = -1;
+    EXPECT_EQ(FormatProgress(progress, 1), "««512 B» read»  ««512 B»/s»");
 }
 
 }  // namespace
