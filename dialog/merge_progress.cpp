@@ -13,11 +13,13 @@ namespace {
 constexpr int kRange = 1000;
 
 // In binary units, named as such ("1.4 GiB"): wxWidgets' traditional
-// convention counts in 1024s but says "GB".
+// convention counts in 1024s but says "GB".  A size of nothing is given
+// as wxWidgets writes the sizes under a kibibyte ("512 B"); its own text
+// for it would have read "Not available read." before the first bytes came.
 wxString Size(std::int64_t bytes)
 {
     return wxFileName::GetHumanReadableSize(wxULongLong(static_cast<wxULongLong_t>(bytes)),
-                                            _("Not available"), 1, wxSIZE_CONV_IEC);
+                                            "0 B", 1, wxSIZE_CONV_IEC);
 }
 
 wxString Clock(long seconds)

@@ -38,13 +38,15 @@ FailureText DescribeFailure(const MergeRequest& shownAsGiven, const MergeOutcome
     request.right.fileName = QuotedName(request.right.fileName);
     request.outputFileName = QuotedName(request.outputFileName);
     const std::string aftermath = OutputAftermath(outcome.output);
-    // TRANSLATORS: each of these is the first sentence of a failure message,
-    // without its full stop.  plaitwork-cli follows it with ": " and the
-    // system's reason ("No such file or directory").
+    // Each "what" is the first sentence of a failure message, without its
+    // full stop: plaitwork-cli follows it with ": " and the system's reason.
     switch (outcome.status) {
     case MergeStatus::Merged:
         break;
     case MergeStatus::LeftOpenFailed:
+        // TRANSLATORS: the first sentence of a failure message, without its
+        // full stop; plaitwork-cli follows it with ": " and the system's
+        // reason ("No such file or directory").  The same for those below.
         return {Tr("Couldn't open the left file"), "", request.left.fileName};
     case MergeStatus::RightOpenFailed:
         return {Tr("Couldn't open the right file"), "", request.right.fileName};
@@ -77,16 +79,17 @@ std::string DecodeFailureText(const DecodeFailure& failure)
 
 std::string LinesLeftNote(LinesLeft linesLeft)
 {
-    // TRANSLATORS: "Pad The Shorter File" is the label of the dialog's check
-    // box, and --pad-shorter the option of plaitwork-cli: give the label as
-    // the dialog shows it, and the option as it is.
     switch (linesLeft) {
     case LinesLeft::None:
         break;
     case LinesLeft::InLeftFile:
+        // TRANSLATORS: "Pad The Shorter File" is the label of the dialog's
+        // check box, and --pad-shorter the option of plaitwork-cli: give the
+        // label as the dialog shows it, and the option as it is.
         return Tr("The left file has lines left that were not merged: a merge of two files stops "
                   "at the end of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.");
     case LinesLeft::InRightFile:
+        // TRANSLATORS: as the message for the left file.
         return Tr("The right file has lines left that were not merged: a merge of two files stops "
                   "at the end of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.");
     }
@@ -97,9 +100,9 @@ OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& 
                                SystemReason reason)
 {
     if (outcome.status == MergeStatus::Merged) {
-        // TRANSLATORS: the count in %s counts the lines written.
         std::string message =
             Tr("Files merged successsfully.") + "  "
+            // TRANSLATORS: %s is the number of lines written.
             + FormatText(TrPlural("%s total lines written.", "%s total lines written.",
                                   static_cast<unsigned long>(outcome.linesWritten)),
                          {std::to_string(outcome.linesWritten)});

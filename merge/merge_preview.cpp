@@ -176,7 +176,6 @@ PreviewProblem DescribePreviewProblem(const MergeRequest& request, const Preview
 std::string PreviewEncodingNote(const PreviewResult& result)
 {
     std::string note;
-    // TRANSLATORS: %s is an encoding, such as "UTF-16LE".
     const auto add = [&note](const char* sentence, InputEncoding encoding) {
         if (encoding == InputEncoding::Bytes)
             return;
@@ -184,7 +183,9 @@ std::string PreviewEncodingNote(const PreviewResult& result)
             note += "  ";
         note += FormatText(Tr(sentence), {InputEncodingName(encoding)});
     };
+    // TRANSLATORS: %s is an encoding, such as "UTF-16LE".
     add(N_("The left file is %s."), result.leftEncoding);
+    // TRANSLATORS: %s is an encoding, such as "UTF-16LE".
     add(N_("The right file is %s."), result.rightEncoding);
     return note;
 }
