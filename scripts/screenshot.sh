@@ -11,21 +11,47 @@
 #                                       beside it, a small file wrapped in
 #                                       the Right group's header and footer
 #   data/help/preview.png               the Preview window alone, scaled
+#   docs/dialog-LL.png                  the dialog at start in each
+#                                       language: en and those of
+#                                       po/LINGUAS, full size
 # The help window's page pane is about 455 pixels wide at its default size,
 # so no help picture is wider than 430.
+#
+# screenshot.sh --language LL [OUTPUT.png]: the dialog at start in language
+# LL (en for English) only, to OUTPUT.png or else docs/dialog-LL.png.
+# screenshot.sh --languages: docs/dialog-LL.png of every language only.
+#
+# The program runs with LANG=C.UTF-8 for English, and with
+# LANG=ll_LL.UTF-8 LANGUAGE=ll for a language (locales-all has the
+# locales), whatever language the caller's session has.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/build_trees.sh"
+languages=""
+case "${1:-}" in
+    --language)
+        [ $# -ge 2 ] || { echo "screenshot.sh: --language needs a language (en, de, ...)" >&2; exit 2; }
+        languages=$2
+        shift 2 ;;
+    --languages)
+        languages="en $(grep -v '^#' "$root/po/LINGUAS" | tr '\n' ' ')"
+        shift ;;
+esac
 output=${1:-}
 case "$output" in ""|/*) ;; *) output=$(pwd)/$output ;; esac
+case "$languages" in
+    *" "?*) [ -z "$output" ] || { echo "screenshot.sh: --languages takes no OUTPUT.png" >&2; exit 2; } ;;
+esac
 help_width=430
 
 if [ "${PLAITWORK_SCREENSHOT_INNER:-}" != 1 ]; then
     "$root/scripts/install-deps.sh" screenshot
-    # As scripts/run.sh: the program with its data files (icon, help book).
+    # As scripts/run.sh: the program with its data files (icon, help book)
+    # and its catalogues.
     build_tree build
-    PLAITWORK_SCREENSHOT_INNER=1 exec "$root/tests/gui/with_display.sh" "$0" ${output:+"$output"}
+    PLAITWORK_SCREENSHOT_INNER=1 exec "$root/tests/gui/with_display.sh" "$0" \
+        ${languages:+--language "$languages"} ${output:+"$output"}
 fi
 
 # On the display: start the program from a directory holding only the
@@ -33,9 +59,32 @@ fi
 # pictures and end the program.
 work=$(mktemp -d)
 printf '%s\n' "apples" "pears" "plums" "cherries" >"$work/fruit.txt"
-(cd "$work" && exec "$root/build/bin/plaitwork") &
-pid=$!
+pid=""
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# start_in LL: starts the program in language LL (en: English) with no
+# language setting of the caller's left, and with a configuration folder of
+# its own, so that it opens with the form as it first is.
+start_in() {
+    config=$work/config-$1
+    mkdir -p "$config"
+    if [ "$1" = en ]; then
+        set -- LANG=C.UTF-8
+    else
+        case $1 in
+            *_*) lang=$1.UTF-8 ;;
+            *) lang=$1_$(printf '%s' "$1" | tr '[:lower:]' '[:upper:]').UTF-8 ;;
+        esac
+        if ! locale -a | grep -qix "$(printf '%s' "$lang" | sed 's/UTF-8$/utf8/')"; then
+            echo "screenshot.sh: no locale $lang (install locales-all)" >&2
+            return 1
+        fi
+        set -- LANG="$lang" LANGUAGE="$1"
+    fi
+    (cd "$work" && exec env -u LC_ALL -u LC_MESSAGES -u LANGUAGE "$@" XDG_CONFIG_HOME="$config" \
+        "$root/build/bin/plaitwork") &
+    pid=$!
+}
 
 # Waits up to ten seconds for the program's window titled $1 and prints its
 # id; fails naming it as $2.
@@ -54,6 +103,26 @@ window_of() {
     echo "$found"
 }
 
+# dialog_in LL FILE: a picture of the dialog at start in language LL.
+dialog_in() {
+    start_in "$1" || return 1
+    wid=$(window_of Plaitwork "the dialog in $1") || return 1
+    sleep 1
+    mkdir -p "$(dirname "$2")"
+    import -window "$wid" "$2"
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo "screenshot.sh: wrote ${2#"$root"/} ($(identify -format '%wx%h' "$2"))"
+}
+
+if [ -n "$languages" ]; then
+    for language in $languages; do
+        dialog_in "$language" "${output:-$root/docs/dialog-$language.png}"
+    done
+    exit 0
+fi
+
+start_in en
 wid=$(window_of Plaitwork "the dialog")
 sleep 1
 if [ -n "$output" ]; then
@@ -107,4 +176,9 @@ import -window root -crop "$((right - left))x$((bottom - top))+$left+$top" +repa
 for picture in docs/plaitwork-dialog.png data/help/dialog.png data/help/dialog-file-mode.png \
         data/help/preview.png; do
     echo "screenshot.sh: wrote $picture ($(identify -format '%wx%h' "$root/$picture"))"
+done
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+for language in en $(grep -v '^#' "$root/po/LINGUAS"); do
+    dialog_in "$language" "$root/docs/dialog-$language.png"
 done
