@@ -6,9 +6,13 @@
 #     metainfo file appstreamcli validate --no-net; both, the theme icons
 #     and the entry's StartupWMClass agree on the application's names;
 #   - the manual pages render with man -l without warnings;
+#   - each language of po/LINGUAS has its catalogue installed, and the
+#     desktop entry (Name, GenericName, Comment) and the metainfo summary
+#     are translated into it;
 #   - xdg-mime names the job type for a job file and the desktop entry as
 #     its default application;
-#   - unpacked into a temporary root, plaitwork-cli merges there, and
+#   - unpacked into a temporary root, plaitwork-cli merges there, speaks
+#     German there with LANGUAGE=de (its catalogue found beside it), and
 #     plaitwork starts there under Xvfb without a help-book message, with a
 #     window icon that is the drawing at every size (net_wm_icon_check.py)
 #     and the WM_CLASS the entry names;
@@ -107,6 +111,31 @@ for page in "$usr"/share/man/man1/plaitwork.1.gz "$usr"/share/man/man1/plaitwork
 done
 [ -f "$usr/share/bash-completion/completions/plaitwork-cli" ] || fail "no bash completion"
 
+# The languages of po/LINGUAS: each one's catalogue installed, and the
+# desktop entry's and the metainfo's texts translated into it.
+comment=$(entry_value Comment)
+summary=$(sed -n 's|^ *<summary>\(.*\)</summary>$|\1|p' "$metainfo")
+[ -n "$summary" ] || fail "metainfo has no summary"
+languages=$(grep -v '^#' "$root/po/LINGUAS")
+for language in $languages; do
+    before=$failures
+    mo=$usr/share/locale/$language/LC_MESSAGES/plaitwork.mo
+    if ! msgunfmt "$mo" >"$work/catalogue.po" 2>&1 || ! grep -q '^msgid "[^"]' "$work/catalogue.po"; then
+        fail "catalogue $mo is missing or holds no translation"
+    fi
+    for key in Name GenericName Comment; do
+        [ -n "$(entry_value "$key\\[$language\\]")" ] || fail "the desktop entry has no $key[$language]"
+    done
+    [ "$(entry_value "Comment\\[$language\\]")" != "$comment" ] \
+        || fail "the desktop entry's Comment[$language] is the English one"
+    translated=$(sed -n "s|^ *<summary xml:lang=\"$language\">\\(.*\\)</summary>\$|\\1|p" "$metainfo")
+    if [ -z "$translated" ] || [ "$translated" = "$summary" ]; then
+        fail "metainfo summary for xml:lang=\"$language\": '$translated'"
+    fi
+    [ "$failures" -ne "$before" ] \
+        || pass "$language: catalogue installed, desktop entry and metainfo summary translated"
+done
+
 # The CLI from the unpacked root.
 printf 'apple\nbanana\n' >"$work/fruit.txt"
 printf 'red\nyellow\ngreen\n' >"$work/colours.txt"
@@ -117,6 +146,20 @@ if "$usr/bin/plaitwork-cli" --left-file "$work/fruit.txt" --right-file "$work/co
     pass "plaitwork-cli merges from the unpacked root"
 else
     fail "plaitwork-cli from the unpacked root: $(cat "$work/cli.err")"
+fi
+# In German, from the catalogue beside it in the unpacked root (the
+# expected text looked up in that catalogue, and not the English one).
+english="Enter a valid output file name to write to."
+german=$(TEXTDOMAINDIR=$usr/share/locale LANGUAGE=de LC_ALL=de_DE.UTF-8 \
+    gettext --domain=plaitwork -- "$english")
+status=0
+env -u LC_ALL -u LC_MESSAGES LANGUAGE=de LANG=C.UTF-8 \
+    "$usr/bin/plaitwork-cli" --left-file "$work/fruit.txt" >/dev/null 2>"$work/cli.err" || status=$?
+if [ "$status" -eq 2 ] && [ "$german" != "$english" ] \
+    && [ "$(cat "$work/cli.err")" = "plaitwork-cli: $german" ]; then
+    pass "plaitwork-cli speaks German from the unpacked root"
+else
+    fail "plaitwork-cli with LANGUAGE=de from the unpacked root: exit $status, '$(cat "$work/cli.err")', expected 'plaitwork-cli: $german'"
 fi
 
 # The GUI from the unpacked root, on its own display; run from an empty
