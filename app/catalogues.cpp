@@ -1,14 +1,74 @@
 #include "app/catalogues.h"
 
+#include <wx/ffile.h>
 #include <wx/intl.h>
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
 #include <wx/uilocale.h>
+#include <wx/utils.h>
 
 #include "merge/c_library_catalogue.h"
+#include "merge/catalogue_file.h"
 #include "merge/translation.h"
 
 namespace {
+
+// Finds catalogues where wxWidgets' own loader does, under each lookup
+// prefix as PREFIX/LANG/LC_MESSAGES/DOMAIN.mo, but hands on only one that
+// holds together: wxWidgets 3.2 crashes while it loads a catalogue cut
+// short.  One that does not is skipped, as a missing one is.
+//
+// wxWidgets' own catalogue is loaded only in a language that Plaitwork's
+// speaks: a few of the dialog's words ("Left", "Help") are in it too, and
+// a dialog without its own catalogue stays English throughout rather than
+// taking those few from it.
+class SoundCatalogueLoader : public wxFileTranslationsLoader {
+public:
+    explicit SoundCatalogueLoader(wxArrayString prefixes) : m_prefixes(std::move(prefixes)) {}
+
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& lang) override
+    {
+        if (domain != kTextDomain && SoundCatalogue(kTextDomain, lang).empty())
+            return nullptr;
+        const wxString path = SoundCatalogue(domain, lang);
+        if (path.empty())
+            return nullptr;
+        wxFFile file(path, "rb");
+        const wxFileOffset length = file.IsOpened() ? file.Length() : -1;
+        if (length <= 0)
+            return nullptr;
+        // Owned by the buffer: the catalogue copies its texts out of it.
+        wxCharBuffer bytes(static_cast<size_t>(length));
+        if (file.Read(bytes.data(), bytes.length()) != bytes.length())
+            return nullptr;
+        // Judged again as read, should the file have changed in between.
+        if (!IsSoundCatalogue(reinterpret_cast<const unsigned char*>(bytes.data()),
+                              bytes.length()))
+            return nullptr;
+        return wxMsgCatalog::CreateFromData(bytes, domain);
+    }
+
+private:
+    // The first catalogue of `domain` in `lang` under the prefixes, if it
+    // holds together; empty when there is none or it does not.
+    wxString SoundCatalogue(const wxString& domain, const wxString& lang) const
+    {
+        for (const wxString& prefix : m_prefixes) {
+            const wxString path = prefix + "/" + lang + "/LC_MESSAGES/" + domain + ".mo";
+            switch (JudgeCatalogueFile(path.utf8_string())) {
+            case CatalogueFile::Missing:
+                continue;
+            case CatalogueFile::Sound:
+                return path;
+            case CatalogueFile::Unsound:
+                return wxString();
+            }
+        }
+        return wxString();
+    }
+
+    wxArrayString m_prefixes;
+};
 
 std::string LookUp(const char* english)
 {
@@ -32,12 +92,16 @@ void UseCatalogues()
 
     // PREFIX/share/locale of the running program: the build tree's
     // catalogues for the program in build/bin, the installed ones else.
-    // wxWidgets' own (wxstd-3.2) it finds under its own prefix.
-    wxFileTranslationsLoader::AddCatalogLookupPathPrefix(
-        wxStandardPaths::Get().GetInstallPrefix() + "/share/locale");
+    // wxWidgets' own (wxstd-3.2) are under its own prefix.
+    wxArrayString prefixes;
+    prefixes.Add(wxStandardPaths::Get().GetInstallPrefix() + "/share/locale");
+    prefixes.Add(wxGetInstallPrefix() + "/share/locale");
+    for (const wxString& prefix : prefixes)
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(prefix);
     if (wxTranslations::Get() == nullptr)
         wxTranslations::Set(new wxTranslations);
     wxTranslations* translations = wxTranslations::Get();
+    translations->SetLoader(new SoundCatalogueLoader(prefixes));
     translations->AddStdCatalog();
     translations->AddCatalog(kTextDomain);
 

@@ -14,7 +14,8 @@ constexpr char kTextDomain[] = "plaitwork";
 // folder beside the program's own bin/ folder (so the program in a build
 // tree reads the catalogues built there, and the installed one those
 // installed with it), and installs the lookup for Tr.  A language without
-// a catalogue, or a catalogue that cannot be read, gives the English texts.
+// a catalogue, or a catalogue that cannot be read or does not hold
+// together (IsSoundCatalogue), gives the English texts.
 void UseCLibraryCatalogue();
 
 // share/locale beside the running program's bin/ folder, or empty when

@@ -373,6 +373,14 @@ INSTANTIATE_TEST_SUITE_P(
             // The magic number of a catalogue, and no more.
             CatalogueFile{"CutAfterItsMagicNumber",
                           [](const std::string& real) { return real.substr(0, 4); }, false},
+            // Cut part way: the C library would read it and give every text
+            // as an empty string.
+            CatalogueFile{"CutInTheMiddle",
+                          [](const std::string& real) { return real.substr(0, real.size() / 2); },
+                          false},
+            CatalogueFile{"CutShortOfItsEnd",
+                          [](const std::string& real) { return real.substr(0, real.size() - 16); },
+                          false},
             // A catalogue of a later format revision than the C library reads.
             CatalogueFile{"UnknownRevision",
                           [](const std::string& real) {

@@ -5,14 +5,16 @@
 # accessibility interface (dialog_language.py) as a screen reader reads it:
 # the program is started once in English (LANG=C.UTF-8), once in a
 # language it has no catalogue for (LANGUAGE=xx), and once in each LANGUAGE
-# given (LANG=ll_CC.UTF-8 LANGUAGE=ll), each time with a configuration
-# folder of its own.  Each time every label of the dialog is read, Go! is
+# given (LANG=ll_CC.UTF-8 LANGUAGE=ll), then in Italian (which wxWidgets
+# speaks and Plaitwork does not) and beside a German catalogue cut short,
+# each time with a configuration folder of its own.  Each time every label of the dialog is read, Go! is
 # pressed by its name with the form as it opens, and the message box it
 # shows is read.  In each language every label must be the translation the
 # catalogue in <PLAITWORK>/../share/locale gives (the one the program
 # reads), and differ from the English one but for the few words that are
 # the same in both; the message box must give the catalogue's text with
-# GTK's OK of that language.  The unknown language gets the English dialog.
+# GTK's OK of that language.  The unknown language, Italian and the cut
+# catalogue get the English dialog.
 #
 # A language whose catalogue or locale is missing fails.  Every language
 # is checked before the test ends, so a failure lists all faults.
@@ -108,5 +110,31 @@ for language in "$@"; do
     read_in "$language" "$catalogue" LANG="$lang" LANGUAGE="$language"
     check "$language" "$catalogue"
 done
+# A language wxWidgets' catalogue speaks and Plaitwork's does not: English
+# throughout, not "Left" and "Help" from wxWidgets' catalogue.
+if lang=$(locale_of it); then
+    read_in it - LANG="$lang" LANGUAGE=it
+    check it -
+else
+    echo "FAIL: it: no it_*.utf8 locale installed (locales-all)" >&2
+    status=1
+fi
+
+# A copy of the program beside a German catalogue cut short (wxWidgets
+# crashes while it loads one): English, and the program runs.
+if [ "$#" -gt 0 ] && lang=$(locale_of de); then
+    copy=$(mktemp -d)
+    mkdir -p "$copy/bin" "$copy/share/locale/de/LC_MESSAGES"
+    cp "$app" "$copy/bin/"
+    cp -R "$(dirname "$app")/../share/plaitwork" "$copy/share/"
+    whole=$locale_dir/de/LC_MESSAGES/plaitwork.mo
+    head -c $(($(wc -c <"$whole") / 2)) "$whole" >"$copy/share/locale/de/LC_MESSAGES/plaitwork.mo"
+    real_app=$app
+    app=$copy/bin/$(basename "$real_app")
+    read_in cut-short - LANG="$lang" LANGUAGE=de
+    app=$real_app
+    rm -rf "$copy"
+    check cut-short -
+fi
 [ "$status" -eq 0 ] && echo "all languages passed"
 exit "$status"

@@ -1,0 +1,157 @@
+// IsSoundCatalogue and JudgeCatalogueFile: a catalogue msgfmt wrote, in
+// either byte order, holds together; the same cut short, or with a table or
+// a string pointing past its end, does not.  The C library would look every
+// text of such a file up as an empty string, and wxWidgets crashes on it.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "merge/catalogue_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<unsigned char>;
+
+class CatalogueFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "plaitwork-catalogue-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        std::ofstream po(dir_ / "de.po");
+        po << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n"
+              "Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+              "msgid \"Left\"\nmsgstr \"Links\"\n\n"
+              "msgid \"%s line\"\nmsgid_plural \"%s lines\"\n"
+              "msgstr[0] \"%s Zeile\"\nmsgstr[1] \"%s Zeilen\"\n";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The catalogue msgfmt writes in `endianness` ("little" or "big").
+    Bytes Compiled(const std::string& endianness)
+    {
+        const fs::path mo = dir_ / (endianness + ".mo");
+        const std::string command = std::string(PLAITWORK_MSGFMT) + " --endianness=" + endianness
+                                    + " -o '" + mo.string() + "' '" + (dir_ / "de.po").string()
+                                    + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return Read(mo);
+    }
+
+    static Bytes Read(const fs::path& path)
+    {
+        std::ifstream file(path, std::ios::binary);
+        return Bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+
+    fs::path Write(const std::string& name, const Bytes& bytes)
+    {
+        const fs::path path = dir_ / name;
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+
+    fs::path dir_;
+};
+
+bool Sound(const Bytes& bytes)
+{
+    return IsSoundCatalogue(bytes.data(), bytes.size());
+}
+
+// Puts `value` as the 32-bit word at `offset`, in little-endian order.
+Bytes WithWord(Bytes bytes, std::size_t offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + static_cast<std::size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
+    return bytes;
+}
+
+std::uint32_t WordAt(const Bytes& bytes, std::size_t offset)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | bytes[offset + static_cast<std::size_t>(i)];
+    return value;
+}
+
+TEST_F(CatalogueFileTest, WhatMsgfmtWritesHoldsTogetherInEitherByteOrder)
+{
+    const Bytes little = Compiled("little");
+    const Bytes big = Compiled("big");
+    ASSERT_GT(little.size(), 28u);
+    ASSERT_EQ(little.size(), big.size());
+    EXPECT_NE(little, big);
+    EXPECT_TRUE(Sound(little));
+    EXPECT_TRUE(Sound(big));
+}
+
+TEST_F(CatalogueFileTest, CutShortAnywhereDoesNot)
+{
+    for (const std::string endianness : {"little", "big"}) {
+        const Bytes whole = Compiled(endianness);
+        for (std::size_t size = 0; size < whole.size(); ++size) {
+            const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
+            EXPECT_FALSE(Sound(cut)) << endianness << ", cut to " << size << " of " << whole.size();
+        }
+    }
+}
+
+TEST_F(CatalogueFileTest, ABadHeaderTableOrStringDoesNot)
+{
+    const Bytes whole = Compiled("little");
+    ASSERT_TRUE(Sound(whole));
+    const std::uint32_t count = WordAt(whole, 8);
+    const std::uint32_t originals = WordAt(whole, 12);
+    const std::uint32_t translations = WordAt(whole, 16);
+    const std::uint32_t last = translations + (count - 1) * 8;
+    const auto size = static_cast<std::uint32_t>(whole.size());
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"another magic number", WithWord(whole, 0, 0x12345678)},
+        {"major revision 2", WithWord(whole, 4, 2u << 16)},
+        {"more strings than the tables hold", WithWord(whole, 8, count + 1000)},
+        {"a count that wraps the table's end", WithWord(whole, 8, 0x20000000)},
+        {"the originals' table past the end", WithWord(whole, 12, size - 4)},
+        {"the translations' table past the end", WithWord(whole, 16, 0xfffffff0)},
+        {"a hash table past the end", WithWord(whole, 20, size)},
+        {"a translation past the end", WithWord(whole, last + 4, size)},
+        {"a translation as long as the file", WithWord(whole, last, size)},
+        {"an original without its NUL byte", WithWord(whole, originals, WordAt(whole, originals) + 1)},
+    };
+    for (const Case& bad : cases)
+        EXPECT_FALSE(Sound(bad.bytes)) << bad.what;
+}
+
+TEST_F(CatalogueFileTest, FilesAreJudgedMissingSoundOrUnsound)
+{
+    const Bytes whole = Compiled("little");
+    EXPECT_EQ(JudgeCatalogueFile((dir_ / "none.mo").string()), CatalogueFile::Missing);
+    EXPECT_EQ(JudgeCatalogueFile((dir_ / "none" / "de.mo").string()), CatalogueFile::Missing);
+    EXPECT_EQ(JudgeCatalogueFile(Write("whole.mo", whole).string()), CatalogueFile::Sound);
+    EXPECT_EQ(JudgeCatalogueFile(Write("empty.mo", {}).string()), CatalogueFile::Unsound);
+    const Bytes half(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+    EXPECT_EQ(JudgeCatalogueFile(Write("half.mo", half).string()), CatalogueFile::Unsound);
+    // A folder, or a FIFO that would never give an end, in its place.
+    fs::create_directory(dir_ / "folder.mo");
+    EXPECT_EQ(JudgeCatalogueFile((dir_ / "folder.mo").string()), CatalogueFile::Unsound);
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.mo").c_str(), 0600), 0);
+    EXPECT_EQ(JudgeCatalogueFile((dir_ / "fifo.mo").string()), CatalogueFile::Unsound);
+}
+
+}  // namespace
