@@ -1,6 +1,9 @@
 #include "app/catalogues.h"
 
-#include <wx/ffile.h>
+#include <cstring>
+#include <string>
+#include <utility>
+
 #include <wx/intl.h>
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
@@ -28,43 +31,34 @@ public:
 
     wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString& lang) override
     {
-        if (domain != kTextDomain && SoundCatalogue(kTextDomain, lang).empty())
+        if (domain != kTextDomain && !FindSound(kTextDomain, lang, nullptr))
             return nullptr;
-        const wxString path = SoundCatalogue(domain, lang);
-        if (path.empty())
+        std::string bytes;
+        if (!FindSound(domain, lang, &bytes))
             return nullptr;
-        wxFFile file(path, "rb");
-        const wxFileOffset length = file.IsOpened() ? file.Length() : -1;
-        if (length <= 0)
-            return nullptr;
-        // Owned by the buffer: the catalogue copies its texts out of it.
-        wxCharBuffer bytes(static_cast<size_t>(length));
-        if (file.Read(bytes.data(), bytes.length()) != bytes.length())
-            return nullptr;
-        // Judged again as read, should the file have changed in between.
-        if (!IsSoundCatalogue(reinterpret_cast<const unsigned char*>(bytes.data()),
-                              bytes.length()))
-            return nullptr;
-        return wxMsgCatalog::CreateFromData(bytes, domain);
+        // The catalogue copies its texts out of the buffer.
+        wxCharBuffer data(bytes.size());
+        std::memcpy(data.data(), bytes.data(), bytes.size());
+        return wxMsgCatalog::CreateFromData(data, domain);
     }
 
 private:
-    // The first catalogue of `domain` in `lang` under the prefixes, if it
-    // holds together; empty when there is none or it does not.
-    wxString SoundCatalogue(const wxString& domain, const wxString& lang) const
+    // Whether the first catalogue of `domain` in `lang` under the prefixes
+    // is there and holds together; with `bytes`, its content.
+    bool FindSound(const wxString& domain, const wxString& lang, std::string* bytes) const
     {
         for (const wxString& prefix : m_prefixes) {
             const wxString path = prefix + "/" + lang + "/LC_MESSAGES/" + domain + ".mo";
-            switch (JudgeCatalogueFile(path.utf8_string())) {
+            switch (JudgeCatalogueFile(path.utf8_string(), bytes)) {
             case CatalogueFile::Missing:
                 continue;
             case CatalogueFile::Sound:
-                return path;
+                return true;
             case CatalogueFile::Unsound:
-                return wxString();
+                return false;
             }
         }
-        return wxString();
+        return false;
     }
 
     wxArrayString m_prefixes;
@@ -78,7 +72,7 @@ std::string LookUp(const char* english)
 std::string LookUpPlural(const char* singular, const char* plural, unsigned long count)
 {
     return wxGetTranslation(wxString::FromUTF8(singular), wxString::FromUTF8(plural),
-                            static_cast<unsigned>(count))
+                            PluralFormCount(count))
         .utf8_string();
 }
 

@@ -8,17 +8,9 @@
 #include <wx/textwrapper.h>
 
 #include "dialog/accessible_text.h"
+#include "merge/translation.h"
 
 namespace {
-
-// The count that chooses a plural form, for wxPLURAL's unsigned: a count
-// too large for it keeps its last six digits, which the plural rules of
-// every language look at.
-unsigned PluralCount(std::size_t count)
-{
-    return count <= 1000000000 ? static_cast<unsigned>(count)
-                               : static_cast<unsigned>(count % 1000000 + 1000000);
-}
 
 // The mark drawn at a line end: a downwards arrow with its tip to the left.
 const wxString kLineEndMark = wxString::FromUTF8("\xE2\x86\xB5");
@@ -106,7 +98,7 @@ wxString PreviewView::LongLineMark(std::size_t bytes)
     return wxString::FromUTF8("\xE2\x80\xA6 ")
            // TRANSLATORS: %s is the number of bytes in a line too long to show whole.
            + wxString::Format(wxPLURAL("%s bytes in this line", "%s bytes in this line",
-                                       PluralCount(bytes)),
+                                       PluralFormCount(bytes)),
                               wxString::Format("%zu", bytes));
 }
 

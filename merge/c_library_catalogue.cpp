@@ -41,8 +41,7 @@ std::vector<std::string> CatalogueNames()
         if (name.empty() || name == "C" || name == "POSIX")
             return;
         names.push_back(name);
-        const std::size_t modifier = name.find('@');
-        names.push_back(name.substr(0, name.find('.')).substr(0, modifier));
+        names.push_back(name.substr(0, name.find_first_of(".@")));
         names.push_back(name.substr(0, name.find_first_of("_.@")));
     };
     if (const char* languages = std::getenv("LANGUAGE")) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
-#include <vector>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -94,7 +94,7 @@ bool IsSoundCatalogue(const unsigned char* data, std::size_t size)
     return reader.StringsInside(originals, count) && reader.StringsInside(translations, count);
 }
 
-CatalogueFile JudgeCatalogueFile(const std::string& path)
+CatalogueFile JudgeCatalogueFile(const std::string& path, std::string* bytes)
 {
     struct stat status;
     if (::stat(path.c_str(), &status) != 0)
@@ -104,10 +104,11 @@ CatalogueFile JudgeCatalogueFile(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     if (!file.is_open())
         return CatalogueFile::Unsound;
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
-                                           std::istreambuf_iterator<char>());
-    if (file.bad())
+    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()
+        || !IsSoundCatalogue(reinterpret_cast<const unsigned char*>(content.data()), content.size()))
         return CatalogueFile::Unsound;
-    return IsSoundCatalogue(bytes.data(), bytes.size()) ? CatalogueFile::Sound
-                                                        : CatalogueFile::Unsound;
+    if (bytes != nullptr)
+        *bytes = std::move(content);
+    return CatalogueFile::Sound;
 }

@@ -17,7 +17,9 @@ bool IsSoundCatalogue(const unsigned char* data, std::size_t size);
 enum class CatalogueFile { Missing, Sound, Unsound };
 
 // Reads the file at `path` and judges it; Unsound also for one that exists
-// but cannot be read, or is larger than any catalogue would be.
-CatalogueFile JudgeCatalogueFile(const std::string& path);
+// but cannot be read, or is larger than any catalogue would be.  With
+// `bytes`, a Sound catalogue's content is left there, so that it is read
+// once.
+CatalogueFile JudgeCatalogueFile(const std::string& path, std::string* bytes = nullptr);
 
 #endif

@@ -25,6 +25,12 @@ std::string TrPlural(const char* singular, const char* plural, unsigned long cou
     return count == 1 ? singular : plural;
 }
 
+unsigned PluralFormCount(unsigned long long count)
+{
+    return count <= 1000000000 ? static_cast<unsigned>(count)
+                               : static_cast<unsigned>(count % 1000000 + 1000000);
+}
+
 std::string FormatText(const std::string& pattern, std::initializer_list<std::string> values)
 {
     const std::vector<std::string> given(values);

@@ -31,6 +31,11 @@ void SetMessageTranslator(const MessageTranslator& translator);
 std::string Tr(const char* english);
 std::string TrPlural(const char* singular, const char* plural, unsigned long count);
 
+// The count that chooses a plural form where the lookup takes an unsigned
+// (wxWidgets' wxPLURAL): a count too large for it keeps its last six
+// digits, which the plural rules of every language look at.
+unsigned PluralFormCount(unsigned long long count);
+
 // Puts `values` into a looked-up text: each %s takes the next value, and
 // %1$s to %9$s a value by its place, so that a translation may give them in
 // another order; %% is a percent sign.  Anything else stands as written.

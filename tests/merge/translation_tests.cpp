@@ -61,3 +61,18 @@ TEST(TranslationTest, EnglishUntilALookupIsInstalled)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PluralFormCountTest, KeepsTheLastDigitsOfACountTooLargeForAnUnsigned)
+{
+    EXPECT_EQ(PluralFormCount(0), 0u);
+    EXPECT_EQ(PluralFormCount(1), 1u);
+    EXPECT_EQ(PluralFormCount(1000000000), 1000000000u);
+    // 2^32 would wrap to 0 (French's singular); 2^32 + 1 to 1.
+    EXPECT_EQ(PluralFormCount(4294967296ull), 1967296u);
+    EXPECT_EQ(PluralFormCount(4294967297ull), 1967297u);
+    EXPECT_EQ(PluralFormCount(5000000001ull), 1000001u);
+}
+
+}  // namespace
