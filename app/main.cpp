@@ -1,7 +1,10 @@
 // Entry point: --help and --version are answered before the framework
 // starts (they need no display); otherwise the framework creates the one
-// PlaitworkApp and runs it.
+// PlaitworkApp and runs it, with the job file named among the arguments
+// taken here, as the bytes of its name.
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include "app/plaitwork_app.h"
 #include "app/program_arguments.h"
@@ -20,5 +23,7 @@ int main(int argc, char** argv)
     UseCLibraryCatalogue();
     if (const std::optional<int> status = PrintOnlyArguments(argc, argv, std::cout, std::cerr))
         return *status;
+    if (const std::optional<std::string> job = JobArgument(argc, argv))
+        PlaitworkApp::OpenJobAtStart(*job);
     return wxEntry(argc, argv);
 }

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <new>
+#include <optional>
+#include <utility>
 
 #include <wx/imagbmp.h>
 #include <wx/image.h>
@@ -20,6 +22,21 @@ wxIMPLEMENT_CLASS(PlaitworkApp, wxApp);
 wxBEGIN_EVENT_TABLE(PlaitworkApp, wxApp)
 wxEND_EVENT_TABLE()
 
+namespace {
+
+std::optional<std::string>& JobAtStart()
+{
+    static std::optional<std::string> fileName;
+    return fileName;
+}
+
+}  // namespace
+
+void PlaitworkApp::OpenJobAtStart(std::string fileName)
+{
+    JobAtStart() = std::move(fileName);
+}
+
 bool PlaitworkApp::OnInit()
 {
     UseCatalogues();
@@ -33,19 +50,15 @@ bool PlaitworkApp::OnInit()
     wxImage::AddHandler(new wxICOHandler);
 
     // wxApp::OnInit is not called: main has answered --help and --version,
-    // and a file name among the arguments is a job to open.
+    // and handed on the job named among the arguments.
     // Not owned: the framework deletes it after it has been destroyed.
     Plaitwork* dialog =
         new Plaitwork(nullptr, Plaitwork::ID_MAIN_DIALOG, "Plaitwork", wxDefaultPosition,
                       wxSize(400, 300), wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX);
     dialog->RememberForm(Plaitwork::FormStorePath());
     dialog->Show(true);
-    for (int i = 1; i < argc; ++i) {
-        if (!argv[i].StartsWith("-")) {
-            dialog->OpenJob(argv[i]);
-            break;
-        }
-    }
+    if (JobAtStart())
+        dialog->OpenJobFile(*JobAtStart());
     return true;
 }
 

@@ -4,6 +4,8 @@
 #ifndef PLAITWORK_APP_H
 #define PLAITWORK_APP_H
 
+#include <string>
+
 #include <wx/app.h>
 
 class PlaitworkApp : public wxApp {
@@ -12,6 +14,11 @@ class PlaitworkApp : public wxApp {
 
 public:
     bool OnInit() override;
+
+    // The job OnInit opens, named by main with the bytes it was given:
+    // wxWidgets drops an argument that is not text in the locale's
+    // encoding, and may read one as other characters than the file's.
+    static void OpenJobAtStart(std::string fileName);
 
     // Runs every event handler; an exception one throws becomes a message
     // box that says what failed, and the program goes on.  (The GUI thread

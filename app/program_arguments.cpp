@@ -52,6 +52,18 @@ bool ToolkitOptionWithValue(const char* argument)
     return false;
 }
 
+// The index of the argument after argv[i], past the value of a toolkit
+// option that takes the next one.
+int NextArgument(const char* const* argv, int i)
+{
+    return ToolkitOptionWithValue(argv[i]) ? i + 2 : i + 1;
+}
+
+bool IsFileName(const char* argument)
+{
+    return argument[0] != '-';
+}
+
 bool Written(std::ostream& out)
 {
     out.flush();
@@ -64,7 +76,7 @@ std::optional<int> PrintOnlyArguments(int argc, const char* const* argv, std::os
                                       std::ostream& err)
 {
     int files = 0;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; i = NextArgument(argv, i)) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             out << Usage();
             return Written(out) ? 0 : 1;
@@ -74,15 +86,20 @@ std::optional<int> PrintOnlyArguments(int argc, const char* const* argv, std::os
             return Written(out) ? 0 : 1;
         }
         // Other options are the toolkit's (--display :1, --class NAME ...).
-        if (ToolkitOptionWithValue(argv[i])) {
-            ++i;
-            continue;
-        }
-        if (argv[i][0] != '-' && ++files > 1) {
+        if (IsFileName(argv[i]) && ++files > 1) {
             err << "plaitwork: " << Tr("Give one job file at most.") << "\n"
                 << Tr("Run with --help for more information.") << "\n";
             return 2;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> JobArgument(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; i = NextArgument(argv, i)) {
+        if (IsFileName(argv[i]))
+            return std::string(argv[i]);
     }
     return std::nullopt;
 }

@@ -36,14 +36,19 @@ bool IsJobFileName(const wxString& path)
 
 bool Plaitwork::OpenJob(const wxString& path)
 {
+    return OpenJobFile(FileNameBytes(path));
+}
+
+bool Plaitwork::OpenJobFile(const std::string& bytes)
+{
     // A job must not change the form under a running merge.
     if (m_merge)
         return false;
     // The file is read on a thread of its own: it may sit on a slow or
     // frozen file system.  (A name that is not a regular file is refused
-    // there without being opened for reading.)
-    const std::string bytes = FileNameBytes(path);
-    const std::string shown = wxFileName(path).GetFullName().utf8_string();
+    // there without being opened for reading.)  Its messages are UTF-8,
+    // so the name in them is the one the dialog shows.
+    const std::string shown = wxFileName(FileNameText(bytes)).GetFullName().utf8_string();
     const std::uint64_t generation = ++m_jobGeneration;
     m_fileWork.Run([bytes, shown] { return ReadJobFile(bytes, shown); },
                    [this, generation](const JobReadResult& job) {
@@ -132,9 +137,7 @@ std::string Plaitwork::CommandLine() const
 void Plaitwork::OnCopyCommandLineClick(wxCommandEvent&)
 {
     wxClipboardLocker clipboard;
-    if (!clipboard
-        || !wxTheClipboard->SetData(
-            new wxTextDataObject(FileNameText(CommandLine())))) {
+    if (!clipboard || !wxTheClipboard->SetData(new wxTextDataObject(FileNameText(CommandLine())))) {
         wxMessageBox(_("Couldn't put the command line on the clipboard."), _("Copy Command Line"),
                      wxOK | wxICON_ERROR, this);
         return;

@@ -32,11 +32,10 @@
 #include <wx/weakref.h>
 
 #include "dialog/off_gui_thread.h"
-#include "merge/merge_engine.h"
-
 #include "dialog/preview_window.h"
 #include "dialog/side_controls.h"
 #include "job/merge_settings.h"
+#include "merge/merge_engine.h"
 
 class wxButton;
 class wxCheckBox;
@@ -125,8 +124,10 @@ public:
     // Jobs (dialog/job_buttons.cpp).  OpenJob starts reading a job file
     // on a thread; the form takes it when read (the newest job asked for
     // wins), or a box says why it cannot and the form is left alone.
-    // False, with nothing read, while a merge runs.
+    // False, with nothing read, while a merge runs.  OpenJobFile takes
+    // the name as the file system's bytes, which need not be UTF-8.
     bool OpenJob(const wxString& path);
+    bool OpenJobFile(const std::string& fileName);
     // The plaitwork-cli command that does what "Go!" would do now.
     std::string CommandLine() const;
     // The form as one merge, unchecked, with names as typed; and the form

@@ -271,6 +271,41 @@ TEST_F(CliJobTest, NameThatIsNotUtf8IsNotSaved)
     EXPECT_FALSE(fs::exists(dir_ / "job.plaitwork"));
 }
 
+// A file name is bytes: a job whose own name and folder are not UTF-8 is
+// saved, found and run as any other, with the names in it taken from its
+// folder, and a missing one is reported as any missing job.
+TEST_F(CliJobTest, JobNamedWithBytesThatAreNotUtf8Runs)
+{
+    const std::string folder = "d\xff";
+    fs::create_directories(dir_ / folder);
+    WriteFile(folder + "/left.txt", "a\nb\n");
+    WriteFile(folder + "/right.txt", "1\n2\n");
+    WriteFile(folder + "/j\xff.plaitwork",
+              "format = 1\noutput = \"out.txt\"\n[left]\nfile = \"left.txt\"\n"
+              "[right]\nfile = \"right.txt\"\n");
+    const ChildResult ran = Run({"--job", folder + "/j\xff.plaitwork", "-q"});
+    ASSERT_EQ(ran.exitStatus, 0) << ran.err;
+    EXPECT_EQ(ReadFile(folder + "/out.txt"), "a\n1\nb\n2\n");
+
+    const ChildResult saved =
+        Run({"--left-file", folder + "/right.txt", "--right-file", folder + "/left.txt", "-o",
+             folder + "/again.txt", "--save-job", folder + "/saved\xfe.plaitwork"});
+    ASSERT_EQ(saved.exitStatus, 0) << saved.err;
+    EXPECT_EQ(saved.err, "Job saved in d\xff/saved\xfe.plaitwork.  Nothing was merged.\n");
+    EXPECT_NE(ReadFile(folder + "/saved\xfe.plaitwork").find("file = \"right.txt\""),
+              std::string::npos);
+    const ChildResult again =
+        RunIn("elsewhere", {"--job", PathOf(folder + "/saved\xfe.plaitwork")});
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    EXPECT_EQ(ReadFile(folder + "/again.txt"), "1\na\n2\nb\n");
+
+    const ChildResult missing = Run({"--job", "gone\xff.plaitwork"});
+    EXPECT_EQ(missing.exitStatus, 1);
+    EXPECT_EQ(missing.err,
+              "plaitwork-cli: gone\xff.plaitwork: Couldn't open the job: No such file or "
+              "directory.\n");
+}
+
 // The command the dialog's Copy Command Line gives, run by a shell, writes
 // what the engine writes for the same request, as Go! runs it.
 TEST_F(CliJobTest, CopiedCommandLineRunByAShellWritesWhatTheEngineWrites)
