@@ -105,6 +105,68 @@ INSTANTIATE_TEST_SUITE_P(
         OverrideCase{{"RightStripNewlines"}, {"--right-strip-newlines"}, "l1\nr1l2\nr2l3\nr3l4\n"}),
     plaitwork_test::CaseName<OverrideCase>);
 
+// Standard output as the output beside a job, in each spelling, with
+// values given in the option's own argument before and after --job: the
+// pass before the parse must still see --job, which lets --left-include go
+// without --left-file, and must not take the argument after an attached
+// value for that value.
+struct OutputSpellingCase : plaitwork_test::NamedCase<OutputSpellingCase> {
+    std::vector<std::string> args;  // "JOB" stands for the job's name
+    std::string expected;           // on standard output
+};
+
+class CliJobOutputSpellingTest : public CliJobTest,
+                                 public ::testing::WithParamInterface<OutputSpellingCase> {};
+
+TEST_P(CliJobOutputSpellingTest, MergesToStandardOutput)
+{
+    WriteFile("jobs/two.plaitwork",
+              "format = 1\noutput = \"../out.txt\"\n[left]\nfile = \"data/left.txt\"\n"
+              "[right]\nfile = \"data/right.txt\"\n");
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args) {
+        if (arg == "JOB")
+            arg = "jobs/two.plaitwork";
+        else if (arg == "--job=JOB")
+            arg = "--job=jobs/two.plaitwork";
+    }
+    args.push_back("-q");
+    const ChildResult result = Run(args);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, GetParam().expected);
+    EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
+}
+
+const char kJobAlone[] = "l1\nr1\nl2\nr2\nl3\nr3\nl4\n\n";
+const char kLeftIncludeTwo[] = "l1\nl2\nr1\nl3\nl4\nr2\n\n\nr3\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliJobOutputSpellingTest,
+    ::testing::Values(
+        OutputSpellingCase{{"AttachedShortThenCount"},
+                           {"-o-", "--job", "JOB", "--left-include", "2"},
+                           kLeftIncludeTwo},
+        OutputSpellingCase{{"AttachedLong"}, {"--output=-", "--job", "JOB"}, kJobAlone},
+        OutputSpellingCase{{"AttachedLongThenCount"},
+                           {"--output=-", "--job", "JOB", "--left-include", "2"},
+                           kLeftIncludeTwo},
+        OutputSpellingCase{{"SeparateShort"}, {"-o", "-", "--job", "JOB"}, kJobAlone},
+        OutputSpellingCase{{"SeparateLongThenAttachedCount"},
+                           {"--output", "-", "--job", "JOB", "--left-include=2"},
+                           kLeftIncludeTwo},
+        OutputSpellingCase{{"InAClusterOfFlags"},
+                           {"-qo-", "--job", "JOB", "--left-include", "2"},
+                           kLeftIncludeTwo},
+        OutputSpellingCase{{"AttachedCountBeforeTheJob"},
+                           {"--left-include=2", "--job", "JOB", "-o-"},
+                           kLeftIncludeTwo},
+        OutputSpellingCase{
+            {"AttachedJob"}, {"-o-", "--job=JOB", "--left-include", "2"}, kLeftIncludeTwo},
+        OutputSpellingCase{
+            {"AfterTheJob"}, {"--job", "JOB", "--output=-", "--left-include=2"}, kLeftIncludeTwo}),
+    plaitwork_test::CaseName<OutputSpellingCase>);
+
 TEST_F(CliJobTest, CountForASideWithoutAFileIsAUsageError)
 {
     WriteFile("jobs/text.plaitwork",
