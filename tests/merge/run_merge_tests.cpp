@@ -136,6 +136,20 @@ std::vector<CompleteMergeCase> CompleteMergeCases()
                  FileSide(1, 0, 0, false, "right.txt")),
          "<\nx\n>\n<\ny\n>\n<\nz\n>\n",
          9},
+        // A side whose blocks read nothing (a negative count) keeps all its
+        // lines, but none of them was left by the merge stopping: the note
+        // about lines left must not name it, though the other file ends
+        // inside a block.
+        {"RightSideThatReadsNothingIsNotSaidToHaveLinesLeft",
+         {{"left.txt", "l1\nl2\nl3\n"}, {"right.txt", "r1\nr2\nr3\n"}},
+         Request(FileSide(2, 0, 0, false, "left.txt"), FileSide(-1, 0, 0, false, "right.txt")),
+         "l1\nl2\nl3\n\n",
+         4},
+        {"LeftSideThatReadsNothingIsNotSaidToHaveLinesLeft",
+         {{"left.txt", "l1\nl2\nl3\n"}, {"right.txt", "r1\nr2\nr3\n"}},
+         Request(FileSide(-1, -2, 1, false, "left.txt"), FileSide(2, 0, 0, false, "right.txt")),
+         "r1\nr2\nr3\n\n",
+         4},
         {"HeaderSkipBeyondFileLeavesAnEmptyOutput",
          {{"left.txt", "a\nb\n"}, {"out.txt", "old\n"}},
          Request(FileSide(1, 0, 9, false, "left.txt"), TextSide("<", true, ">", true)),
