@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -54,8 +55,7 @@ fs::path CatalogueFolderOf(const fs::path& program)
 std::vector<std::string> LocaleEnvironment(const std::string& language, const std::string& lcAll,
                                            const std::string& lcMessages, const std::string& lang)
 {
-    return {"LANGUAGE=" + language, "LC_ALL=" + lcAll, "LC_MESSAGES=" + lcMessages,
-            "LANG=" + lang};
+    return {"LANGUAGE=" + language, "LC_ALL=" + lcAll, "LC_MESSAGES=" + lcMessages, "LANG=" + lang};
 }
 
 // Looks texts up the way plaitwork-cli does: the program's own in its
@@ -65,8 +65,7 @@ class Texts {
 public:
     Texts(std::optional<Language> messages, std::optional<Language> library)
         : messages_(std::move(messages)), library_(std::move(library))
-    {
-    }
+    {}
 
     static Texts English() { return Texts(std::nullopt, std::nullopt); }
     static Texts In(const Language& language) { return Texts(language, language); }
@@ -119,8 +118,7 @@ private:
         run.args = {"--domain=" + domain, "--"};
         run.args.insert(run.args.end(), words.begin(), words.end());
         // An empty TEXTDOMAINDIR: the system's folder, where libc's is.
-        run.environment =
-            LocaleEnvironment(language.code, language.locale, "", language.locale);
+        run.environment = LocaleEnvironment(language.code, language.locale, "", language.locale);
         run.environment.push_back("TEXTDOMAINDIR=" + folder);
         const ChildResult result = RunChild(run);
         EXPECT_EQ(result.exitStatus, 0) << program << " " << words.front() << "\n" << result.err;
@@ -161,7 +159,10 @@ std::string Report(Texts& texts, unsigned long lines)
 }
 
 const std::vector<Scenario> kScenarios = {
-    {"NoOutputName", {"--left-file", "left.txt"}, "x\n", 2,
+    {"NoOutputName",
+     {"--left-file", "left.txt"},
+     "x\n",
+     2,
      [](Texts& t) {
          return "plaitwork-cli: " + t.Text("Enter a valid output file name to write to.") + "\n";
      },
@@ -262,14 +263,15 @@ TEST_P(CliTranslatedTest, WritesTheCataloguesTexts)
     ExpectScenario(scenario, RunScenario(scenario, selection.environment(language)), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Languages, CliTranslatedTest,
-    ::testing::Combine(::testing::ValuesIn(kLanguages), ::testing::ValuesIn(kSelections),
-                       ::testing::ValuesIn(kScenarios)),
-    [](const auto& row) {
-        return Named(Named(std::get<0>(row.param).code, std::get<1>(row.param).name),
-                     std::get<2>(row.param).name);
-    });
+INSTANTIATE_TEST_SUITE_P(Languages, CliTranslatedTest,
+                         ::testing::Combine(::testing::ValuesIn(kLanguages),
+                                            ::testing::ValuesIn(kSelections),
+                                            ::testing::ValuesIn(kScenarios)),
+                         [](const auto& row) {
+                             return Named(
+                                 Named(std::get<0>(row.param).code, std::get<1>(row.param).name),
+                                 std::get<2>(row.param).name);
+                         });
 
 // Settings that leave plaitwork-cli in English: no language chosen, the C
 // locale (which scripts set to read the output), and a language without a
@@ -278,9 +280,9 @@ struct EnglishSetting : NamedCase<EnglishSetting> {
     std::vector<std::string> environment;
 };
 
-class CliEnglishTest
-    : public CliLanguageTest,
-      public ::testing::WithParamInterface<std::tuple<EnglishSetting, Scenario>> {};
+class CliEnglishTest : public CliLanguageTest,
+                       public ::testing::WithParamInterface<std::tuple<EnglishSetting, Scenario>> {
+};
 
 TEST_P(CliEnglishTest, WritesTheTextsAsTheCodeHasThem)
 {
@@ -352,10 +354,10 @@ TEST_P(CliCatalogueFileTest, BrokenOneLeavesTheProgramInEnglish)
     const Language german = kLanguages.front();
     Texts texts(file.read ? std::optional<Language>(german) : std::nullopt, german);
     const std::string expected = scenario.err(texts);
-    ExpectScenario(scenario,
-                   RunScenario(scenario, LocaleEnvironment("de", "", "", german.locale),
-                               program.string()),
-                   expected);
+    ExpectScenario(
+        scenario,
+        RunScenario(scenario, LocaleEnvironment("de", "", "", german.locale), program.string()),
+        expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -365,11 +367,10 @@ INSTANTIATE_TEST_SUITE_P(
             // The copy reads the catalogue beside it, not the build's.
             CatalogueFile{"Intact", [](const std::string& real) { return real; }, true},
             CatalogueFile{"Empty", [](const std::string&) { return std::string(); }, false},
-            CatalogueFile{"NotACatalogue",
-                          [](const std::string&) {
-                              return std::string("this is not a message catalogue\n");
-                          },
-                          false},
+            CatalogueFile{
+                "NotACatalogue",
+                [](const std::string&) { return std::string("this is not a message catalogue\n"); },
+                false},
             // The magic number of a catalogue, and no more.
             CatalogueFile{"CutAfterItsMagicNumber",
                           [](const std::string& real) { return real.substr(0, 4); }, false},
@@ -431,18 +432,17 @@ TEST_P(CliHelpLanguageTest, DescribesInTheLanguageAndKeepsTheOptionNames)
 
     Texts texts = Texts::In(language);
     const std::string translated = texts.Text(description);
-    ASSERT_TRUE(texts.Untranslated().empty()) << "the description has no " << language.code
-                                              << " translation:\n"
-                                              << description;
+    ASSERT_TRUE(texts.Untranslated().empty())
+        << "the description has no " << language.code << " translation:\n"
+        << description;
     const std::string firstLine = translated.substr(0, translated.find('\n'));
 
     run.environment = LocaleEnvironment(language.code, "", "", language.locale);
     const ChildResult help = RunChild(run);
     ASSERT_EQ(help.exitStatus, 0) << help.err;
     EXPECT_EQ(help.err, "");
-    EXPECT_NE(help.out.find(firstLine), std::string::npos)
-        << "no \"" << firstLine << "\" in\n"
-        << help.out;
+    EXPECT_NE(help.out.find(firstLine), std::string::npos) << "no \"" << firstLine << "\" in\n"
+                                                           << help.out;
 
     const std::vector<std::string> englishNames = OptionNames(english.out);
     ASSERT_NE(std::find(englishNames.begin(), englishNames.end(), "-o,--output"),
@@ -453,5 +453,74 @@ TEST_P(CliHelpLanguageTest, DescribesInTheLanguageAndKeepsTheOptionNames)
 
 INSTANTIATE_TEST_SUITE_P(Languages, CliHelpLanguageTest, ::testing::ValuesIn(kLanguages),
                          [](const auto& row) { return row.param.code; });
+
+// Each --left-* and --right-* line of --help speaks of its own side: the
+// text of a side's option names that side's --...-file (with it, without
+// it) and never the other side's, and the two --...-file lines differ; in
+// English, --left-file's says "left" and --right-file's "right".  A text
+// taken from the other side's row of the table, or a translation that
+// swaps the sides, fails here.
+class CliHelpSidesTest : public CliLanguageTest,
+                         public ::testing::WithParamInterface<std::optional<Language>> {};
+
+// The side options' texts by option name ("--left-include" ...).
+std::map<std::string, std::string> SideOptionTexts(const std::string& help)
+{
+    static const std::regex line(R"(^ +(--(left|right)-[a-z-]+)( [A-Z]+)? +(\S.*)$)");
+    std::map<std::string, std::string> texts;
+    std::istringstream lines(help);
+    std::string text;
+    std::smatch match;
+    while (std::getline(lines, text)) {
+        if (std::regex_search(text, match, line))
+            texts[match[1]] = match[4];
+    }
+    return texts;
+}
+
+TEST_P(CliHelpSidesTest, EachSideOptionNamesItsOwnSide)
+{
+    const std::optional<Language>& language = GetParam();
+    ChildRun run;
+    run.program = PLAITWORK_CLI_PATH;
+    run.args = {"--help"};
+    run.environment = language ? LocaleEnvironment(language->code, "", "", language->locale)
+                               : LocaleEnvironment("", "", "", "");
+    const ChildResult help = RunChild(run);
+    ASSERT_EQ(help.exitStatus, 0) << help.err;
+    const std::map<std::string, std::string> texts = SideOptionTexts(help.out);
+
+    std::map<std::string, std::vector<std::string>> keys;  // by side
+    for (const auto& [option, text] : texts) {
+        const std::string side = option.compare(0, 7, "--left-") == 0 ? "left" : "right";
+        const std::string other = side == "left" ? "right" : "left";
+        const std::string key = option.substr(3 + side.size());
+        keys[side].push_back(key);
+        EXPECT_EQ(text.find("--" + other + "-file"), std::string::npos)
+            << option << " names the " << other << " side: " << text;
+        if (key != "file") {
+            EXPECT_NE(text.find("--" + side + "-file"), std::string::npos)
+                << option << " does not name --" << side << "-file: " << text;
+        } else if (!language) {
+            EXPECT_TRUE(std::regex_search(text, std::regex("\\b" + side + "\\b")))
+                << option << ": " << text;
+            EXPECT_FALSE(std::regex_search(text, std::regex("\\b" + other + "\\b")))
+                << option << ": " << text;
+        }
+    }
+    // Both sides have the same options, the file and its counts among them.
+    EXPECT_EQ(keys["left"], keys["right"]) << help.out;
+    for (const char* key : {"file", "include", "header", "footer-newline"}) {
+        EXPECT_NE(std::find(keys["left"].begin(), keys["left"].end(), key), keys["left"].end())
+            << key << " is missing:\n"
+            << help.out;
+    }
+    EXPECT_NE(texts.at("--left-file"), texts.at("--right-file"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CliHelpSidesTest,
+                         ::testing::Values(std::nullopt, kLanguages[0], kLanguages[1],
+                                           kLanguages[2]),
+                         [](const auto& row) { return row.param ? row.param->code : "en"; });
 
 }  // namespace
