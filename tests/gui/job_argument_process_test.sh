@@ -13,7 +13,7 @@
 #      to the job's folder, into the job's output, and the remembered
 #      form's output is not written;
 #   3. started with such a name that does not exist, the dialog says so in
-#      the box "Couldn't open the job", as for any missing job.
+#      the box "Couldn't open the job", as for any missing job, naming it.
 #
 # Run it through with_display.sh, which gives it a private
 # XDG_CONFIG_HOME for the remembered form.
@@ -37,6 +37,7 @@ earlier=""
 trap 'cleanup; [ -n "$earlier" ] && rm -rf "$earlier"' EXIT
 
 press_button=$(absolute "$(dirname "$0")/press_button.py")
+dialog_language=$(absolute "$(dirname "$0")/dialog_language.py")
 ff=$(printf '\377')
 
 # Sets $found to the first visible window of the program whose name matches.
@@ -97,6 +98,16 @@ work=$(mktemp -d)
 start "$work" "gone$ff.plaitwork"
 retry 100 find_visible "^Couldn't open the job$" ||
     fail "no box said that the missing job gone<ff>.plaitwork could not be opened"
+# The box names the job as the dialog shows such a name and says why.
+/usr/bin/python3 "$dialog_language" message-box "$pid" "$work/box.json" ||
+    fail "could not read the box"
+/usr/bin/python3 - "$work/box.json" <<'CHECK' || fail "the box does not say why: $(cat "$work/box.json")"
+import json, sys
+texts = json.load(open(sys.argv[1]))["texts"]
+sys.exit(0 if any(t.startswith("gone") and t.endswith(
+    ".plaitwork: Couldn't open the job: No such file or directory.  The form is unchanged.")
+    for t in texts) else 1)
+CHECK
 cleanup
 echo "ok: a missing job named with a 0xff byte is reported"
 
