@@ -15,25 +15,14 @@
 #      status 0.
 set -u
 
-# The accessibility interface needs a session bus of its own.
-if [ -z "${PLAITWORK_SESSION_BUS:-}" ]; then
-    PLAITWORK_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
-
 app=$1
 closer=$2
 
-for tool in xdotool dbus-run-session /usr/bin/python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing" >&2; exit 1; }
-done
-
 . "$(dirname "$0")/process_test_lib.sh"
+# The accessibility interface needs a session bus of its own.
+run_in_session_bus "$@"
+need_tools xdotool dbus-run-session /usr/bin/python3
 
-# Sets $found to the first visible window of the program whose name matches.
-find_visible() {
-    found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$found" ]
-}
 # True once no window of the program (visible or not) is this one.
 window_gone() {
     ! xdotool search --pid "$pid" '' 2>/dev/null | grep -qx "$1"

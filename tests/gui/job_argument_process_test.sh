@@ -19,19 +19,13 @@
 # XDG_CONFIG_HOME for the remembered form.
 set -u
 
-# The accessibility interface needs a session bus of its own.
-if [ -z "${PLAITWORK_SESSION_BUS:-}" ]; then
-    PLAITWORK_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
-fi
-
 app=$1
 closer=$2
 
-for tool in xdotool dbus-run-session /usr/bin/python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing" >&2; exit 1; }
-done
-
 . "$(dirname "$0")/process_test_lib.sh"
+# The accessibility interface needs a session bus of its own.
+run_in_session_bus "$@"
+need_tools xdotool dbus-run-session /usr/bin/python3
 
 earlier=""
 trap 'cleanup; [ -n "$earlier" ] && rm -rf "$earlier"' EXIT
@@ -40,11 +34,6 @@ press_button=$(absolute "$(dirname "$0")/press_button.py")
 dialog_language=$(absolute "$(dirname "$0")/dialog_language.py")
 ff=$(printf '\377')
 
-# Sets $found to the first visible window of the program whose name matches.
-find_visible() {
-    found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$found" ]
-}
 # start DIR ARGUMENT...: the program in DIR, with its accessibility bridge
 # on so that press_button.py finds "Go!"; waits for its dialog.
 start() {

@@ -3,6 +3,22 @@
 # $work to its scratch directory; cleanup ends the one and removes the
 # other, also when the script stops early.
 
+# Scripts that work the program through the accessibility interface call
+# this first, with their arguments: it runs the script again inside a
+# session bus of its own, which AT-SPI needs.
+run_in_session_bus() {
+    if [ -z "${PLAITWORK_SESSION_BUS:-}" ]; then
+        PLAITWORK_SESSION_BUS=1 exec dbus-run-session -- "$0" "$@"
+    fi
+}
+
+# Stops with a failure unless each command named is there.
+need_tools() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "FAIL: $tool is missing" >&2; exit 1; }
+    done
+}
+
 # The program starts in a scratch directory, so paths given relative to
 # where the script was run from are made absolute first.
 absolute() {
@@ -53,6 +69,12 @@ retry() {
         tries=$((tries - 1))
     done
     return 1
+}
+
+# Sets $found to the first visible window of the program whose name matches.
+find_visible() {
+    found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$found" ]
 }
 
 has_exited() {
