@@ -15,6 +15,12 @@
 // mark to UTF-8 as it fills its buffer (input_decoder.h), so that the rest
 // of the reader sees UTF-8, the mark decoded to the UTF-8 mark.  Any other
 // input is read as its bytes.  The stream reader reads bytes only.
+//
+// A sequence that does not decode fails the reading once the reader needs
+// the bytes from it on, for a line or to see whether another line follows;
+// the decoder, a buffer ahead, may have met it long before.  So whether a
+// merge fails depends on the lines it reads, not on where a buffer ends:
+// the bytes after the last line it reads are never its failure.
 #ifndef PLAITWORK_LINE_READERS_H
 #define PLAITWORK_LINE_READERS_H
 
@@ -188,10 +194,11 @@ public:
 
     bool good() const { return good_; }
     // True when a read failed (as opposed to reaching the end): a read
-    // error (readError) or a sequence that does not decode (decodeFailure).
-    bool readFailed() const { return readError_ != 0 || decodeFailure(); }
+    // error (readError) or a sequence that does not decode, reached
+    // (decodeFailure).
+    bool readFailed() const { return readError_ != 0 || decodeFailure_; }
     int readError() const { return readError_; }
-    DecodeFailure decodeFailure() const { return decoder_ ? decoder_->failure() : DecodeFailure(); }
+    DecodeFailure decodeFailure() const { return decodeFailure_; }
     // Bytes unless the input began with a UTF-16 or UTF-32 mark (after Prime).
     InputEncoding encoding() const
     {
@@ -248,12 +255,17 @@ public:
 
     // HasBytesLeft without ever waiting, for the end of a merge: a regular
     // file is read on to see (its reads do not wait); of a pipe or terminal
-    // only what is already in the buffer counts.
+    // only what is already in the buffer counts.  Bytes that do not decode
+    // are bytes left, but no line the merge reads: they fail nothing.
     bool HasBytesLeftNow()
     {
         if (at_.pos != at_.len)
             return true;
-        return good_ && regularFile_ && Fill();
+        if (!good_ || !regularFile_)
+            return false;
+        if (!decoder_)
+            return Fill();
+        return FillDecoded(false) || decoder_->failure();
     }
 
     // Takes a UTF-8 byte-order mark off the start; true when there was one.
@@ -426,7 +438,7 @@ private:
     bool Fill()
     {
         if (decoder_)
-            return FillDecoded();
+            return FillDecoded(true);
         const std::size_t got = ReadRaw(buffer_.data(), bufferSize_);
         if (!got)
             return false;
@@ -437,24 +449,30 @@ private:
     // Fill for a decoded input: the buffer gets UTF-8 from the raw bytes
     // held, and raw bytes are read when the decoder has too few to make
     // any (the first time, or an incomplete sequence left at a read's end).
-    __attribute__((noinline)) bool FillDecoded()
+    // The decoder stops at a bad sequence and makes the bytes before it
+    // first, so it is met here only once they are used up: with `reached`
+    // the reading has come to it and fails; without, it is only looked at.
+    __attribute__((noinline)) bool FillDecoded(bool reached)
     {
         for (;;) {
             if (const std::size_t made = decoder_->Decode(buffer_.data())) {
                 at_ = marks_.Mark(buffer_.data(), made);
                 return true;
             }
-            if (decoder_->failure())
-                return false;
-            char* to = decoder_->RawSpace();
-            const std::size_t got = ReadRaw(to, decoder_->RawRoom());
-            if (!got) {
-                // Bytes still held at the end are an incomplete sequence.
+            if (!decoder_->failure()) {
+                char* to = decoder_->RawSpace();
+                if (const std::size_t got = ReadRaw(to, decoder_->RawRoom())) {
+                    decoder_->RawRead(got);
+                    continue;
+                }
+                // Bytes still held at the end are an incomplete sequence;
+                // after a read error they are only unfinished.
                 if (inputEnded_)
                     decoder_->EndOfInput();
-                return false;
             }
-            decoder_->RawRead(got);
+            if (reached)
+                decodeFailure_ = decoder_->failure();
+            return false;
         }
     }
 
@@ -503,6 +521,7 @@ private:
     bool inputEnded_ = false;  // a read met the end of the input
     int readError_ = 0;
     std::unique_ptr<InputDecoder> decoder_;  // an input with a UTF-16 or UTF-32 mark
+    DecodeFailure decodeFailure_;            // the decoder's, once the reading reached it
 };
 
 // Reads a standard input stream, one reused string per line.

@@ -3,7 +3,10 @@
 // with a UTF-8 mark, in every shape and across the reader's buffer edges;
 // a sequence that does not decode fails the reading of that side, with
 // its encoding and offset in the message, and keeps an existing output.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -16,6 +19,7 @@
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
 #include "merge/merge_preview.h"
+#include "replace/system_calls.h"
 #include "tests/merge/encoded_text.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/named_case.h"
@@ -383,5 +387,272 @@ INSTANTIATE_TEST_SUITE_P(
                      "output file is unchanged.",
                      ""}),
     plaitwork_test::CaseName<BadInputCase>);
+
+// --- a read error while a sequence is incomplete ----------------------------
+
+// Reads the file with the inode `g_failingInode` as far as byte
+// `g_failingFrom`, in reads that stop there, and then fails with EIO, as a
+// disk does that cannot read a sector.  Other files read as they are.
+ino_t g_failingInode = 0;
+off_t g_failingFrom = 0;
+
+ssize_t ReadFailingPartWay(int fd, void* buffer, std::size_t count)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || info.st_ino != g_failingInode)
+        return ::read(fd, buffer, count);
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at >= g_failingFrom) {
+        errno = EIO;
+        return -1;
+    }
+    return ::read(fd, buffer, std::min(count, static_cast<std::size_t>(g_failingFrom - at)));
+}
+
+class ScopedFailingRead {
+public:
+    ScopedFailingRead(const std::string& path, off_t from) : saved_(SystemCalls().read)
+    {
+        struct stat info;
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        g_failingInode = info.st_ino;
+        g_failingFrom = from;
+        SystemCalls().read = ReadFailingPartWay;
+    }
+    ~ScopedFailingRead() { SystemCalls().read = saved_; }
+    ScopedFailingRead(const ScopedFailingRead&) = delete;
+    ScopedFailingRead& operator=(const ScopedFailingRead&) = delete;
+
+private:
+    ssize_t (*saved_)(int, void*, std::size_t);
+};
+
+// The last read before the error ends between the two halves of a
+// surrogate pair.  The first half waits for the second, which never comes:
+// what went wrong is the read, and the bytes were not seen to be bad.
+TEST(DecodedInputAlone, AReadErrorWhileHalfASurrogatePairIsHeldIsTheReadError)
+{
+    DecodedInputFiles files;
+    MergeRequest request =
+        Request(FileSide(), TextSide("<li>", false, "</li>", true), files.Path("out"));
+    // The mark, "a", a newline, then the pair's first half at bytes 6 and 7.
+    request.left.fileName = files.Write("left", WithMark(k16Le, U"a\n\U0001F600b\n"));
+    const std::string expected = std::string("Couldn't read all of the left file: ")
+                                 + std::strerror(EIO) + ".  The output file is unchanged.";
+    for (const std::size_t buffer : kBufferSizes) {
+        SCOPED_TRACE("buffer " + std::to_string(buffer));
+        files.Write("out", kOldOutput);
+        MergeOptions options;
+        options.readBufferSize = buffer;
+        ScopedFailingRead failing(request.left.fileName, 8);
+        const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
+        EXPECT_EQ(outcome.status, MergeStatus::LeftReadFailed);
+        EXPECT_EQ(outcome.systemError, EIO);
+        EXPECT_FALSE(outcome.decodeFailure) << "at byte " << outcome.decodeFailure.offset;
+        EXPECT_EQ(DescribeOutcome(request, outcome, SystemReason::Appended).message, expected);
+        EXPECT_TRUE(SameBytes(ReadAll(request.outputFileName), kOldOutput));
+    }
+    ScopedFailingRead failing(request.left.fileName, 8);
+    const PreviewResult preview = PreviewMerge(request, 1000);
+    EXPECT_EQ(preview.status, PreviewStatus::LeftReadFailed);
+    EXPECT_EQ(preview.systemError, EIO);
+    EXPECT_FALSE(preview.decodeFailure) << "at byte " << preview.decodeFailure.offset;
+}
+
+// --- whether a bad sequence fails the merge ----------------------------------
+//
+// A merge fails on a bad sequence in a line it reads (copies, or drops as a
+// header line or a skipped line), and on none after its last line, however
+// far into the file the sequence lies and however large the reader's
+// buffers are: the decoder decodes a buffer ahead of the lines read, and
+// what it finds there waits until the reading reaches it.
+
+struct BadOffsetCase : plaitwork_test::NamedCase<BadOffsetCase> {
+    InputEncoding encoding;
+    std::u32string bad;   // the bad sequence, as code points encoded as they are
+    std::int64_t offset;  // where it begins in the file
+};
+
+// How a merge reads the bad file, for the line `badLine` that holds the
+// bad sequence: the bad file's side, the other side, and how many lines
+// of "r" the other file has (when it reads one).
+struct Reading {
+    SideRequest bad;
+    SideRequest other;
+    std::int64_t otherLines = 0;
+    bool padShorter = false;
+};
+
+struct ReadingCase {
+    const char* name;
+    bool readsTheBadLine;
+    Reading (*make)(std::int64_t badLine);
+};
+
+int LineCount(std::int64_t n)
+{
+    return static_cast<int>(n);
+}
+
+// The longer file gives one line more than the shorter: the round in which
+// the shorter ends still reads the other's block (and its skipped lines).
+const ReadingCase kReadings[] = {
+    {"pairs, the other file ending in the round that reads the bad line", true,
+     [](std::int64_t badLine) {
+         return Reading{FileSide(), FileSide(), badLine};
+     }},
+    {"pairs, the other file ending a round before", false,
+     [](std::int64_t badLine) {
+         return Reading{FileSide(), FileSide(), badLine - 1};
+     }},
+    {"pairs, the other file ending after three lines", false,
+     [](std::int64_t) {
+         return Reading{FileSide(), FileSide(), 3};
+     }},
+    {"header lines dropped up to the bad line, the side copying none", true,
+     [](std::int64_t badLine) {
+         return Reading{FileSide(-1, 0, LineCount(badLine + 1)), FileSide(), 3};
+     }},
+    {"header lines dropped up to the line before", false,
+     [](std::int64_t badLine) {
+         return Reading{FileSide(-1, 0, LineCount(badLine)), FileSide(), 3};
+     }},
+    {"the bad line skipped after the last block", true,
+     [](std::int64_t badLine) {
+         const std::int64_t header = (badLine + 1) % 2;
+         return Reading{FileSide(1, 1, LineCount(header)), FileSide(), (badLine - header - 1) / 2};
+     }},
+    {"the last skipped line the one before", false,
+     [](std::int64_t badLine) {
+         const std::int64_t header = badLine % 2;
+         return Reading{FileSide(1, 1, LineCount(header)), FileSide(), (badLine - header) / 2 - 1};
+     }},
+    {"blocks of five, the bad line last in the last block", true,
+     [](std::int64_t badLine) {
+         const std::int64_t header = (badLine + 1) % 5;
+         return Reading{FileSide(5, 0, LineCount(header)), FileSide(),
+                        (badLine + 1 - header) / 5 - 1};
+     }},
+    {"blocks of five, the last block ending the line before", false,
+     [](std::int64_t badLine) {
+         const std::int64_t header = badLine % 5;
+         return Reading{FileSide(5, 0, LineCount(header)), FileSide(), (badLine - header) / 5 - 1};
+     }},
+    {"the shorter file padded", true,
+     [](std::int64_t) {
+         return Reading{FileSide(), FileSide(), 1, true};
+     }},
+    {"the file alone in <li></li>", true,
+     [](std::int64_t) {
+         return Reading{FileSide(), TextSide("<li>", false, "</li>", true)};
+     }},
+};
+
+class BadSequenceAtAnOffset : public ::testing::TestWithParam<BadOffsetCase> {};
+
+TEST_P(BadSequenceAtAnOffset, FailsExactlyTheMergesThatReadIt)
+{
+    const BadOffsetCase& c = GetParam();
+    const plaitwork_test::TextGoingBad text =
+        plaitwork_test::TextWithBadSequenceAt(c.encoding, c.offset, c.bad, 8);
+    const std::string raw = WithMark(c.encoding, text.text);
+    ASSERT_EQ(raw.substr(static_cast<std::size_t>(c.offset), Encoded(c.encoding, c.bad).size()),
+              Encoded(c.encoding, c.bad));
+    ASSERT_GE(text.line, 5) << "too few lines before the bad one for every reading";
+    DecodedInputFiles files;
+    const std::string badFile = files.Write("bad", raw);
+    // The same text in UTF-8, where no byte is bad.
+    const std::string utf8File = files.Write("bad8", kUtf8Mark + Utf8(text.text));
+    const std::string failure = "Not valid " + std::string(InputEncodingName(c.encoding))
+                                + " at byte " + std::to_string(c.offset);
+    // A buffer of a few bytes makes a read per character: only for the small files.
+    std::vector<std::size_t> buffers = {0, 4096};
+    if (raw.size() < 4096)
+        buffers.push_back(5);
+
+    for (const ReadingCase& reading : kReadings) {
+        const Reading r = reading.make(text.line);
+        std::string otherText;
+        for (std::int64_t i = 0; i < r.otherLines; ++i)
+            otherText += "r\n";
+        const std::string otherFile = files.Write("other", otherText);
+        for (const bool badOnTheLeft : {true, false}) {
+            SideRequest bad = r.bad;
+            SideRequest other = r.other;
+            if (other.fromFile)
+                other.fileName = otherFile;
+            MergeRequest request = badOnTheLeft ? Request(bad, other, files.Path("out"))
+                                                : Request(other, bad, files.Path("out"));
+            request.padShorter = r.padShorter;
+            SideRequest& badSide = badOnTheLeft ? request.left : request.right;
+            badSide.fileName = utf8File;
+            const MergeRequest utf8 = [&] {
+                MergeRequest copy = request;
+                copy.outputFileName = files.Path("out8");
+                return copy;
+            }();
+            badSide.fileName = badFile;
+            const MergeOutcome expected = RunMerge(utf8);
+            ASSERT_EQ(expected.status, MergeStatus::Merged);
+            for (const std::size_t buffer : buffers) {
+                SCOPED_TRACE(std::string(reading.name) + (badOnTheLeft ? ", left" : ", right")
+                             + ", buffer " + std::to_string(buffer));
+                files.Write("out", kOldOutput);
+                MergeOptions options;
+                options.readBufferSize = buffer;
+                const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
+                if (!reading.readsTheBadLine) {
+                    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+                    EXPECT_EQ(outcome.linesWritten, expected.linesWritten);
+                    EXPECT_EQ(outcome.linesLeft, expected.linesLeft);
+                    EXPECT_TRUE(
+                        SameBytes(ReadAll(request.outputFileName), ReadAll(utf8.outputFileName)));
+                    continue;
+                }
+                EXPECT_EQ(outcome.status, badOnTheLeft ? MergeStatus::LeftReadFailed
+                                                       : MergeStatus::RightReadFailed);
+                EXPECT_EQ(DescribeOutcome(request, outcome).message,
+                          std::string(badOnTheLeft ? "Couldn't read all of the left file: "
+                                                   : "Couldn't read all of the right file: ")
+                              + failure + ".  The output file is unchanged.");
+                EXPECT_TRUE(SameBytes(ReadAll(request.outputFileName), kOldOutput));
+            }
+        }
+    }
+}
+
+const std::u32string kHighSurrogateThenALetter = {char32_t{0xD83D}, U'b'};
+
+// The program's buffer takes 262,144 bytes in its first read; a UTF-16
+// read after that takes 174,762 bytes (as many as decode into one buffer),
+// a UTF-32 read 262,144.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadSequenceAtAnOffset,
+    ::testing::Values(
+        BadOffsetCase{{"Utf16LeInTheFirstLines"}, k16Le, kLoneLowSurrogate, 50},
+        BadOffsetCase{{"Utf16LeFirstByteOfTheSecondRead"}, k16Le, kLoneLowSurrogate, 262144},
+        BadOffsetCase{{"Utf16LeLastUnitOfTheFirstRead"}, k16Le, kLoneLowSurrogate, 262142},
+        BadOffsetCase{{"Utf16LeLateInTheFirstRead"}, k16Le, kLoneLowSurrogate, 160010},
+        BadOffsetCase{{"Utf16LeBeyondTheFirstBuffer"}, k16Le, kLoneLowSurrogate, 360010},
+        BadOffsetCase{{"Utf16LeFarBeyond"}, k16Le, kLoneLowSurrogate, 1000010},
+        BadOffsetCase{
+            {"Utf16BeHighSurrogateInTheFirstLines"}, k16Be, kHighSurrogateThenALetter, 90},
+        BadOffsetCase{{"Utf16BeHighSurrogateAcrossTheFirstReadsEnd"},
+                      k16Be,
+                      kHighSurrogateThenALetter,
+                      262142},
+        BadOffsetCase{{"Utf16BeHighSurrogateAcrossTheSecondReadsEnd"},
+                      k16Be,
+                      kHighSurrogateThenALetter,
+                      436904},
+        BadOffsetCase{
+            {"Utf32LeInTheFirstLines"}, k32Le, std::u32string(1, char32_t{0x110000}), 100},
+        BadOffsetCase{{"Utf32LeFirstByteOfTheSecondRead"},
+                      k32Le,
+                      std::u32string(1, char32_t{0x110000}),
+                      262144},
+        BadOffsetCase{{"Utf32BeSurrogateBeyondTheFirstBuffer"}, k32Be, kLoneLowSurrogate, 360012},
+        BadOffsetCase{{"Utf32BeSurrogateFarBeyond"}, k32Be, kLoneLowSurrogate, 1000012}),
+    plaitwork_test::CaseName<BadOffsetCase>);
 
 }  // namespace

@@ -80,6 +80,37 @@ inline std::string WithMark(InputEncoding encoding, const std::u32string& text)
     return Encoded(encoding, U"\uFEFF" + text);
 }
 
+// Short lines ("abc" and a newline) in UTF-16 or UTF-32, for a file that
+// goes wrong at a chosen byte: `bad` (code points encoded as they are)
+// begins at byte `offset` of the file, counted from 0 at its mark's first
+// byte, and must lie on a unit's first byte.  The line that holds it ends
+// with "z" and a newline, and `linesAfter` lines follow.  `line` is that
+// line's number, from 0.
+struct TextGoingBad {
+    std::u32string text;  // without the mark
+    std::int64_t line;
+};
+
+inline TextGoingBad TextWithBadSequenceAt(InputEncoding encoding, std::int64_t offset,
+                                          const std::u32string& bad, int linesAfter)
+{
+    const bool utf16 = encoding == InputEncoding::Utf16Le || encoding == InputEncoding::Utf16Be;
+    // Each character before it is ASCII, one unit; the mark is one more.
+    const std::int64_t unit = utf16 ? 2 : 4;
+    const std::int64_t before = offset / unit - 1;
+    const std::u32string line = U"abc\n";
+    const std::int64_t lineLength = static_cast<std::int64_t>(line.size());
+    TextGoingBad result;
+    result.line = before / lineLength;
+    for (std::int64_t i = 0; i < result.line; ++i)
+        result.text += line;
+    result.text += line.substr(0, static_cast<std::size_t>(before % lineLength));
+    result.text += bad + U"z\n";
+    for (int i = 0; i < linesAfter; ++i)
+        result.text += line;
+    return result;
+}
+
 }  // namespace plaitwork_test
 
 #endif
