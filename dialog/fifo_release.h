@@ -4,16 +4,15 @@
 #ifndef PLAITWORK_DIALOG_FIFO_RELEASE_H
 #define PLAITWORK_DIALOG_FIFO_RELEASE_H
 
-#include <string>
-
-// When name is a FIFO that some thread has open, or is opening, for
-// reading, opens it for writing without waiting and returns that
-// descriptor; the reader's open() then returns, and its reads wait (on
-// poll(), where a cancel is seen) until the descriptor is closed.  Returns
-// -1 for anything else (a regular file is never opened for writing), and
-// for a FIFO with no reader yet; isFifo then says whether trying again
-// later may help.  May block on a slow file system, so it belongs on a
-// thread of its own.
-int OpenFifoWriteEnd(const std::string& name, bool& isFifo);
+// When `path`, an O_PATH descriptor (as MergeObserver::OnInputOpening
+// hands over), is of a FIFO that some thread has open, or is opening, for
+// reading, opens that very FIFO for writing without waiting and returns
+// that descriptor; the reader's open() then returns, and its reads wait
+// (on poll(), where a cancel is seen) until the descriptor is closed.
+// Whatever has taken the FIFO's name meanwhile is left alone.  Returns -1
+// for anything else (a regular file is never opened for writing), and for
+// a FIFO with no reader yet; isFifo then says whether trying again later
+// may help.
+int OpenFifoWriteEnd(int path, bool& isFifo);
 
 #endif

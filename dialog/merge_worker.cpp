@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
-
 #include <wx/translation.h>
 
 #include "dialog/fifo_release.h"
@@ -21,6 +21,11 @@ wxDEFINE_EVENT(EVT_MERGE_ENDED, wxThreadEvent);
 // each thread holds it, so it lives as long as the last of them.
 struct MergeWorker::Shared : MergeObserver {
     Shared(wxEvtHandler* to, MergeRequest taken) : owner(to), request(std::move(taken)) {}
+    ~Shared() override
+    {
+        for (const int fd : opening)
+            ::close(fd);
+    }
 
     bool OnMergeProgress(const MergeProgress& progress) override
     {
@@ -30,18 +35,32 @@ struct MergeWorker::Shared : MergeObserver {
     }
     bool CancelRequested() const override { return cancel; }
 
+    // Kept, so that a cancel can let go of the very FIFO the merge is
+    // opening, whatever has taken its name since.
+    void OnInputOpening(int pathFd) override
+    {
+        const int copy = ::fcntl(pathFd, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0)
+            return;
+        std::lock_guard<std::mutex> lock(mutex);
+        opening.push_back(copy);
+    }
+
     void Run();
     void Release();
 
     std::atomic<bool> cancel{false};
     std::mutex mutex;
-    wxEvtHandler* owner;                    // guarded; null once the GUI let go
-    bool done = false;                      // guarded
-    std::optional<MergeProgress> latest;    // guarded
-    std::vector<int> releasing;             // guarded: write ends opened by Release
+    wxEvtHandler* owner;                  // guarded; null once the GUI let go
+    bool done = false;                    // guarded
+    std::optional<MergeProgress> latest;  // guarded
+    std::vector<int> releasing;           // guarded: write ends opened by Release
+    // Guarded: O_PATH copies of the inputs the merge has begun to open, in
+    // that order; closed with the state, once no thread can use them.
+    std::vector<int> opening;
     const MergeRequest request;
-    MergeOutcome outcome;                   // written by the thread before done
-    std::string failure;                    // likewise
+    MergeOutcome outcome;  // written by the thread before done
+    std::string failure;   // likewise
 };
 
 void MergeWorker::Shared::Run()
@@ -78,23 +97,23 @@ void MergeWorker::Shared::Run()
 
 void MergeWorker::Shared::Release()
 {
-    // The merge opens its inputs one after the other, so a side is tried
-    // until it is let go or the merge has ended: the right input's open()
-    // only begins once the left one's has returned.
-    std::vector<std::string> fifos;
-    for (const SideRequest* side : {&request.left, &request.right}) {
-        if (side->fromFile)
-            fifos.push_back(side->fileName);
-    }
-    while (!fifos.empty()) {
+    // The merge opens its inputs one after the other, so each one it has
+    // begun to open is tried until it is let go or the merge has ended: the
+    // right input's open() only begins once the left one's has returned.
+    const std::size_t inputs =
+        (request.left.fromFile ? 1u : 0u) + (request.right.fromFile ? 1u : 0u);
+    for (std::size_t next = 0; next < inputs;) {
+        int path = -1;
         {
             std::lock_guard<std::mutex> lock(mutex);
             if (done)
                 return;
+            if (next < opening.size())
+                path = opening[next];
         }
-        for (auto name = fifos.begin(); name != fifos.end();) {
+        if (path >= 0) {
             bool isFifo = false;
-            const int fd = OpenFifoWriteEnd(*name, isFifo);
+            const int fd = OpenFifoWriteEnd(path, isFifo);
             if (fd >= 0) {
                 std::lock_guard<std::mutex> lock(mutex);
                 if (done) {
@@ -105,7 +124,10 @@ void MergeWorker::Shared::Release()
                 // as the end of the input, and the merge could finish.
                 releasing.push_back(fd);
             }
-            name = fd >= 0 || !isFifo ? fifos.erase(name) : name + 1;
+            if (fd >= 0 || !isFifo) {
+                ++next;
+                continue;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -10,6 +10,9 @@
 // the worker leaves it to end on its own.  A cancel also opens the other
 // end of each input FIFO, from a helper thread, which lets such an open()
 // return; the merge then sees the cancel and drops its unfinished output.
+// The FIFO opened is the one the merge is opening (the engine hands its
+// O_PATH descriptor over, MergeObserver::OnInputOpening), never another
+// renamed over its name meanwhile.
 #ifndef PLAITWORK_DIALOG_MERGE_WORKER_H
 #define PLAITWORK_DIALOG_MERGE_WORKER_H
 

@@ -1,6 +1,7 @@
 #include "merge/merge_engine.h"
 
 #include <cerrno>
+#include <functional>
 #include <initializer_list>
 #include <istream>
 #include <optional>
@@ -11,13 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "replace/descriptor_names.h"
-#include "replace/file_identity.h"
 #include "merge/input_open.h"
 #include "merge/line_readers.h"
 #include "merge/merge_core.h"
-#include "replace/output_target.h"
 #include "merge/output_writers.h"
+#include "replace/descriptor_names.h"
+#include "replace/file_identity.h"
+#include "replace/output_target.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ public:
     // Opens a file for reading and returns 0 or the errno of the failure.
     // A directory counts as a failure, since it opens but cannot be read as
     // lines; so does standard input when the process started without it.
-    int Open(const std::string& name, bool isStdin, bool stdinClosed)
+    // The observer behind `progress` is shown the file about to be opened.
+    int Open(const std::string& name, bool isStdin, bool stdinClosed, ProgressTracker* progress)
     {
         struct stat info;
         if (isStdin) {
@@ -72,7 +74,10 @@ public:
                 return error;
         } else {
             owned_ = true;
-            if (const int error = OpenInputFile(name, O_RDONLY | O_CLOEXEC, fd_, info))
+            std::function<void(int)> opening;
+            if (progress)
+                opening = [progress](int path) { progress->Opening(path); };
+            if (const int error = OpenInputFile(name, O_RDONLY | O_CLOEXEC, fd_, info, opening))
                 return error;
         }
         identity_ = StoredFileIdentity(info);
@@ -103,7 +108,7 @@ private:
 int OpenInput(const SideRequest& side, bool isStdin, bool stdinClosed, ProgressTracker* progress,
               std::size_t bufferSize, InputFile& file, std::optional<FdLineReader>& reader)
 {
-    if (const int error = file.Open(side.fileName, isStdin, stdinClosed))
+    if (const int error = file.Open(side.fileName, isStdin, stdinClosed, progress))
         return error;
     FdLineReader& opened =
         reader.emplace(file.fd(), progress, bufferSize ? bufferSize : FdLineReader::kBufferSize);

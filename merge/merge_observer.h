@@ -34,6 +34,14 @@ public:
     // of OnMergeProgress does.  It may be asked before the first report.
     virtual bool CancelRequested() const { return false; }
 
+    // Called from the merge's thread with an O_PATH descriptor of the very
+    // file an input is about to be opened from, just before that open(),
+    // which for a FIFO waits until some program opens it for writing (no
+    // cancel reaches the merge there).  The descriptor lives only during
+    // the call; a copy of it (F_DUPFD_CLOEXEC) reaches that same file later
+    // through /proc/self/fd, whatever has taken its name meanwhile.
+    virtual void OnInputOpening(int pathFd) { (void)pathFd; }
+
     // The least time between two calls while the merge runs.
     virtual std::chrono::milliseconds ProgressInterval() const
     {

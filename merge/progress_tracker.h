@@ -69,6 +69,10 @@ public:
         }
     }
 
+    // An input is about to be opened from the file of pathFd (an O_PATH
+    // descriptor); see MergeObserver::OnInputOpening.
+    void Opening(int pathFd) { observer_.OnInputOpening(pathFd); }
+
     // Whether the observer has stopped the merge.
     bool Cancelled() const { return cancelled_; }
 

@@ -1,5 +1,9 @@
 // Names that stand for one of the process's open descriptors: /dev/stdin,
-// /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N.
+// /dev/stdout, /dev/stderr, /dev/fd/N and /proc/self/fd/N, and every other
+// name that reaches the process's table of descriptors: /dev//fd/N,
+// /proc/thread-self/fd/N, /proc/PID/fd/N and /proc/PID/task/TID/fd/N of its
+// own process, and a link (or a chain of them) to one of these or to the
+// folder itself.  Two names of one ordinary file are not such names.
 //
 // Such a name is what the shell or the caller handed over only for a
 // descriptor that was open when the program started.  Any other number is a
@@ -20,7 +24,9 @@
 // are opened as any other.
 void NoteDescriptorsOpenAtStart();
 
-// The descriptor `name` stands for, or -1 for any other name.
+// The descriptor `name` stands for, or -1 for any other name.  The name is
+// looked up in the file system (its links followed, its folder resolved),
+// so that the spelling does not matter.
 int DescriptorNamed(const std::string& name);
 
 // Whether `name` stands for a descriptor that was not open when

@@ -447,6 +447,110 @@ INSTANTIATE_TEST_SUITE_P(
                        0, kMerged4, "new.txt"}),
     plaitwork_test::CaseName<DescriptorCase>);
 
+// Every other name of the program's own table of descriptors, however it
+// is spelled, follows the same rule: refused with the message /dev/fd/3
+// gets when nothing was open on 3, used when the shell opened it.  In
+// `sh -c '... exec'` the shell's $$ is the program's own process id, and
+// its main thread's.
+struct DescriptorSpellingCase {
+    std::string name;
+    std::string setUp;  // run by sh in the test's folder ($D) before the program
+    std::string spelled;
+};
+
+void PrintTo(const DescriptorSpellingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CliDescriptorSpellingTest : public CliReliabilityTest,
+                                  public ::testing::WithParamInterface<DescriptorSpellingCase> {
+protected:
+    // Runs `$CLI arguments` after the case's set-up, with what descriptor 3
+    // should be (a redirection of the command); `typed` is then the name as
+    // the program was given it, $$ expanded.
+    ChildResult Run(const std::string& arguments, const std::string& three, std::string& typed)
+    {
+        const DescriptorSpellingCase& c = GetParam();
+        ChildRun run;
+        run.program = "/bin/sh";
+        run.args = {"-c", "cd \"$D\" && " + c.setUp + "printf %s \"" + c.spelled
+                              + "\" >\"$D/typed.txt\" && exec \"$CLI\" " + arguments + " " + three};
+        run.workDir = dir_.string();
+        run.environment = {std::string("CLI=") + PLAITWORK_CLI_PATH, "D=" + dir_.string()};
+        const ChildResult result = RunChild(run);
+        typed = ReadFile("typed.txt");
+        return result;
+    }
+};
+
+TEST_P(CliDescriptorSpellingTest, FollowsTheRuleOfDevFd)
+{
+    const std::string name = "\"" + GetParam().spelled + "\"";
+    const std::string left = "--left-file \"$D/left.txt\"";
+    std::string typed;
+
+    const ChildResult input =
+        Run(left + " --right-file " + name + " -o \"$D/out.txt\"", "3>&-", typed);
+    EXPECT_EQ(input.exitStatus, 1);
+    EXPECT_EQ(input.err,
+              kProgram + typed + ": Couldn't open the right file: Bad file descriptor\n");
+
+    const ChildResult output =
+        Run(left + " --right-file \"$D/right.txt\" -o " + name, "3>&-", typed);
+    EXPECT_EQ(output.exitStatus, 1);
+    EXPECT_EQ(output.err,
+              kProgram + typed + ": Couldn't open the output file: Bad file descriptor\n");
+    EXPECT_EQ(ReadFile("out.txt"), "keep\n");
+    EXPECT_EQ(ReadFile("left.txt"), "l1\nl2\n");
+
+    const ChildResult opened =
+        Run(left + " --right-file " + name + " -o \"$D/new.txt\"", "3<\"$D/right.txt\"", typed);
+    EXPECT_EQ(opened.exitStatus, 0) << opened.err;
+    EXPECT_EQ(opened.err, kMerged4);
+    EXPECT_EQ(ReadFile("new.txt"), "l1\nr1\nl2\nr2\n");
+    EXPECT_EQ(ReadFile("right.txt"), "r1\nr2\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spellings, CliDescriptorSpellingTest,
+    ::testing::Values(
+        DescriptorSpellingCase{"DoubledSlash", "", "/dev//fd/3"},
+        DescriptorSpellingCase{"DotInTheFolder", "", "/dev/./fd/3"},
+        DescriptorSpellingCase{"BackAndForth", "", "/proc/self/fd/../fd/3"},
+        DescriptorSpellingCase{"ThreadSelf", "", "/proc/thread-self/fd/3"},
+        DescriptorSpellingCase{"OwnProcessId", "", "/proc/$$/fd/3"},
+        DescriptorSpellingCase{"OwnThread", "", "/proc/self/task/$$/fd/3"},
+        DescriptorSpellingCase{"OwnProcessAndThread", "", "/proc/$$/task/$$/fd/3"},
+        DescriptorSpellingCase{"LinkToIt", "ln -sf /proc/self/fd/3 link && ", "link"},
+        DescriptorSpellingCase{"ChainOfLinks",
+                               "ln -sf /dev/fd/3 one && ln -sf one two && "
+                               "ln -sf \"$D/two\" three && ",
+                               "three"},
+        DescriptorSpellingCase{
+            "RelativeLinkToIt",
+            "mkdir -p sub && ln -sf ../../../../../../../../../dev/fd/3 sub/link && ", "sub/link"},
+        DescriptorSpellingCase{"LinkToTheFolder", "ln -sfn /dev/fd folder && ", "folder/3"},
+        DescriptorSpellingCase{"LinkToTheThreadsFolder", "ln -sfn /proc/thread-self/fd folder && ",
+                               "folder/3"},
+        DescriptorSpellingCase{"InTheFolder", "cd /proc/self/fd && ", "./3"}),
+    plaitwork_test::CaseName<DescriptorSpellingCase>);
+
+// Two sides may read one ordinary file, named as it is or through a link.
+TEST_F(CliReliabilityTest, BothSidesMayReadOneFile)
+{
+    ASSERT_EQ(::symlink("left.txt", (dir_ / "link").c_str()), 0);
+    for (const std::string right : {"left.txt", "link", "./left.txt"}) {
+        ChildRun run;
+        run.program = PLAITWORK_CLI_PATH;
+        run.args = {"--left-file", "left.txt", "--right-file", right, "-o", "new.txt"};
+        run.workDir = dir_.string();
+        const ChildResult result = RunChild(run);
+        EXPECT_EQ(result.exitStatus, 0) << right << ": " << result.err;
+        EXPECT_EQ(ReadFile("new.txt"), "l1\nl1\nl2\nl2\n") << right;
+    }
+}
+
 // ---------------------------------------------------------------------------
 // "--name=" is an empty value; the argument after it is never taken instead.
 

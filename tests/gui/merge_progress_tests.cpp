@@ -248,8 +248,8 @@ TEST_F(MergeProgressTest, LongMergeShowsProgressRepaintsAndCancels)
         // Up to the Cancel: once the merge has ended, the form is enabled
         // again while the progress window may not be gone yet.
         if (seen.ticksWithWindow <= 10)
-            seen.dialogWasDisabled = (seen.ticksWithWindow == 1 || seen.dialogWasDisabled)
-                                     && FormIsDisabled(m_dialog);
+            seen.dialogWasDisabled =
+                (seen.ticksWithWindow == 1 || seen.dialogWasDisabled) && FormIsDisabled(m_dialog);
         // Ask for a repaint, as a window moved away from the dialog does.
         m_dialog->Refresh();
         seen.paintsWhileWindowUp = m_paints - paintsAtWindow;
@@ -405,21 +405,131 @@ TEST_P(SilentInputTest, StopsAMergeWaitingOnASilentFifo)
 
 INSTANTIATE_TEST_SUITE_P(
     Stops, SilentInputTest,
-    ::testing::Values(SilentInputCase{"CancelBeforeTheFirstLine", 0, StopBy::CancelButton},
-                      SilentInputCase{"CancelAfterSomeLines", 50, StopBy::CancelButton},
-                      SilentInputCase{"Escape", 50, StopBy::EscapeKey},
-                      SilentInputCase{"ProgressWindowClosed", 50, StopBy::ClosingTheProgressWindow},
-                      SilentInputCase{"DialogClosed", 50, StopBy::ClosingTheDialog},
-                      // The merge waits in open(): no program writes to the FIFO.
-                      SilentInputCase{"NoWriterCancel", SlowFifoWriter::kNeverOpens,
-                                      StopBy::CancelButton},
-                      SilentInputCase{"NoWriterEscape", SlowFifoWriter::kNeverOpens,
-                                      StopBy::EscapeKey},
-                      SilentInputCase{"NoWriterProgressWindowClosed", SlowFifoWriter::kNeverOpens,
-                                      StopBy::ClosingTheProgressWindow},
-                      SilentInputCase{"NoWriterDialogClosed", SlowFifoWriter::kNeverOpens,
-                                      StopBy::ClosingTheDialog}),
+    ::testing::Values(
+        SilentInputCase{"CancelBeforeTheFirstLine", 0, StopBy::CancelButton},
+        SilentInputCase{"CancelAfterSomeLines", 50, StopBy::CancelButton},
+        SilentInputCase{"Escape", 50, StopBy::EscapeKey},
+        SilentInputCase{"ProgressWindowClosed", 50, StopBy::ClosingTheProgressWindow},
+        SilentInputCase{"DialogClosed", 50, StopBy::ClosingTheDialog},
+        // The merge waits in open(): no program writes to the FIFO.
+        SilentInputCase{"NoWriterCancel", SlowFifoWriter::kNeverOpens, StopBy::CancelButton},
+        SilentInputCase{"NoWriterEscape", SlowFifoWriter::kNeverOpens, StopBy::EscapeKey},
+        SilentInputCase{"NoWriterProgressWindowClosed", SlowFifoWriter::kNeverOpens,
+                        StopBy::ClosingTheProgressWindow},
+        SilentInputCase{"NoWriterDialogClosed", SlowFifoWriter::kNeverOpens,
+                        StopBy::ClosingTheDialog}),
     plaitwork_test::CaseName<SilentInputCase>);
+
+// Waits in a blocking open() of a FIFO for reading, as a program that
+// reads it does.  Let go at the end: its FIFO is opened for writing.
+class WaitingFifoReader {
+public:
+    explicit WaitingFifoReader(const std::string& name)
+        : m_name(name), m_thread([this] {
+              const int fd = ::open(m_name.c_str(), O_RDONLY | O_CLOEXEC);
+              m_opened = true;
+              if (fd >= 0)
+                  ::close(fd);
+          })
+    {}
+
+    ~WaitingFifoReader()
+    {
+        while (!m_opened) {
+            const int fd = ::open(m_name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0)
+                ::close(fd);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        m_thread.join();
+    }
+
+    // Whether its open() has returned: some program opened the FIFO for writing.
+    bool Opened() const { return m_opened; }
+
+private:
+    const std::string m_name;
+    std::atomic<bool> m_opened{false};
+    std::thread m_thread;
+};
+
+// A merge waits in open() of a FIFO nobody writes; meanwhile another FIFO,
+// which another program waits to read, is renamed over the input's name.
+// Cancel must let go of the FIFO the merge is opening, and leave the other
+// program waiting: opened, the other FIFO would give that program an empty
+// input, and the merge would wait on.
+TEST_F(MergeProgressTest, CancelLetsGoOfTheInputNotAFifoRenamedOverIt)
+{
+    const wxString output = m_files.WriteFile("out.txt", "keep me\n");
+    MergeFromFifo(SlowFifoWriter::kNeverOpens);
+    const std::string input(m_files.File("fifo").fn_str());
+    const std::string other(m_files.File("other").fn_str());
+    const std::string othersName(m_files.File("read-by-another").fn_str());
+    ASSERT_EQ(::mkfifo(other.c_str(), 0600), 0);
+    // The other program's own name of its FIFO, which the rename leaves.
+    ASSERT_EQ(::link(other.c_str(), othersName.c_str()), 0);
+    WaitingFifoReader reader(othersName);
+
+    ModalDialogRecorder dialogs;
+    int ticksWithWindow = 0;
+    bool renamed = false;
+    Ticker ticker([&] {
+        MergeProgressWindow* progress = FindProgressWindow();
+        // The merge has waited in open() for half a second at least.
+        if (!progress || ++ticksWithWindow != 5)
+            return;
+        renamed = ::rename(other.c_str(), input.c_str()) == 0;
+        EXPECT_TRUE(ClickButton(progress, wxID_CANCEL));
+    });
+    EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+    EXPECT_TRUE(WaitForWork(m_dialog, 15)) << "the merge still waited after Cancel";
+    ticker.Stop();
+    PumpEvents();
+
+    EXPECT_TRUE(renamed);
+    EXPECT_FALSE(reader.Opened()) << "the cancel opened the other program's FIFO";
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].message.utf8_string(), kCancelled);
+    EXPECT_EQ(ReadFile(output), "keep me\n");
+    EXPECT_EQ(FileNames(m_files.Path()),
+              (std::set<std::string>{"fifo", "read-by-another", "out.txt"}))
+        << "the merge left a file behind";
+}
+
+// Both inputs are FIFOs nobody writes: the merge waits in open() of the
+// left one, and once that is let go, in open() of the right one.  Cancel
+// must let go of each in turn and end the merge.
+TEST_F(MergeProgressTest, CancelEndsAMergeOfTwoFifosNobodyWrites)
+{
+    const wxString output = m_files.WriteFile("out.txt", "keep me\n");
+    MergeFromFifo(SlowFifoWriter::kNeverOpens);
+    SlowFifoWriter right(m_files.File("right-fifo"), SlowFifoWriter::kNeverOpens);
+    ASSERT_TRUE(right.Made());
+    ASSERT_TRUE(SelectRadio(m_dialog, P::ID_RIGHT_FILE_RADIO));
+    SetText(P::ID_RIGHT_FILENAME_TEXT, m_files.File("right-fifo"));
+
+    ModalDialogRecorder dialogs;
+    int ticksWithWindow = 0;
+    Ticker ticker([&] {
+        MergeProgressWindow* progress = FindProgressWindow();
+        if (progress && ++ticksWithWindow == 5) {
+            EXPECT_TRUE(ClickButton(progress, wxID_CANCEL));
+        }
+    });
+    EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+    // A liveness bound, generous for a busy machine.
+    EXPECT_TRUE(WaitForWork(m_dialog, 15)) << "the merge was still cancelling";
+    ticker.Stop();
+    PumpEvents();
+
+    EXPECT_GE(ticksWithWindow, 5);
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].message.utf8_string(), kCancelled);
+    EXPECT_EQ(ReadFile(output), "keep me\n");
+    EXPECT_EQ(FileNames(m_files.Path()), (std::set<std::string>{"fifo", "right-fifo", "out.txt"}))
+        << "the merge left a file behind";
+}
 
 // Sizes count in 1024s, so they are named in binary units.
 TEST(ProgressFiguresTest, NameBinaryUnits)

@@ -355,14 +355,19 @@ TEST_F(OutputKeepingTest, BindMountedOutputIsWrittenInPlace)
 // The output's name is compared with the inputs' before anything is opened,
 // and the file it reaches once opened too: /dev/fd/N with N the descriptor
 // the engine opens for the left input names no file before, and that input
-// after.  The input stays as it was.
+// after.  The engine looks the name up first (an O_PATH descriptor, on the
+// lowest free number, held while the input is opened), so the input's own
+// descriptor is the next one.  The input stays as it was.
 TEST_F(OutputKeepingTest, OutputThatReachesAnInputOnceOpenedIsRefused)
 {
     Write("left.txt", "l1\nl2\n");
     Write("right.txt", "r1\n");
-    const int next = ::dup(STDERR_FILENO);  // the lowest free number, as open takes
+    const int lowest = ::dup(STDERR_FILENO);  // the lowest free number, as open takes
+    ASSERT_GE(lowest, 0);
+    const int next = ::dup(STDERR_FILENO);
     ASSERT_GE(next, 0);
     ::close(next);
+    ::close(lowest);
     for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/"}) {
         SCOPED_TRACE(prefix);
         const MergeRequest request =
