@@ -187,7 +187,7 @@ bool CannotBeKeptHere(int error)
 
 // fsync, again after EINTR.  A file system that cannot flush a file
 // (EINVAL, or not supported) has nothing that a flush would add.
-int FlushToDisk(int fd)
+int FlushedFile(int fd)
 {
     while (SystemCalls().fsync(fd) != 0) {
         if (errno == EINTR)
@@ -525,13 +525,22 @@ int OutputTarget::NameUnfinished()
     return EEXIST;
 }
 
-int OutputTarget::Finish(Flush flush)
+int OutputTarget::FlushToDisk(FlushNewFile which)
+{
+    if (fd_ < 0 || inPlace_ || flushed_ || !(existed_ || which == FlushNewFile::Always))
+        return 0;
+    const int error = FlushedFile(fd_);
+    flushed_ = error == 0;
+    return error;
+}
+
+int OutputTarget::Finish(FlushNewFile which)
 {
     if (fd_ < 0)
         return 0;
     // On the disk before it takes the output's name, so that after a power
     // cut the name leads to the old file or the new one, whole.
-    int error = !inPlace_ && (existed_ || flush == Flush::Always) ? FlushToDisk(fd_) : 0;
+    int error = FlushToDisk(which);
     // Named while still open: /proc/self/fd needs the descriptor.
     if (error == 0 && unnamed_)
         error = NameUnfinished();
@@ -540,6 +549,7 @@ int OutputTarget::Finish(Flush flush)
         error = errno;
     fd_ = -1;
     unnamed_ = false;
+    flushed_ = false;
     if (!inPlace_) {
         SignalsHeld held;
         if (error == 0 && ::renameat(folder_, hidden_.c_str(), folder_, base_.c_str()) != 0)
@@ -563,6 +573,7 @@ void OutputTarget::DropUnfinished()
         ::close(fd_);
     fd_ = -1;
     unnamed_ = false;
+    flushed_ = false;
     if (!hidden_.empty()) {
         SignalsHeld held;
         ::unlinkat(folder_, hidden_.c_str(), 0);

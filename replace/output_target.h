@@ -22,7 +22,7 @@
 // A new file that replaces an existing one is flushed to the disk (fsync)
 // before the rename, so that a power cut leaves the old file or the new one,
 // whole: a file system may commit the rename before the data.  A new output
-// that replaces nothing is not flushed unless asked (Flush::Always): there
+// that replaces nothing is not flushed unless asked (FlushNewFile::Always): there
 // the worst a power cut leaves is a short new file beside inputs that are
 // still there, and a large merge would wait for the disk.  The folder is not
 // flushed after the rename: either name the folder then holds is a whole
@@ -64,7 +64,7 @@ enum class FileAccess {
 };
 
 // Which new files are flushed to the disk before they take their name.
-enum class Flush {
+enum class FlushNewFile {
     WhenReplacing,  // only one that replaces an existing file
     Always,         // also one that replaces nothing (a saved job)
 };
@@ -96,12 +96,18 @@ public:
     // True when an output file existed before it was opened.
     bool existed() const { return existed_; }
 
-    // Closes the output and, when it is a new file, flushes it as `flush`
-    // asks and renames it over the output.  Returns 0, or the errno of the
-    // failure (a failed flush included), after which the new file is gone
-    // and an existing output as it was.  A file system that cannot flush a
-    // file (fsync says EINVAL or not supported) has nothing to flush.
-    int Finish(Flush flush = Flush::WhenReplacing);
+    // Flushes a new file to the disk, once, when `which` asks it for this
+    // one; the output is finished or discarded after.  Returns 0, or the
+    // errno of the failure.  A file system that cannot flush a file (fsync
+    // says EINVAL or not supported) has nothing to flush.
+    int FlushToDisk(FlushNewFile which = FlushNewFile::WhenReplacing);
+
+    // Closes the output and, when it is a new file, flushes it as
+    // FlushToDisk(which) does, unless that was done, and renames it over
+    // the output.  Returns 0, or the errno of the failure (a failed flush
+    // included), after which the new file is gone and an existing output as
+    // it was.
+    int Finish(FlushNewFile which = FlushNewFile::WhenReplacing);
 
     // Closes the output without finishing it: a new file is removed, an
     // output written in place keeps what it has.
@@ -145,6 +151,7 @@ private:
     std::string base_;          // the output's name in folder_
     std::string hidden_;        // the new file's name in folder_, once it has one
     bool unnamed_ = false;      // the new file has no name yet (O_TMPFILE)
+    bool flushed_ = false;      // FlushToDisk has flushed it
     bool placeholder_ = false;  // base_ is an empty file made through a dangling link
     struct stat placeholderInfo_ = {};
 };

@@ -27,7 +27,7 @@ WholeFileResult WriteFileWhole(const std::string& path, const std::string& bytes
         target.Discard();
         return result;
     }
-    result.error = target.Finish(Flush::Always);
+    result.error = target.Finish(FlushNewFile::Always);
     result.incomplete = result.error != 0 && target.inPlace();
     return result;
 }

@@ -19,6 +19,7 @@
 
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
+#include "merge/merge_observer.h"
 #include "replace/system_calls.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/merge/output_folder.h"
@@ -41,6 +42,8 @@ struct FlushWatch {
     off_t flushedSize = -1;  // the size of the file flushed, at the last fsync
     ino_t flushedInode = 0;
     std::optional<std::string> outputThen;  // the output's bytes at the first fsync
+    bool cancelAtFlush = false;             // the user cancels while the disk takes the merge
+    bool cancelled = false;
 };
 FlushWatch g_watch;
 
@@ -62,6 +65,8 @@ int WatchedFsync(int fd)
     }
     if (g_watch.calls == 1)
         g_watch.outputThen = ReadAll(g_watch.outputPath);
+    if (g_watch.cancelAtFlush)
+        g_watch.cancelled = true;
     if (g_watch.calls <= g_watch.failures) {
         errno = g_watch.error;
         return -1;
@@ -139,6 +144,31 @@ TEST_F(OutputFlushTest, NewFileThatReplacesTheOutputIsFlushedWholeBeforeTheRenam
             EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "out.txt"}));
         }
     }
+}
+
+// The dialog's Cancel, pressed while the disk takes a large merge, still
+// keeps the old output: the flush comes before the observer's last word.
+class CancelFlagObserver : public MergeObserver {
+public:
+    bool OnMergeProgress(const MergeProgress&) override { return !g_watch.cancelled; }
+    bool CancelRequested() const override { return g_watch.cancelled; }
+};
+
+TEST_F(OutputFlushTest, CancelWhileTheMergeIsFlushedKeepsTheOldOutput)
+{
+    Write("out.txt", "keep me\n");
+    g_watch.cancelAtFlush = true;
+    CancelFlagObserver observer;
+    const MergeRequest request = LeftInto(Path("in.txt"), Path("out.txt"));
+
+    const MergeOutcome outcome = RunMerge(request, StandardStreams(), &observer);
+
+    EXPECT_EQ(g_watch.calls, 1);
+    EXPECT_EQ(outcome.status, MergeStatus::Cancelled);
+    EXPECT_EQ(DescribeOutcome(request, outcome).message,
+              "The merge was cancelled.  The output file is unchanged.");
+    EXPECT_EQ(Read("out.txt"), "keep me\n");
+    EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "out.txt"}));
 }
 
 // Nothing is replaced: a new output, or one made where a link points to no
