@@ -18,6 +18,11 @@
 #   pipe          include 1 written to a pipe: -o - | cat > /dev/null
 #   1-byte lines  include 1 on two files of 1-character lines
 #   wrap          --left-file L with a '<' header and a '>' footer, against awk
+#   replace       include 1 written over the output its previous run left, so
+#                 that the new file replaces an existing one (and is flushed
+#                 to the disk first); floor and cat write over theirs in place
+#   replace small the same on the first 2000 lines of each input (about 145 KB
+#                 of output), where the flush's wait is most of the time
 #   preview       the first 200 lines of include 1, as the dialog's "Preview"
 #                 window shows them (plaitwork-preview-bench)
 #
@@ -119,6 +124,8 @@ left=$bench_dir/left.txt
 right=$bench_dir/right.txt
 short_left=$bench_dir/short_left.txt
 short_right=$bench_dir/short_right.txt
+small_left=$bench_dir/small_left.txt
+small_right=$bench_dir/small_right.txt
 generator_sum=$(sha256sum "$root/bench/gen_input.py" | cut -d' ' -f1)
 
 # generate STAMP_NAME STAMP_TEXT FILE SEED GENERATOR_OPTIONS...
@@ -137,6 +144,8 @@ generate right.stamp "lines=$lines $generator_sum" "$right" 2 --lines "$lines"
 short_options=(--lines "$short_lines" --min-length 1 --max-length 1)
 generate short_left.stamp "short=$short_lines $generator_sum" "$short_left" 3 "${short_options[@]}"
 generate short_right.stamp "short=$short_lines $generator_sum" "$short_right" 4 "${short_options[@]}"
+head -n 2000 "$left" >"$small_left"
+head -n 2000 "$right" >"$small_right"
 
 out=$bench_dir/out
 mkdir -p "$out"
@@ -151,7 +160,9 @@ wrap_args="--left-file $(q "$left") --right-header '<' --right-header-newline --
 
 declare -A command   # "case name" -> command
 declare -A names     # case -> its command names, in order
-cases=(include1 include10 include1000 pipe bytelines wrap)
+cases=(include1 include10 include1000 pipe bytelines wrap replace replacesmall)
+# The cases whose commands write over the output their previous run left.
+declare -A over_previous=([replace]=1 [replacesmall]=1)
 
 add() {   # add CASE NAME COMMAND
     command["$1 $2"]=$3
@@ -199,6 +210,14 @@ add wrap floor "$(q "$floor") $(to wrap-floor) $(q "$left")"
 add wrap cat "cat $(q "$left") > $(to wrap-cat)"
 add wrap awk "awk '{print \"<\"; print; print \">\"}' $(q "$left") > $(to wrap-awk)"
 
+add_plaitwork replace "$(pw_args "$left" "$right")"
+add replace floor "$(q "$floor") $(to replace-floor) $(q "$left") $(q "$right")"
+add replace cat "cat $(q "$left") $(q "$right") > $(to replace-cat)"
+
+add_plaitwork replacesmall "$(pw_args "$small_left" "$small_right")"
+add replacesmall floor "$(q "$floor") $(to replacesmall-floor) $(q "$small_left") $(q "$small_right")"
+add replacesmall cat "cat $(q "$small_left") $(q "$small_right") > $(to replacesmall-cat)"
+
 # --- the right bytes first -----------------------------------------------
 say "bench: checking what each command writes"
 for key in "${!command[@]}"; do
@@ -216,6 +235,8 @@ same bytelines-plaitwork "paste -d '\\n' $(q "$short_left") $(q "$short_right")"
 same wrap-plaitwork "cat $(to wrap-awk)" 'what awk writes'
 same include1-floor "cat $(to include1-cat)" "the floor copies what cat copies"
 same include1-progress "cat $(to include1-plaitwork)" "--progress writes the same bytes"
+same replace-plaitwork "cat $(to include1-plaitwork)" "the same bytes as include 1"
+same replacesmall-plaitwork "paste -d '\\n' $(q "$small_left") $(q "$small_right")" 'what paste writes'
 for k in 10 1000; do
     # Rows of k lines from each side, alternating: both inputs hold a
     # multiple of k lines.
@@ -237,7 +258,8 @@ rm -rf "$json"
 mkdir -p "$json"
 # Each timed run writes a new file: the previous output is removed before
 # it, untimed, so that no command pays for truncating a large file whose
-# pages the file system may still be writing back.
+# pages the file system may still be writing back.  The replace cases keep
+# it (touch makes one for the first run): replacing it is what they time.
 #
 # The commands of a case are timed in rounds, not one after the other: a
 # round times each command once, in turn, and the summary takes the median
@@ -252,7 +274,9 @@ for case in "${cases[@]}"; do
     done
     for round in $(seq 0 "$runs"); do
         for name in ${names[$case]}; do
-            hyperfine --style none --runs 1 --prepare "rm -f $(to "$case-$name")" -n "$name" \
+            prepare="rm -f $(to "$case-$name")"
+            [ -z "${over_previous[$case]:-}" ] || prepare="touch $(to "$case-$name")"
+            hyperfine --style none --runs 1 --prepare "$prepare" -n "$name" \
                 --export-json "$json/$case-$name-$round.json" "${command["$case $name"]}" >/dev/null ||
                 fail "hyperfine failed on: ${command["$case $name"]}"
         done
@@ -341,6 +365,7 @@ folder, cases = sys.argv[1], sys.argv[2:]
 titles = {
     "include1": "include 1", "include10": "include 10", "include1000": "include 1000",
     "pipe": "pipe (| cat)", "bytelines": "1-byte lines", "wrap": "wrap",
+    "replace": "replace", "replacesmall": "replace small",
 }
 # Ratios use the median run: on a shared machine a few runs slowed down by
 # other work move the mean more than the median.  CPU time is hyperfine's
@@ -411,6 +436,13 @@ if any(name == "baseline" for _, name in results):
         worst = max(worst, cpu)
         print(f"  {titles[case]:40s} {new['median'] / old['median']:12.2f}  {cpu:11.2f}")
     print(f"  {'CPU time, worst new/old':26s} {worst:7.3f}  target <= 1.15  {'PASS' if worst <= 1.15 else 'MISS'}")
+    # What replacing an existing output costs the new build over the old
+    # one, in wall time: with the flush, the wait for the disk.
+    for case in ["replace", "replacesmall"]:
+        if (case, "baseline") in results:
+            new, old = results[case, "plaitwork"]["median"], results[case, "baseline"]["median"]
+            print(f"  {titles[case] + ', new - old':26s} {1000 * (new - old):7.1f} ms  "
+                  f"({1000 * new:.1f} against {1000 * old:.1f} ms, medians)")
 else:
     print("  CPU time against an older build: set PLAITWORK_BENCH_BASELINE to judge it")
 print()

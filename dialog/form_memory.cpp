@@ -1,7 +1,8 @@
 // The remembered form: every field's text exactly as typed, both modes'
 // fields, the check boxes, the modes and the output name, kept with
 // wxFileConfig in $XDG_CONFIG_HOME/plaitwork/ (else ~/.config/plaitwork/).
-// Stored when the dialog closes, restored when the program starts.  A
+// Stored when the dialog closes, restored when the program starts, in a
+// file (0600) and folders (0700) that are the user's alone.  A
 // missing or damaged store gives the empty form and an unwritable one only
 // loses the memory: neither shows a message.
 #include <memory>
@@ -160,7 +161,10 @@ void Plaitwork::StoreForm() const
 {
     wxLogNull quiet;
     const wxFileName path(m_formStorePath);
-    if (!wxFileName::Mkdir(path.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL))
+    // The form holds file names and header texts: the folders made for it
+    // are the user's alone, as the XDG rules ask (0700); a folder that is
+    // there already, ~/.config say, keeps its mode.
+    if (!wxFileName::Mkdir(path.GetPath(), 0700, wxPATH_MKDIR_FULL))
         return;
     // Made afresh, not read from the file there: a damaged store is
     // replaced by a good one rather than carried on from close to close.
@@ -182,6 +186,7 @@ void Plaitwork::StoreForm() const
     std::string text(bytes.GetSize(), '\0');
     bytes.CopyTo(text.data(), text.size());
     // Replaced as every file Plaitwork writes is: whole or not at all, and
-    // a folder or other non-file in its place is left alone.
-    WriteFileWhole(FileNameBytes(m_formStorePath), text);
+    // a folder or other non-file in its place is left alone; readable by
+    // the user alone.
+    WriteFileWhole(FileNameBytes(m_formStorePath), text, FileAccess::OwnerOnly);
 }

@@ -229,7 +229,11 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
     // a cancelled merge is dropped like a failed one.
     const bool complete =
         written && !(left && left->readFailed()) && !(right && right->readFailed());
-    if (progress && !progress->Finish(complete)) {
+    // A new file that replaces the output goes to the disk before the
+    // observer's last word, so that a cancel while the disk takes a large
+    // merge still keeps the old output.
+    const int flushError = complete ? target.FlushToDisk() : 0;
+    if (progress && !progress->Finish(complete && flushError == 0)) {
         target.Discard();
         return Failure(MergeStatus::Cancelled, 0, failed, lines);
     }
@@ -242,9 +246,10 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
         target.Discard();
         return ReadFailure(MergeStatus::RightReadFailed, *right, failed, lines);
     }
-    if (!written) {
+    if (!written || flushError) {
         target.Discard();
-        return Failure(MergeStatus::OutputWriteFailed, out.error(), failed, lines);
+        return Failure(MergeStatus::OutputWriteFailed, written ? flushError : out.error(), failed,
+                       lines);
     }
     if (const int error = target.Finish())
         return Failure(MergeStatus::OutputWriteFailed, error, failed, lines);

@@ -185,6 +185,20 @@ bool CannotBeKeptHere(int error)
     return error == EPERM || error == EACCES || NotSupported(error);
 }
 
+// fsync, again after EINTR.  A file system that cannot flush a file
+// (EINVAL, or not supported) has nothing that a flush would add.
+int FlushedFile(int fd)
+{
+    while (SystemCalls().fsync(fd) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno == EINVAL || NotSupported(errno))
+            return 0;
+        return errno;
+    }
+    return 0;
+}
+
 bool HasExtendedAcl(int fd)
 {
     acl_t acl = ::acl_get_fd(fd);
@@ -208,9 +222,11 @@ bool OutputTarget::IsAnInput(const struct stat& info) const
     return output && std::find(inputs_.begin(), inputs_.end(), *output) != inputs_.end();
 }
 
-int OutputTarget::Open(const std::string& name, const std::vector<FileIdentity>& inputs)
+int OutputTarget::Open(const std::string& name, const std::vector<FileIdentity>& inputs,
+                       FileAccess access)
 {
     inputs_ = inputs;
+    access_ = access;
     // "/dev/stdout" into a pipe, a socket or a terminal: the stream the
     // program was given, written in place as the shell would.  Named like
     // that, a socket cannot be opened again at all.
@@ -315,8 +331,11 @@ int OutputTarget::OpenNew(const std::string& name)
     folder_ = OpenRetrying(folderPath.c_str(), O_PATH | O_DIRECTORY, 0);
     if (folder_ < 0)
         return errno;
-    // 0666 less the umask, as for any new file.
-    const int error = CreateUnfinished(0666);
+    // 0666 less the umask, as for any new file; the owner's alone, whatever
+    // the umask, for a private one.
+    int error = CreateUnfinished(AllowedMode() & 0666);
+    if (error == 0 && access_ == FileAccess::OwnerOnly && (error = SetMode(0600)) != 0)
+        DropUnfinished();
     if (error)
         CloseFolder();
     return error;
@@ -327,7 +346,8 @@ int OutputTarget::OpenNew(const std::string& name)
 // takes its place, and is removed again should the merge fail.
 int OutputTarget::OpenThroughDanglingLink(const std::string& name)
 {
-    const int fd = OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK, 0666);
+    const int fd = OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK,
+                                AllowedMode() & 0666);
     if (fd < 0)
         return errno;
     struct stat info;
@@ -445,11 +465,9 @@ int OutputTarget::KeepAttributes(int old, const struct stat& info)
     if ((now.st_uid != info.st_uid || now.st_gid != info.st_gid)
         && SystemCalls().fchown(fd_, info.st_uid, info.st_gid) != 0)
         return errno;
-    // A file system without modes (vfat, some FUSE mounts) refuses this;
-    // its files all look alike anyway.
-    if (SystemCalls().fchmod(fd_, info.st_mode & 07777) != 0 && errno != EPERM
-        && !NotSupported(errno))
-        return errno;
+    const mode_t mode = info.st_mode & AllowedMode();
+    if (const int error = SetMode(mode))
+        return error;
     // The ACL, when either file has more than its mode says (the new one
     // may have taken a default ACL from the folder).
     if (acl_t acl = SystemCalls().aclGetFd(old)) {
@@ -464,6 +482,24 @@ int OutputTarget::KeepAttributes(int old, const struct stat& info)
         return errno;
     }
     if (SystemCalls().copyAttributes(old, fd_) != 0)
+        return errno;
+    // An ACL, the old file's or one the folder gave the new file, can let
+    // the group or others in; set again last, the mode has the final word.
+    if (access_ == FileAccess::OwnerOnly)
+        return SetMode(mode);
+    return 0;
+}
+
+mode_t OutputTarget::AllowedMode() const
+{
+    return access_ == FileAccess::OwnerOnly ? 07700 : 07777;
+}
+
+int OutputTarget::SetMode(mode_t mode)
+{
+    // A file system without modes (vfat, some FUSE mounts) refuses this;
+    // its files all look alike anyway.
+    if (SystemCalls().fchmod(fd_, mode) != 0 && errno != EPERM && !NotSupported(errno))
         return errno;
     return 0;
 }
@@ -489,17 +525,31 @@ int OutputTarget::NameUnfinished()
     return EEXIST;
 }
 
-int OutputTarget::Finish()
+int OutputTarget::FlushToDisk(FlushNewFile which)
+{
+    if (fd_ < 0 || inPlace_ || flushed_ || !(existed_ || which == FlushNewFile::Always))
+        return 0;
+    const int error = FlushedFile(fd_);
+    flushed_ = error == 0;
+    return error;
+}
+
+int OutputTarget::Finish(FlushNewFile which)
 {
     if (fd_ < 0)
         return 0;
+    // On the disk before it takes the output's name, so that after a power
+    // cut the name leads to the old file or the new one, whole.
+    int error = FlushToDisk(which);
     // Named while still open: /proc/self/fd needs the descriptor.
-    int error = unnamed_ ? NameUnfinished() : 0;
+    if (error == 0 && unnamed_)
+        error = NameUnfinished();
     // Linux releases the descriptor even when close() is interrupted.
     if (ownsFd_ && SystemCalls().close(fd_) != 0 && errno != EINTR && error == 0)
         error = errno;
     fd_ = -1;
     unnamed_ = false;
+    flushed_ = false;
     if (!inPlace_) {
         SignalsHeld held;
         if (error == 0 && ::renameat(folder_, hidden_.c_str(), folder_, base_.c_str()) != 0)
@@ -523,6 +573,7 @@ void OutputTarget::DropUnfinished()
         ::close(fd_);
     fd_ = -1;
     unnamed_ = false;
+    flushed_ = false;
     if (!hidden_.empty()) {
         SignalsHeld held;
         ::unlinkat(folder_, hidden_.c_str(), 0);

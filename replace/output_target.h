@@ -17,9 +17,16 @@
 // it was.  Where the file system allows it (O_TMPFILE), the new file has no
 // name at all until the end, so nothing is left behind whatever ends the
 // program; elsewhere it is a hidden ".plaitwork-XXXXXXXXXX.tmp", which
-// RemoveUnfinishedOutput removes from a signal handler.  There is no fsync:
-// like the standard text tools, the merge relies on the file system to order
-// the rename after the data.
+// RemoveUnfinishedOutput removes from a signal handler.
+//
+// A new file that replaces an existing one is flushed to the disk (fsync)
+// before the rename, so that a power cut leaves the old file or the new one,
+// whole: a file system may commit the rename before the data.  A new output
+// that replaces nothing is not flushed unless asked (FlushNewFile::Always): there
+// the worst a power cut leaves is a short new file beside inputs that are
+// still there, and a large merge would wait for the disk.  The folder is not
+// flushed after the rename: either name the folder then holds is a whole
+// file.
 //
 // The new file gets the output's owner, group, mode, ACL and extended
 // attributes before anything is written to it.  Where one of them cannot be
@@ -46,6 +53,22 @@
 
 #include "replace/file_identity.h"
 
+// Who may read the file once it is written.
+enum class FileAccess {
+    // A new file gets 0666 less the umask; a replaced one keeps its mode.
+    AsUsual,
+    // For what is the user's own business (the remembered form): a new file
+    // gets 0600 whatever the umask, a replaced one keeps its mode without a
+    // bit for the group or others, also where an ACL would give them more.
+    OwnerOnly,
+};
+
+// Which new files are flushed to the disk before they take their name.
+enum class FlushNewFile {
+    WhenReplacing,  // only one that replaces an existing file
+    Always,         // also one that replaces nothing (a saved job)
+};
+
 class OutputTarget {
 public:
     OutputTarget() = default;
@@ -60,7 +83,8 @@ public:
     // Opens the output file by name.  Returns 0, kIsAnInput, or the errno
     // of the failure; on either failure nothing has been created or
     // changed.  `inputs` are the files the merge reads, opened already.
-    int Open(const std::string& name, const std::vector<FileIdentity>& inputs = {});
+    int Open(const std::string& name, const std::vector<FileIdentity>& inputs = {},
+             FileAccess access = FileAccess::AsUsual);
 
     // Writes to the process's standard output, in place.  `closed` says the
     // process started without one (a stand-in then holds its place), which
@@ -72,10 +96,18 @@ public:
     // True when an output file existed before it was opened.
     bool existed() const { return existed_; }
 
-    // Closes the output and, when it is a new file, renames it over the
-    // output.  Returns 0, or the errno of the failure, after which the new
-    // file is gone.
-    int Finish();
+    // Flushes a new file to the disk, once, when `which` asks it for this
+    // one; the output is finished or discarded after.  Returns 0, or the
+    // errno of the failure.  A file system that cannot flush a file (fsync
+    // says EINVAL or not supported) has nothing to flush.
+    int FlushToDisk(FlushNewFile which = FlushNewFile::WhenReplacing);
+
+    // Closes the output and, when it is a new file, flushes it as
+    // FlushToDisk(which) does, unless that was done, and renames it over
+    // the output.  Returns 0, or the errno of the failure (a failed flush
+    // included), after which the new file is gone and an existing output as
+    // it was.
+    int Finish(FlushNewFile which = FlushNewFile::WhenReplacing);
 
     // Closes the output without finishing it: a new file is removed, an
     // output written in place keeps what it has.
@@ -98,6 +130,11 @@ private:
     // Gives the new file the owner, group, mode, ACL and extended
     // attributes of `old`; 0 or the errno of what could not be kept.
     int KeepAttributes(int old, const struct stat& info);
+    // The permission bits a file may have: all, or the owner's alone.
+    mode_t AllowedMode() const;
+    // Sets the new file's mode; a file system without modes has its files
+    // all alike and is let be.  0 or the errno of the failure.
+    int SetMode(mode_t mode);
     // Gives an unnamed new file its hidden name, just before the rename.
     int NameUnfinished();
     void DropUnfinished();
@@ -105,6 +142,7 @@ private:
     void CloseFolder();
 
     std::vector<FileIdentity> inputs_;
+    FileAccess access_ = FileAccess::AsUsual;
     int fd_ = -1;
     bool ownsFd_ = false;
     bool inPlace_ = false;
@@ -113,6 +151,7 @@ private:
     std::string base_;          // the output's name in folder_
     std::string hidden_;        // the new file's name in folder_, once it has one
     bool unnamed_ = false;      // the new file has no name yet (O_TMPFILE)
+    bool flushed_ = false;      // FlushToDisk has flushed it
     bool placeholder_ = false;  // base_ is an empty file made through a dangling link
     struct stat placeholderInfo_ = {};
 };

@@ -29,7 +29,8 @@ int CopyAttributes(int from, int to)
 
 EngineSystemCalls& SystemCalls()
 {
-    static EngineSystemCalls calls = {::read,   ::write,      ::close,      OpenAt,        ::fchmod,
-                                      ::fchown, ::acl_get_fd, ::acl_set_fd, CopyAttributes};
+    static EngineSystemCalls calls = {::read,       ::write,       ::close,  ::fsync,
+                                      OpenAt,       ::fchmod,      ::fchown, ::acl_get_fd,
+                                      ::acl_set_fd, CopyAttributes};
     return calls;
 }

@@ -1,6 +1,6 @@
 // The system calls through which the engine reads its inputs, creates,
-// writes and closes its output and gives the new output the old one's owner, mode, ACL and
-// extended attributes.  They are reached through plain function pointers so that tests can make
+// writes, flushes and closes its output and gives the new output the old one's owner, mode, ACL
+// and extended attributes.  They are reached through plain function pointers so that tests can make
 // one of them fail at a chosen point, the way a failing disk does; the program itself never
 // changes them.
 #ifndef PLAITWORK_SYSTEM_CALLS_H
@@ -16,6 +16,8 @@ struct EngineSystemCalls {
     ssize_t (*read)(int fd, void* buffer, std::size_t count);
     ssize_t (*write)(int fd, const void* buffer, std::size_t count);
     int (*close)(int fd);
+    // fsync(): the new file's data on the disk before it replaces the old one.
+    int (*fsync)(int fd);
     // openat() with its mode always given; used to create the new output.
     int (*openat)(int folder, const char* name, int flags, mode_t mode);
     int (*fchmod)(int fd, mode_t mode);

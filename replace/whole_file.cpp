@@ -4,12 +4,10 @@
 #include <cstddef>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "replace/output_target.h"
 #include "replace/system_calls.h"
 
-WholeFileResult WriteFileWhole(const std::string& path, const std::string& bytes)
+WholeFileResult WriteFileWhole(const std::string& path, const std::string& bytes, FileAccess access)
 {
     WholeFileResult result;
     struct stat info;
@@ -20,18 +18,16 @@ WholeFileResult WriteFileWhole(const std::string& path, const std::string& bytes
     }
     OutputTarget target;
     // No inputs are named, so Open fails with an errno or not at all.
-    if ((result.error = target.Open(path)) != 0)
+    if ((result.error = target.Open(path, {}, access)) != 0)
         return result;
     result.error = WriteWhole(target.fd(), bytes.data(), bytes.size(), bytes.size() + 1,
                               [](std::size_t) { return true; });
-    if (result.error == 0 && !target.inPlace() && ::fsync(target.fd()) != 0)
-        result.error = errno;
     if (result.error != 0) {
         result.incomplete = target.inPlace();
         target.Discard();
         return result;
     }
-    result.error = target.Finish();
+    result.error = target.Finish(FlushNewFile::Always);
     result.incomplete = result.error != 0 && target.inPlace();
     return result;
 }

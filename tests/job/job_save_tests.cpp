@@ -1,8 +1,10 @@
 // Saving a job replaces the file as the merge replaces its output: a link
 // stays a link, the file keeps its mode, ACL and attributes, is never
-// readable by others while it is written, and a failure or a signal part
-// way leaves the old job and no other file.
+// readable by others while it is written, is on the disk before it takes
+// the job's name, and a failure or a signal part way leaves the old job and
+// no other file.
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -36,6 +38,11 @@ struct SaveFaults {
     bool signalAtWrite = false;   // run the signal handler's clean-up at the first write
     bool noUnnamedFiles = false;  // O_TMPFILE is refused, as on NFS or vfat
     mode_t modeWhileWritten = 0;  // the new file's mode at its first write
+    int fsyncError = 0;           // fail every fsync with this errno
+    int fsyncCalls = 0;
+    off_t sizeFlushed = -1;       // the size of the file flushed
+    std::string jobWhileFlushed;  // the job file's bytes at the flush
+    std::string jobPath;          // the job file, read at the flush
 };
 SaveFaults g_faults;
 
@@ -62,6 +69,23 @@ int WatchedOpenAt(int folder, const char* name, int flags, mode_t mode)
     return ::openat(folder, name, flags, mode);
 }
 
+int WatchedFsync(int fd)
+{
+    ++g_faults.fsyncCalls;
+    struct stat info;
+    if (::fstat(fd, &info) == 0)
+        g_faults.sizeFlushed = info.st_size;
+    std::ifstream job(g_faults.jobPath, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << job.rdbuf();
+    g_faults.jobWhileFlushed = job ? bytes.str() : "(no job file)";
+    if (g_faults.fsyncError) {
+        errno = g_faults.fsyncError;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
 class JobSaveTest : public plaitwork_test::JobFolderTest {
 protected:
     void SetUp() override
@@ -71,6 +95,7 @@ protected:
         saved_ = SystemCalls();
         SystemCalls().write = WatchedWrite;
         SystemCalls().openat = WatchedOpenAt;
+        SystemCalls().fsync = WatchedFsync;
     }
 
     void TearDown() override
@@ -189,6 +214,53 @@ TEST_F(JobSaveTest, FailureOrSignalPartWayKeepsTheOldJobAndLeavesNothing)
                 EXPECT_NE(ReadBack("job.plaitwork"), kOld);
             }
             EXPECT_EQ(Names(), (std::set<std::string>{"job.plaitwork"}));
+        }
+    }
+}
+
+// A saved job is on the disk before it takes the job's name, so that a
+// power cut leaves the old job or the new one, whole: flushed once, with
+// all its bytes, while the old job is still there (or none yet); a flush
+// that fails keeps the old job and says so.  Saved over a job and as a new
+// one, with the new file unnamed and under a hidden name.
+TEST_F(JobSaveTest, SaveIsFlushedBeforeItTakesTheJobsName)
+{
+    for (const bool existing : {true, false}) {
+        for (const bool named : {false, true}) {
+            for (const int error : {0, EIO}) {
+                SCOPED_TRACE(std::string(existing ? "over a job" : "new job")
+                             + (named ? ", named new file" : ", unnamed") + ", fsync "
+                             + (error ? std::strerror(error) : "succeeds"));
+                fs::remove(dir_ / "job.plaitwork");
+                if (existing)
+                    WriteText("job.plaitwork", kOld);
+                g_faults = SaveFaults();
+                g_faults.noUnnamedFiles = named;
+                g_faults.fsyncError = error;
+                g_faults.jobPath = PathOf("job.plaitwork");
+
+                const JobWriteResult result = Save("job.plaitwork");
+
+                EXPECT_EQ(g_faults.fsyncCalls, 1);
+                EXPECT_EQ(g_faults.jobWhileFlushed, existing ? kOld : "(no job file)");
+                if (error) {
+                    EXPECT_FALSE(result.ok);
+                    EXPECT_EQ(result.message,
+                              "job.plaitwork: Couldn't save the job: Input/output error.  "
+                              "Nothing was written.");
+                    if (existing) {
+                        EXPECT_EQ(ReadBack("job.plaitwork"), kOld);
+                    }
+                    EXPECT_EQ(Names(), existing ? std::set<std::string>{"job.plaitwork"}
+                                                : std::set<std::string>{});
+                } else {
+                    ASSERT_TRUE(result.ok) << result.message;
+                    const std::string saved = ReadBack("job.plaitwork");
+                    EXPECT_NE(saved.find("[left]"), std::string::npos);
+                    EXPECT_EQ(g_faults.sizeFlushed, static_cast<off_t>(saved.size()));
+                    EXPECT_EQ(Names(), (std::set<std::string>{"job.plaitwork"}));
+                }
+            }
         }
     }
 }
