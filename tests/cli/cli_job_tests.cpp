@@ -1,8 +1,11 @@
 // plaitwork-cli with job files: --save-job, --job with options laid over
 // it, bad job files, and the command line the dialog copies, run by a shell.
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -443,6 +446,67 @@ TEST_F(CliJobTest, CopiedCommandLineWithControlCharactersRunByBashWritesWhatTheE
         }
         EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "PWNED"));
     }
+}
+
+// The way a copied command meets a terminal: pasted into an interactive
+// bash through tmux's bracketed paste, then Enter.  A header holding the
+// paste's end (ESC [201~), ^U and a newline, put raw between quotes,
+// ended the paste, erased the line and ran "touch PWNED" at the newline.
+TEST_F(CliJobTest, CopiedCommandLinePastedIntoBashInATerminalRunsOnlyItself)
+{
+    ChildRun which;
+    which.program = "/bin/sh";
+    which.args = {"-c", "command -v tmux"};
+    std::string program = plaitwork_test::RunChild(which).out;
+    if (program.empty())
+        GTEST_SKIP() << "no tmux here";
+    program.pop_back();  // the line end
+    MergeRequest request;
+    request.left.fromFile = true;
+    request.left.fileName = PathOf("jobs/data/left.txt");
+    request.right.headerText = HostileTexts()[0] + HostileTexts()[2];
+    request.outputFileName = PathOf("by engine.txt");
+    ASSERT_EQ(RunMerge(request).status, MergeStatus::Merged);
+    request.outputFileName = PathOf("pasted.txt");
+    WriteFile("paste.txt", ShellQuoted(PLAITWORK_CLI_PATH) + CommandLineFor(request).substr(13));
+
+    const std::string socket = PathOf("tmux.socket");
+    const auto tmux = [&](std::vector<std::string> args) {
+        ChildRun run;
+        run.program = program;
+        run.args = {"-S", socket, "-f", "/dev/null"};
+        run.args.insert(run.args.end(), args.begin(), args.end());
+        return plaitwork_test::RunChild(run);
+    };
+    struct Server {
+        std::function<void()> kill;
+        ~Server() { kill(); }
+    } server{[&] { tmux({"kill-server"}); }};
+    ASSERT_EQ(
+        tmux({"new-session", "-d", "-x", "300", "-y", "40", "-c", PathOf("elsewhere"),
+              "env -i HOME=" + ShellQuoted(PathOf("elsewhere"))
+                  + " PATH=/usr/bin:/bin TERM=screen PS1='ready$ ' bash --norc --noprofile -i"})
+            .exitStatus,
+        0);
+    // Pasted only once bash reads its line, so that it has asked for
+    // bracketed paste.
+    const auto waitFor = [](const std::function<bool()>& done) {
+        for (int waited = 0; waited < 30000 && !done(); waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return tmux({"capture-pane", "-p"}).out.find("ready$") != std::string::npos;
+    }));
+    ASSERT_EQ(tmux({"load-buffer", "-b", "copied", PathOf("paste.txt")}).exitStatus, 0);
+    ASSERT_EQ(tmux({"paste-buffer", "-p", "-d", "-b", "copied"}).exitStatus, 0);
+    ASSERT_EQ(tmux({"send-keys", "Enter"}).exitStatus, 0);
+    const fs::path pwned = dir_ / "elsewhere" / "PWNED";
+    EXPECT_TRUE(waitFor([&] { return fs::exists(dir_ / "pasted.txt") || fs::exists(pwned); }))
+        << tmux({"capture-pane", "-p"}).out;
+
+    EXPECT_FALSE(fs::exists(pwned)) << tmux({"capture-pane", "-p"}).out;
+    EXPECT_EQ(ReadFile("pasted.txt"), ReadFile("by engine.txt"));
 }
 
 }  // namespace
