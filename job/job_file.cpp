@@ -14,6 +14,7 @@
 
 #include "job/job_paths.h"
 #include "job/merge_settings.h"
+#include "job/utf8_text.h"
 #include "merge/quoted_name.h"
 #include "merge/translation.h"
 #include "replace/whole_file.h"
@@ -125,6 +126,16 @@ bool IsSideKey(const std::string& key)
     return FindSetting(SideSettings(), key) != nullptr;
 }
 
+// Why a text of the job, under `key` (such as left.header), is not used.
+std::string NulMessage(const std::string& key)
+{
+    // TRANSLATORS: %s is a key of the job file, such as left.header;
+    // \u0000 is how a job file spells the character: keep it as it is.
+    return FormatText(Tr("\"%s\" holds a NUL character (\\u0000).  A job's names and texts "
+                         "cannot hold one."),
+                      {key});
+}
+
 // Reads one value of a side, if the key is there; false with the error
 // when it is of the wrong kind.
 bool ReadText(const toml::table& table, const std::string& name, const char* key,
@@ -134,6 +145,14 @@ bool ReadText(const toml::table& table, const std::string& name, const char* key
     if (!node)
         return true;
     if (const auto* text = node->as_string()) {
+        // A "\u0000" escape gives a NUL, which no file name, command-line
+        // argument or text field of the dialog can hold: the name would
+        // open another file, and the dialog and the copied command line
+        // would lose what follows it.
+        if (text->get().find('\0') != std::string::npos) {
+            error = {LineOf(*node), NulMessage(name + key)};
+            return false;
+        }
         value = text->get();
         return true;
     }
@@ -291,47 +310,6 @@ bool ReadFormat(const toml::table& root, JobError& error)
     return true;
 }
 
-// Whether the text is UTF-8 as TOML requires (overlong forms, surrogates
-// and values beyond U+10FFFF are not).
-bool IsUtf8(const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        unsigned long code = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            code = c & 0x1Fu;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            code = c & 0x0Fu;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            code = c & 0x07u;
-        } else {
-            return false;
-        }
-        if (i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0u) != 0x80u)
-                return false;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        const unsigned long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
 // How deep a job's text may nest: a dotted key or table header of at most
 // this many dots, and at most this many brackets and braces open at once.
 // A job needs one dot at most ("left.file = ...") and one bracket
@@ -433,6 +411,15 @@ std::uint32_t DeeplyNestedLine(std::string_view text)
     return 0;
 }
 
+// The character U+00XX as TOML and toml++ spell it: "\u001B".
+void AppendEscape(std::string& out, unsigned char c)
+{
+    const char digits[] = "0123456789ABCDEF";
+    out += "\\u00";
+    out += digits[c >> 4];
+    out += digits[c & 0xFu];
+}
+
 // toml++'s description of a mistake, with any control character it quotes
 // from the text written as toml++ writes the others ("saw '\u001B'"), so
 // that none reaches the terminal or starts a line of its own.
@@ -450,10 +437,7 @@ std::string Printable(std::string_view description)
         }
         if (c1)
             c = static_cast<unsigned char>(description[++i]);
-        const char digits[] = "0123456789ABCDEF";
-        out += "\\u00";
-        out += digits[c >> 4];
-        out += digits[c & 0xFu];
+        AppendEscape(out, c);
     }
     return out;
 }
@@ -600,7 +584,14 @@ bool AddText(toml::table& table, const std::string& name, const char* key, const
              std::string& failure)
 {
     if (!IsUtf8(value)) {
-        failure = name + key;
+        // TRANSLATORS: %s is a key of the job file, such as left.header.
+        failure = FormatText(Tr("\"%s\" is not valid UTF-8, which a job file cannot hold.  "
+                                "Rename the file or change the text."),
+                             {name + key});
+        return false;
+    }
+    if (value.find('\0') != std::string::npos) {
+        failure = NulMessage(name + key);
         return false;
     }
     table.insert_or_assign(key, value);
@@ -645,6 +636,27 @@ bool AddSide(toml::table& root, const char* sideName, const SideRequest& side,
     return true;
 }
 
+// The text with each C1 control character (U+0080 to U+009F, C2 80 to C2
+// 9F), which toml++ writes raw, as an escape: "\u009B".  The formatter
+// writes every string in double quotes, the only place where non-ASCII
+// bytes stand, so each escape lands inside one and reads back as the same
+// character.  A terminal that shows the job (cat, less -r) takes them for
+// controls, as it takes an escape.
+std::string WithC1Escaped(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t length = Utf8CharacterLength(text, i);
+        if (length == 2 && IsControlCharacter(text, i, length)) {
+            AppendEscape(out, static_cast<unsigned char>(text[++i]));
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 }  // namespace
 
 JobWriteResult FormatJob(const MergeRequest& request, const std::string& folder, std::string& text)
@@ -664,14 +676,8 @@ JobWriteResult FormatJob(const MergeRequest& request, const std::string& folder,
     }
     for (int side = 0; side < 2; ++side)
         added = added && AddSide(root, kSideNames[side], SideOf(request, side), folder, failure);
-    if (!added) {
-        JobWriteResult result;
-        // TRANSLATORS: %s is a key of the job file, such as left.header.
-        result.message = FormatText(Tr("\"%s\" is not valid UTF-8, which a job file cannot hold.  "
-                                       "Rename the file or change the text."),
-                                    {failure});
-        return result;
-    }
+    if (!added)
+        return {false, failure};
     std::ostringstream out;
     // Every text in double quotes with escapes: one spelling for every
     // value, and a tab or line end in a header stays visible.
@@ -680,7 +686,7 @@ JobWriteResult FormatJob(const MergeRequest& request, const std::string& folder,
         & ~(toml::format_flags::allow_literal_strings | toml::format_flags::allow_multi_line_strings
             | toml::format_flags::allow_real_tabs_in_strings);
     out << kFirstLine << toml::toml_formatter(root, flags) << '\n';
-    text = out.str();
+    text = WithC1Escaped(out.str());
     return {true, std::string()};
 }
 

@@ -45,7 +45,9 @@ struct JobReadResult {
 
 // Reads a job from its text.  `shownName` names the job in messages;
 // relative file names in it are taken relative to `folder`.  A text that
-// nests deeper than a job ever does is refused before toml++ reads it.
+// nests deeper than a job ever does is refused before toml++ reads it, and
+// a value that holds a NUL ("\u0000") once it has: no file name,
+// command-line argument or field of the dialog can hold one.
 JobReadResult ParseJob(std::string_view text, const std::string& shownName,
                        const std::string& folder);
 
@@ -60,8 +62,11 @@ struct JobWriteResult {
 
 // The text of a job file for `request`, whose names are relative to the
 // current folder or absolute.  Names that lie inside `folder` are written
-// relative to it, the others absolute.  Fails, with a message, for text a
-// job file cannot hold.
+// relative to it, the others absolute.  Every text is in double quotes on
+// one line, each control character (C0, DEL, C1) spelled as an escape
+// ("\n", "\u001B"), so that no terminal acts on a job it shows.  Fails,
+// with a message, for text a job file cannot hold: bytes that are not
+// UTF-8, or a NUL (which ParseJob refuses).
 JobWriteResult FormatJob(const MergeRequest& request, const std::string& folder, std::string& text);
 
 // Writes the job to `path` whole or not at all: into a new file beside it,

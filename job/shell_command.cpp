@@ -3,6 +3,78 @@
 #include <cstring>
 
 #include "job/merge_settings.h"
+#include "job/utf8_text.h"
+
+namespace {
+
+// Whether the word holds a byte that must not reach a terminal or a
+// clipboard raw: a control character, or bytes that are not UTF-8 (a
+// terminal may take them for C1 controls, and the clipboard holds text).
+bool NeedsEscapes(const std::string& word)
+{
+    for (std::size_t i = 0; i < word.size();) {
+        const std::size_t length = Utf8CharacterLength(word, i);
+        if (length == 0 || IsControlCharacter(word, i, length))
+            return true;
+        i += length;
+    }
+    return false;
+}
+
+// One byte inside $'...': bash's short escape where there is one, else
+// \xHH (always two digits, so that a hex digit after it stays its own).
+void AppendEscapedByte(std::string& out, unsigned char c)
+{
+    switch (c) {
+    case '\\':
+        out += "\\\\";
+        return;
+    case '\n':
+        out += "\\n";
+        return;
+    case '\t':
+        out += "\\t";
+        return;
+    case '\r':
+        out += "\\r";
+        return;
+    case 0x1B:
+        out += "\\e";
+        return;
+    default:
+        break;
+    }
+    const char digits[] = "0123456789abcdef";
+    out += "\\x";
+    out += digits[c >> 4];
+    out += digits[c & 0xFu];
+}
+
+// The word in bash's $'...', which reads \n, \t, \e and \xHH as the bytes
+// they stand for: every control character and every byte that is not
+// UTF-8 is spelled so, other characters stand as they are.  A quote is
+// \x27 rather than \': a shell without $'...' (dash, Debian's /bin/sh)
+// then reads the word as "$" and one single-quoted string, whose bytes
+// are wrong but which runs nothing, where \' would end its quotes early.
+std::string Escaped(const std::string& word)
+{
+    std::string out = "$'";
+    for (std::size_t i = 0; i < word.size();) {
+        const std::size_t length = Utf8CharacterLength(word, i);
+        const std::size_t bytes = length == 0 ? 1 : length;
+        if (length == 0 || IsControlCharacter(word, i, length) || word[i] == '\''
+            || word[i] == '\\') {
+            for (std::size_t k = 0; k < bytes; ++k)
+                AppendEscapedByte(out, static_cast<unsigned char>(word[i + k]));
+        } else {
+            out.append(word, i, bytes);
+        }
+        i += bytes;
+    }
+    return out + "'";
+}
+
+}  // namespace
 
 std::string ShellQuoted(const std::string& word)
 {
@@ -17,6 +89,8 @@ std::string ShellQuoted(const std::string& word)
     }
     if (plain)
         return word;
+    if (NeedsEscapes(word))
+        return Escaped(word);
     std::string quoted = "'";
     for (const char c : word) {
         if (c == '\'')

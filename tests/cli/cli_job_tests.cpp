@@ -1,12 +1,17 @@
 // plaitwork-cli with job files: --save-job, --job with options laid over
 // it, bad job files, and the command line the dialog copies, run by a shell.
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "job/shell_command.h"
+#include "job/utf8_text.h"
 #include "merge/merge_engine.h"
 #include "tests/cli/child_process.h"
 #include "tests/cli/cli_test_dir.h"
@@ -400,6 +405,205 @@ TEST_F(CliJobTest, CopiedCommandLineRunByAShellWritesWhatTheEngineWrites)
     EXPECT_EQ(ReadFile("it's a \"folder\" é/by shell.txt"), expected);
     EXPECT_NE(expected.find("<li class='x'> $HOME `id` \\a\nb\n-- ✓ \"done\"\n"), std::string::npos)
         << expected;
+}
+
+// Texts that a job someone sent may hold: the end of a bracketed paste,
+// ^U and a newline that would run what follows when pasted into a
+// terminal, quotes that would end a shell's quoting early, backslashes, C1
+// controls and bytes that are not UTF-8.
+std::vector<std::string> HostileTexts()
+{
+    std::vector<std::string> texts = {
+        "x\x1b[201~\x15touch PWNED #\n",
+        "it's \\'\\\\ \"q\" $'\\n' '\\x27'\t",
+        "\n'; touch PWNED #",
+        "a\r\nb\tc\x7f"
+        "d",
+        "\xc2\x9b"
+        "201~ \xc2\x85 \xc2\x80\xc2\x9f",
+        "caf\xe9 \xff\xfe \xe2\x82 \xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80",
+        "é ✓ \xc2\xa0",
+    };
+    // Every byte but NUL, alone, between two letters, and before a hex
+    // digit, which must not join the escape before it.
+    std::string all;
+    for (int b = 1; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        texts.push_back(byte);
+        texts.push_back("a" + byte + "b");
+        texts.push_back(byte + "f");
+        all += byte;
+    }
+    texts.push_back(all);
+    return texts;
+}
+
+// Whether a pasted command is safe from the terminal: no byte below 0x20,
+// no DEL, no C1 control, nothing that is not UTF-8.
+::testing::AssertionResult HoldsNoControlCharacter(const std::string& command)
+{
+    for (std::size_t i = 0; i < command.size(); ++i) {
+        const auto c = static_cast<unsigned char>(command[i]);
+        if (c < 0x20 || c == 0x7F)
+            return ::testing::AssertionFailure() << "byte " << static_cast<int>(c) << " at " << i
+                                                 << " in " << ::testing::PrintToString(command);
+    }
+    for (std::size_t i = 0; i < command.size();) {
+        const std::size_t length = Utf8CharacterLength(command, i);
+        if (length == 0 || IsControlCharacter(command, i, length))
+            return ::testing::AssertionFailure()
+                   << "not UTF-8 or C1 at " << i << " in " << ::testing::PrintToString(command);
+        i += length;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Each text, quoted, holds no control character, and bash gives back its
+// very bytes, whatever the locale.
+TEST_F(CliJobTest, QuotedTextIsReadByBashAsTheSameBytesAndByDashAsOneWord)
+{
+    const std::vector<std::string> texts = HostileTexts();
+    std::string script = "printf '%s\\0'";
+    for (const std::string& text : texts) {
+        const std::string quoted = ShellQuoted(text);
+        EXPECT_TRUE(HoldsNoControlCharacter(quoted));
+        script += " " + quoted;
+    }
+    for (const char* locale : {"LC_ALL=C", "LC_ALL=C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ChildRun run;
+        run.program = "/bin/bash";
+        run.args = {"-c", script};
+        run.environment = {locale};
+        const ChildResult result = plaitwork_test::RunChild(run);
+        ASSERT_EQ(result.exitStatus, 0) << result.err;
+        std::vector<std::string> words;
+        for (std::size_t start = 0; start < result.out.size();) {
+            const std::size_t end = result.out.find('\0', start);
+            ASSERT_NE(end, std::string::npos);
+            words.push_back(result.out.substr(start, end - start));
+            start = end + 1;
+        }
+        ASSERT_EQ(words.size(), texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(words[i], texts[i]) << "text " << i << " quoted as " << ShellQuoted(texts[i]);
+    }
+    // dash has no $'...': the bytes differ, but each text stays one word
+    // and runs nothing.
+    for (const std::string& text : texts) {
+        ChildRun run;
+        run.program = "/bin/dash";
+        run.args = {"-c", "set -- " + ShellQuoted(text) + "; printf %s \"$#\""};
+        run.workDir = PathOf("elsewhere");
+        const ChildResult result = plaitwork_test::RunChild(run);
+        EXPECT_EQ(result.out, "1") << ::testing::PrintToString(text) << " quoted as "
+                                   << ShellQuoted(text) << ": " << result.err;
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "PWNED"));
+    EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "PWNED"));
+}
+
+// The copied command line of a job with hostile texts, in its names as
+// well, holds no control character; run by bash it writes what the engine
+// writes.  A shell without $'...' (dash) gives the program other bytes,
+// but runs nothing of the texts.
+TEST_F(CliJobTest, CopiedCommandLineWithControlCharactersRunByBashWritesWhatTheEngineWrites)
+{
+    const std::vector<std::string> texts = HostileTexts();
+    const std::string folder = "in\x1b[201~\x15touch PWNED #\n\xe9 's";
+    fs::create_directories(PathOf(folder));
+    WriteFile(folder + "/left\tside.txt", "a\nb\nc\n");
+    MergeRequest request;
+    request.left.fromFile = true;
+    request.left.fileName = PathOf(folder + "/left\tside.txt");
+    request.right.headerText = texts[0] + texts[2];
+    request.right.footerText = texts.back();
+    request.right.footerNewline = true;
+
+    request.outputFileName = PathOf(folder + "/by engine\n.txt");
+    ASSERT_EQ(RunMerge(request).status, MergeStatus::Merged);
+    request.outputFileName = PathOf(folder + "/by shell\n.txt");
+    const std::string command = CommandLineFor(request);
+    ASSERT_EQ(command.rfind("plaitwork-cli ", 0), 0u);
+    EXPECT_TRUE(HoldsNoControlCharacter(command));
+
+    for (const std::string shell : {"/bin/bash", "/bin/dash"}) {
+        SCOPED_TRACE(shell);
+        ChildRun run;
+        run.program = shell;
+        run.args = {"-c", ShellQuoted(PLAITWORK_CLI_PATH) + command.substr(13) + " -q"};
+        run.workDir = PathOf("elsewhere");
+        const ChildResult result = plaitwork_test::RunChild(run);
+        if (shell == "/bin/bash") {
+            ASSERT_EQ(result.exitStatus, 0) << result.err << "\n" << command;
+            const std::string expected = ReadFile(folder + "/by engine\n.txt");
+            EXPECT_EQ(ReadFile(folder + "/by shell\n.txt"), expected);
+            EXPECT_NE(expected.find(texts[0] + texts[2] + "a\n" + texts.back() + "\n"),
+                      std::string::npos);
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "PWNED"));
+    }
+}
+
+// The way a copied command meets a terminal: pasted into an interactive
+// bash through tmux's bracketed paste, then Enter.  A header holding the
+// paste's end (ESC [201~), ^U and a newline, put raw between quotes,
+// ended the paste, erased the line and ran "touch PWNED" at the newline.
+TEST_F(CliJobTest, CopiedCommandLinePastedIntoBashInATerminalRunsOnlyItself)
+{
+    ChildRun which;
+    which.program = "/bin/sh";
+    which.args = {"-c", "command -v tmux"};
+    std::string program = plaitwork_test::RunChild(which).out;
+    if (program.empty())
+        GTEST_SKIP() << "no tmux here";
+    program.pop_back();  // the line end
+    MergeRequest request;
+    request.left.fromFile = true;
+    request.left.fileName = PathOf("jobs/data/left.txt");
+    request.right.headerText = HostileTexts()[0] + HostileTexts()[2];
+    request.outputFileName = PathOf("by engine.txt");
+    ASSERT_EQ(RunMerge(request).status, MergeStatus::Merged);
+    request.outputFileName = PathOf("pasted.txt");
+    WriteFile("paste.txt", ShellQuoted(PLAITWORK_CLI_PATH) + CommandLineFor(request).substr(13));
+
+    const std::string socket = PathOf("tmux.socket");
+    const auto tmux = [&](std::vector<std::string> args) {
+        ChildRun run;
+        run.program = program;
+        run.args = {"-S", socket, "-f", "/dev/null"};
+        run.args.insert(run.args.end(), args.begin(), args.end());
+        return plaitwork_test::RunChild(run);
+    };
+    struct Server {
+        std::function<void()> kill;
+        ~Server() { kill(); }
+    } server{[&] { tmux({"kill-server"}); }};
+    ASSERT_EQ(
+        tmux({"new-session", "-d", "-x", "300", "-y", "40", "-c", PathOf("elsewhere"),
+              "env -i HOME=" + ShellQuoted(PathOf("elsewhere"))
+                  + " PATH=/usr/bin:/bin TERM=screen PS1='ready$ ' bash --norc --noprofile -i"})
+            .exitStatus,
+        0);
+    // Pasted only once bash reads its line, so that it has asked for
+    // bracketed paste.
+    const auto waitFor = [](const std::function<bool()>& done) {
+        for (int waited = 0; waited < 30000 && !done(); waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return tmux({"capture-pane", "-p"}).out.find("ready$") != std::string::npos;
+    }));
+    ASSERT_EQ(tmux({"load-buffer", "-b", "copied", PathOf("paste.txt")}).exitStatus, 0);
+    ASSERT_EQ(tmux({"paste-buffer", "-p", "-d", "-b", "copied"}).exitStatus, 0);
+    ASSERT_EQ(tmux({"send-keys", "Enter"}).exitStatus, 0);
+    const fs::path pwned = dir_ / "elsewhere" / "PWNED";
+    EXPECT_TRUE(waitFor([&] { return fs::exists(dir_ / "pasted.txt") || fs::exists(pwned); }))
+        << tmux({"capture-pane", "-p"}).out;
+
+    EXPECT_FALSE(fs::exists(pwned)) << tmux({"capture-pane", "-p"}).out;
+    EXPECT_EQ(ReadFile("pasted.txt"), ReadFile("by engine.txt"));
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // Command Line" run by a shell, and the form remembered across a restart.
 #include <chrono>
 #include <condition_variable>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
@@ -112,6 +112,16 @@ protected:
         ASSERT_EQ(dialogs.Shown().size(), 1u);
         EXPECT_TRUE(dialogs.Shown().front().message.StartsWith("Files merged"))
             << dialogs.Shown().front().message.utf8_string();
+    }
+
+    // The text on the clipboard, empty when there is none.
+    static wxString ClipboardText()
+    {
+        wxClipboardLocker clipboard;
+        wxTextDataObject text;
+        if (!clipboard || !wxTheClipboard->GetData(text))
+            return wxString();
+        return text.GetText();
     }
 
     Plaitwork* m_dialog = nullptr;
@@ -243,12 +253,12 @@ public:
         : m_image((folder + "/frozen.img").utf8_string()),
           m_mount((folder + "/frozen").utf8_string())
     {
-        m_mounted = ::geteuid() == 0 && wxMkdir(wxString::FromUTF8(m_mount))
-                    && RunShell("truncate -s 16M " + ShellQuoted(m_image) + " && mkfs.ext4 -q "
-                                + ShellQuoted(m_image) + " 2>/dev/null && mount -o loop "
-                                + ShellQuoted(m_image) + " " + ShellQuoted(m_mount)
-                                + " 2>/dev/null")
-                           == 0;
+        m_mounted =
+            ::geteuid() == 0 && wxMkdir(wxString::FromUTF8(m_mount))
+            && RunShell("truncate -s 16M " + ShellQuoted(m_image) + " && mkfs.ext4 -q "
+                        + ShellQuoted(m_image) + " 2>/dev/null && mount -o loop "
+                        + ShellQuoted(m_image) + " " + ShellQuoted(m_mount) + " 2>/dev/null")
+                   == 0;
     }
     ~FrozenFileSystem()
     {
@@ -336,8 +346,7 @@ struct NotAFileCase : NamedCase<NotAFileCase> {
     const char* says;
 };
 
-class NotAJobFileTest : public JobDialogTest,
-                        public ::testing::WithParamInterface<NotAFileCase> {};
+class NotAJobFileTest : public JobDialogTest, public ::testing::WithParamInterface<NotAFileCase> {};
 
 TEST_P(NotAJobFileTest, IsRefusedWhileTheWindowAnswers)
 {
@@ -427,14 +436,7 @@ TEST_F(JobDialogTest, CopiedCommandLineRunByAShellWritesWhatGoWrites)
         wxMilliSleep(10);
     }
     EXPECT_EQ(wxControl::GetLabelText(copy->GetLabel()), "Copy Command Line");
-    wxString copied;
-    {
-        wxClipboardLocker clipboard;
-        ASSERT_TRUE(!!clipboard);
-        wxTextDataObject text;
-        ASSERT_TRUE(wxTheClipboard->GetData(text));
-        copied = text.GetText();
-    }
+    const wxString copied = ClipboardText();
     EXPECT_EQ(copied.utf8_string(), m_dialog->CommandLine());
     std::string command = copied.utf8_string();
     ASSERT_EQ(command.rfind("plaitwork-cli ", 0), 0u);
@@ -444,6 +446,41 @@ TEST_F(JobDialogTest, CopiedCommandLineRunByAShellWritesWhatGoWrites)
     ASSERT_EQ(RunShell(command), 0) << command;
     EXPECT_EQ(ReadBytes(folder + "/by go.txt"), byGo);
     EXPECT_FALSE(byGo.empty());
+}
+
+// A form that holds what a job someone sent may hold (the end of a
+// bracketed paste, ^U, line ends, quotes) in its header and its names: the
+// clipboard gets no control character, and bash runs the copied command as
+// Go! ran the form, without running anything of the texts.
+TEST_F(JobDialogTest, CopiedCommandLineWithControlCharactersRunByBashWritesWhatGoWrites)
+{
+    const wxString name = wxString::FromUTF8("in\x1b[201~\x15touch PWNED #\t'\xc2\x9b");
+    const wxString folder = m_files.File(name);
+    ASSERT_TRUE(wxMkdir(folder));
+    m_files.WriteFile(name + wxString::FromUTF8("/names é.txt"), "skipped\nann\nbob\ncid\n");
+    FillWrappingForm(folder);
+    SetText(P::ID_RIGHT_HEADER_TEXT,
+            wxString::FromUTF8("x\x1b[201~\x15touch PWNED #\n'; touch PWNED #\x7f"));
+    PressGoAndWait();
+
+    ASSERT_TRUE(ClickButton(m_dialog, P::ID_COPY_COMMAND_LINE_BUTTON));
+    const std::string command = ClipboardText().utf8_string();
+    ASSERT_EQ(command, m_dialog->CommandLine());
+    ASSERT_EQ(command.rfind("plaitwork-cli ", 0), 0u);
+    for (std::size_t i = 0; i < command.size(); ++i) {
+        const auto c = static_cast<unsigned char>(command[i]);
+        EXPECT_TRUE(c >= 0x20 && c != 0x7F
+                    && !(c == 0xC2 && static_cast<unsigned char>(command[i + 1]) < 0xA0))
+            << "byte " << static_cast<int>(c) << " at " << i;
+    }
+    const std::string byGo = ReadBytes(folder + "/by go.txt");
+    ASSERT_NE(byGo.find("x\x1b[201~\x15touch PWNED #\n'; touch PWNED #\x7f"), std::string::npos);
+    ASSERT_TRUE(wxRemoveFile(folder + "/by go.txt"));
+    const std::string run = "cd " + ShellQuoted(m_files.Path().utf8_string()) + " && bash -c "
+                            + ShellQuoted(ShellQuoted(kCli) + command.substr(13) + " -q");
+    ASSERT_EQ(RunShell(run), 0) << run;
+    EXPECT_EQ(ReadBytes(folder + "/by go.txt"), byGo);
+    EXPECT_FALSE(wxFileExists(m_files.File("PWNED")));
 }
 
 // The form across a restart, with a private configuration folder.

@@ -89,14 +89,15 @@ std::string Described(const MergeRequest& request)
     return text;
 }
 
-// The words a POSIX shell makes of the command line (printf in place of
-// plaitwork-cli prints each one, ended by a NUL).
+// The words bash makes of the command line (printf in place of
+// plaitwork-cli prints each one, ended by a NUL).  bash, since a value with
+// a control character, such as a tab in a header, is spelled in $'...'.
 std::vector<std::string> WordsOf(const std::string& command)
 {
     const std::string program = "plaitwork-cli";
     const std::string printing = "printf '%s\\0' " + program + command.substr(program.size());
     std::vector<std::string> words;
-    FILE* shell = popen(printing.c_str(), "r");
+    FILE* shell = popen(("exec bash -c " + ShellQuoted(printing)).c_str(), "r");
     if (shell == nullptr)
         return words;
     std::string word;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -55,6 +56,18 @@ void ExpectSameRequest(const MergeRequest& a, const MergeRequest& b)
     }
 }
 
+// Whether the text holds a C0 control, DEL or a C1 control in UTF-8.
+bool HasControlCharacter(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7F
+            || (c == 0xC2 && i + 1 < text.size() && (text[i + 1] & 0xE0) == 0x80))
+            return true;
+    }
+    return false;
+}
+
 TEST_F(JobFileTest, WrittenJobReadsBackTheSameRequestWithNamesRelativeToItsFolder)
 {
     const MergeRequest request = EverythingSet(dir_.string());
@@ -101,6 +114,80 @@ TEST_F(JobFileTest, RelativeNamesResolveFromTheJobsFolderAfterItMoves)
     EXPECT_EQ(read.request.left.fileName, PathOf("b/sub/in.txt"));
     EXPECT_EQ(read.request.outputFileName, PathOf("b/out.txt"));
     EXPECT_EQ(read.request.right.fileName, "/etc/hostname");
+}
+
+// Every C0 control, DEL and every C1 control, as a job someone sent may hold
+// them (the end of a bracketed paste, ^U, line ends), in texts and names.
+std::string ControlCharacters()
+{
+    std::string all;
+    for (int c = 1; c < 0x20; ++c)
+        all += static_cast<char>(c);
+    all += '\x7f';
+    for (int c = 0x80; c < 0xA0; ++c)
+        all += std::string("\xc2") + static_cast<char>(c);
+    return all;
+}
+
+// Each written as a TOML escape, never raw: the file shows as one line for
+// each key wherever it is printed, and a terminal acts on nothing in it.
+TEST_F(JobFileTest, ControlCharactersAreWrittenAsEscapesAndReadBackAsTheSameBytes)
+{
+    MergeRequest request;
+    request.outputFileName = PathOf("out\x1b[201~\n\xc2\x9b.txt");
+    request.left.fromFile = true;
+    request.left.fileName = PathOf("in\t\r\x15.txt");
+    request.right.headerText = "x\x1b[201~\x15touch PWNED #\n";
+    request.right.footerText = "é " + ControlCharacters() + " ✓ \"q\" \\ '";
+
+    std::string text;
+    ASSERT_TRUE(FormatJob(request, dir_.string(), text).ok);
+    std::istringstream lines(text);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_FALSE(HasControlCharacter(line)) << ::testing::PrintToString(line);
+        // A comment, a section, or one key with its value in double quotes.
+        EXPECT_TRUE(line.empty() || line[0] == '#' || line[0] == '['
+                    || line.find(" = ") != std::string::npos)
+            << line;
+    }
+    // As many lines as the same job with plain texts.
+    MergeRequest plain = request;
+    plain.outputFileName = PathOf("out.txt");
+    plain.left.fileName = PathOf("in.txt");
+    plain.right.headerText = "x";
+    plain.right.footerText = "y";
+    std::string plainText;
+    ASSERT_TRUE(FormatJob(plain, dir_.string(), plainText).ok);
+    EXPECT_EQ(count, static_cast<std::size_t>(std::count(plainText.begin(), plainText.end(), '\n')))
+        << text;
+    EXPECT_EQ(text.find("'''"), std::string::npos) << text;
+    EXPECT_EQ(text.find("\"\"\""), std::string::npos) << text;
+    EXPECT_NE(text.find("header = \"x\\u001B[201~\\u0015touch PWNED #\\n\""), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\\t\\n\\u000B\\f\\r"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\u007F\\u0080\\u0081"), std::string::npos) << text;
+    EXPECT_NE(text.find("\\u009F ✓"), std::string::npos) << text;
+
+    ASSERT_TRUE(WriteJobFile(PathOf("sent.plaitwork"), "sent", request).ok);
+    EXPECT_EQ(ReadBack("sent.plaitwork"), text);
+    const JobReadResult read = ReadJobFile(PathOf("sent.plaitwork"), "sent");
+    ASSERT_TRUE(read.ok) << read.message;
+    ExpectSameRequest(read.request, request);
+}
+
+// No request holds a NUL, but should one reach a save, it is refused as a
+// job that holds one is, rather than saved as a job that cannot be opened.
+TEST_F(JobFileTest, TextWithANulIsNotSaved)
+{
+    MergeRequest request;
+    request.right.headerText = std::string("x\0y", 3);
+    const JobWriteResult written = WriteJobFile(PathOf("job.plaitwork"), "job.plaitwork", request);
+    EXPECT_FALSE(written.ok);
+    EXPECT_EQ(written.message,
+              "job.plaitwork: Couldn't save the job: \"right.header\" holds a NUL character "
+              "(\\u0000).  A job's names and texts cannot hold one.  Nothing was written.");
+    EXPECT_FALSE(fs::exists(dir_ / "job.plaitwork"));
 }
 
 TEST_F(JobFileTest, NameThatIsNotUtf8IsRefusedAndNothingIsWritten)
@@ -277,6 +364,16 @@ INSTANTIATE_TEST_SUITE_P(
         BadJob{{"PadShorterWithOneFile"},
                "format = 1\npad-shorter = true\n[left]\n[right]\nfile = \"a\"\n",
                ", line 2: \"pad-shorter\" needs both sides to read a file."},
+        // A NUL would cut a name short (opening another file) and be lost
+        // in the dialog and in a command line.
+        BadJob{{"NulInAName"},
+               "format = 1\n[left]\nfile = \"in.txt\\u0000zzz\"\n[right]\n",
+               ", line 3: \"left.file\" holds a NUL character (\\u0000).  A job's names and "
+               "texts cannot hold one."},
+        BadJob{{"NulInAText"},
+               "format = 1\n[left]\nfile = \"a\"\n[right]\nfooter = \"x\\u0000\"\n",
+               ", line 5: \"right.footer\" holds a NUL character (\\u0000).  A job's names and "
+               "texts cannot hold one."},
         BadJob{{"HeaderWithFile"},
                "format = 1\n[left]\n[right]\nfile = \"a\"\nfooter = \"x\"\n",
                ", line 5: \"right.footer\" cannot go with \"right.file\".  A side reads a file or "
@@ -415,17 +512,6 @@ INSTANTIATE_TEST_SUITE_P(
     plaitwork_test::CaseName<ShallowJob>);
 
 // --- what messages show of names and keys ---------------------------------
-
-bool HasControlCharacter(const std::string& text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7F
-            || (c == 0xC2 && i + 1 < text.size() && (text[i + 1] & 0xE0) == 0x80))
-            return true;
-    }
-    return false;
-}
 
 struct ShownJob : plaitwork_test::NamedCase<ShownJob> {
     std::string shownName;

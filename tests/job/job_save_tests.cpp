@@ -2,7 +2,7 @@
 // stays a link, the file keeps its mode, ACL and attributes, is never
 // readable by others while it is written, is on the disk before it takes
 // the job's name, and a failure or a signal part way leaves the old job and
-// no other file.
+// no other file; a job written in place that fails part way says so.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/acl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -282,6 +283,51 @@ TEST_F(JobSaveTest, NameThatIsNotARegularFileIsLeftAlone)
     }
     EXPECT_EQ(Names(), (std::set<std::string>{"fifo.plaitwork"}));
     EXPECT_TRUE(fs::is_fifo(dir_ / "fifo.plaitwork"));
+}
+
+// A job with a second hard link is written in place (a new file would cut
+// it off from its other name).  On a real full disk, a small tmpfs that
+// holds the old job and nothing more, the new job, larger than the old,
+// stops part way: the message says the job file is incomplete, and both
+// names show the start of the new job.
+TEST_F(JobSaveTest, SaveInPlaceThatFailsPartWaySaysTheJobFileIsIncomplete)
+{
+    ASSERT_TRUE(fs::create_directory(dir_ / "small"));
+    if (::mount("plaitwork-test", PathOf("small").c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount(path.c_str()); }
+    } unmount{PathOf("small")};
+    WriteText("small/job.plaitwork", std::string(8192, '#') + "\n");
+    fs::create_hard_link(dir_ / "small/job.plaitwork", dir_ / "small/other name.plaitwork");
+    // The rest of the file system, filled.
+    {
+        std::ofstream filler(PathOf("small/filler"), std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())))
+            filler.flush();
+    }
+    MergeRequest request;
+    request.left.fromFile = true;
+    request.left.fileName = PathOf("small/in.txt");
+    request.right.headerText = std::string(40 * 1024, 'h');
+    std::string text;
+    ASSERT_TRUE(FormatJob(request, PathOf("small"), text).ok);
+
+    const JobWriteResult result =
+        WriteJobFile(PathOf("small/job.plaitwork"), "job.plaitwork", request);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.message,
+              "job.plaitwork: Couldn't save the job: No space left on device.  The job file is "
+              "incomplete.");
+    const std::string partial = ReadBack("small/other name.plaitwork");
+    EXPECT_GT(partial.size(), 0u);
+    EXPECT_LT(partial.size(), text.size());
+    EXPECT_EQ(text.compare(0, partial.size(), partial), 0) << "not the start of the new job";
+    EXPECT_EQ(ReadBack("small/job.plaitwork"), partial);
+    EXPECT_EQ(fs::hard_link_count(dir_ / "small/job.plaitwork"), 2u);
 }
 
 }  // namespace
