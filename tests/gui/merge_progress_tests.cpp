@@ -1,28 +1,20 @@
 // "Go!" on a long merge: the progress window, repainting while the merge
 // runs, Cancel, closing the dialog during a merge, and no window for a
 // short merge.  The long merge reads a FIFO that a thread of the test
-// fills slowly, so it lasts as long as the test needs.
+// fills slowly (merge_progress_support.h), so it lasts as long as the test
+// needs.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <csignal>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/eventfilter.h>
 #include <wx/filefn.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "dialog/merge_progress.h"
