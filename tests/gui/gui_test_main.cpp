@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/imagbmp.h>
 #include <wx/image.h>
 #include <wx/imaggif.h>
@@ -20,6 +21,16 @@ namespace {
 // OnInit.  Its name is the program's, which puts wxStandardPaths'
 // data directory at <build>/share/plaitwork as for build/bin/plaitwork.
 class GuiTestApp : public PlaitworkApp {};
+
+// A wxWidgets assertion fails the running test, from whichever thread,
+// where wxWidgets would show a box that nothing answers.
+void FailOnAssert(const wxString& file, int line, const wxString& function,
+                  const wxString& condition, const wxString& message)
+{
+    ADD_FAILURE_AT(file.utf8_string().c_str(), line)
+        << "wxWidgets assertion \"" << condition.utf8_string() << "\" in " << function.utf8_string()
+        << ": " << message.utf8_string();
+}
 
 }  // namespace
 
@@ -47,6 +58,7 @@ int main(int argc, char** argv)
     wxImage::AddHandler(new wxICOHandler);
 
     plaitwork_test::InstallFallbackModalHook();
+    wxSetAssertHandler(FailOnAssert);
 
     const int result = RUN_ALL_TESTS();
 

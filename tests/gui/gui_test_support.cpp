@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <thread>
@@ -293,9 +294,8 @@ void PumpEvents()
     }
 }
 
-::testing::AssertionResult WaitForWork(Plaitwork* dialog, int seconds)
+bool WaitUntil(const std::function<bool()>& done, int seconds)
 {
-    const wxWeakRef<Plaitwork> alive(dialog);
     // Timers and the workers' events are dispatched by the active loop;
     // outside the program's own run, the test's is made active here.
     std::unique_ptr<wxEventLoop> loop;
@@ -305,13 +305,20 @@ void PumpEvents()
         activate.reset(new wxEventLoopActivator(loop.get()));
     }
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (alive && alive->IsWorking()) {
+    while (!done()) {
         if (std::chrono::steady_clock::now() > end)
-            return ::testing::AssertionFailure() << "the dialog's work went on for " << seconds
-                                                 << " s";
+            return false;
         PumpEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    return true;
+}
+
+::testing::AssertionResult WaitForWork(Plaitwork* dialog, int seconds)
+{
+    const wxWeakRef<Plaitwork> alive(dialog);
+    if (!WaitUntil([&] { return !alive || !alive->IsWorking(); }, seconds))
+        return ::testing::AssertionFailure() << "the dialog's work went on for " << seconds << " s";
     // The end's own events: a deferred destroy, the windows it closed.
     PumpEvents();
     return ::testing::AssertionSuccess();

@@ -11,6 +11,7 @@
 //                             deletes, log flushing, GTK work)
 //   WaitForWork(dialog)       runs the event loop until the dialog's merge
 //                             or job file work has ended, or it is gone
+//   WaitUntil(done)           runs the event loop until done() is true
 //   FindPreviewWindow(dlg)    the dialog's open Preview window (or null)
 //   GapWatch                  the longest wait of a 10 ms GUI-thread timer
 //
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,10 @@ bool DestroyAndWait(wxWindow* window);
 
 // Processes pending events, idle events and GTK's queued work.
 void PumpEvents();
+
+// Runs the event loop (timers included, with X events) until done()
+// returns true; false when `seconds` passed first.
+bool WaitUntil(const std::function<bool()>& done, int seconds = 30);
 
 // Runs the event loop (timers included) until the dialog has no merge
 // running and no job file being read or saved, or has been destroyed.

@@ -14,14 +14,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <wx/event.h>
-#include <wx/textctrl.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "dialog/preview_window.h"
 #include "dialog/preview_worker.h"
 #include "merge/merge_preview.h"
 #include "replace/system_calls.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/read_gate.h"
 #include "tests/named_case.h"
 
 using namespace plaitwork_test;
@@ -56,68 +57,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_queued;
     int m_count = 0;
-};
-
-// The engine's read call, held while the gate is shut.  Installed before a
-// worker starts and taken away after it ends, so that no read runs while
-// the pointer changes.
-class ReadGate {
-public:
-    ReadGate() : m_saved(SystemCalls().read)
-    {
-        s_gate = this;
-        SystemCalls().read = HeldRead;
-    }
-    ~ReadGate()
-    {
-        SystemCalls().read = m_saved;
-        s_gate = nullptr;
-    }
-    ReadGate(const ReadGate&) = delete;
-    ReadGate& operator=(const ReadGate&) = delete;
-
-    void Shut() { Set(false); }
-    void Open() { Set(true); }
-
-    // The reads asked for so far, held ones included.
-    static int Reads() { return s_reads; }
-
-private:
-    void Set(bool open)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_open = open;
-        }
-        m_changed.notify_all();
-    }
-
-    static ssize_t HeldRead(int fd, void* buffer, std::size_t count)
-    {
-        ++s_reads;
-        {
-            std::unique_lock<std::mutex> lock(s_gate->m_mutex);
-            s_gate->m_changed.wait(lock, [] { return s_gate->m_open; });
-        }
-        return s_gate->m_saved(fd, buffer, count);
-    }
-
-    static ReadGate* s_gate;
-    static std::atomic<int> s_reads;
-    decltype(EngineSystemCalls::read) m_saved;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = true;
-};
-
-ReadGate* ReadGate::s_gate = nullptr;
-std::atomic<int> ReadGate::s_reads{0};
-
-// Opens the gate when it goes, before the worker declared ahead of it
-// waits for its thread, whatever ended the test.
-struct OpenOnExit {
-    ReadGate& gate;
-    ~OpenOnExit() { gate.Open(); }
 };
 
 MergeRequest LeftFile(const wxString& path)

@@ -14,6 +14,9 @@
 # The tests that press keys through XTest or use the clipboard set
 # PLAITWORK_OWN_DISPLAY=1 (tests/gui/CMakeLists.txt): on a shared server,
 # another test's window could take the focus or the clipboard from them.
+#
+# PLAITWORK_SCREEN=WIDTHxHEIGHT asks for a screen of that size rather than
+# 1280x1024: the test then gets a server of its own, never the shared one.
 set -eu
 
 shared=""
@@ -35,8 +38,9 @@ config_home=$(mktemp -d)
 XDG_CONFIG_HOME=$config_home
 export XDG_CONFIG_HOME
 
+screen=${PLAITWORK_SCREEN:-1280x1024}
 if [ -z "${DISPLAY:-}" ] && [ -z "$shared" ] && [ -n "${PLAITWORK_SHARED_DISPLAY:-}" ] \
-    && [ "${PLAITWORK_OWN_DISPLAY:-}" != 1 ]; then
+    && [ "${PLAITWORK_OWN_DISPLAY:-}" != 1 ] && [ -z "${PLAITWORK_SCREEN:-}" ]; then
     DISPLAY=$PLAITWORK_SHARED_DISPLAY
     export DISPLAY
 fi
@@ -67,7 +71,7 @@ trap 'exit 130' INT TERM
 # clients.  -noreset: by default the server resets when its last client
 # leaves, and a program that connects during the reset fails ("Unable to
 # initialize GTK+"); the process tests start one program after another.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp -noreset \
     3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb_pid=$!
 

@@ -1,0 +1,138 @@
+// A job file whose reading is still under way when the dialog goes: its
+// result comes after the dialog has been destroyed and must be dropped,
+// with no assertion and no crash.  The job is held in its open() by a
+// write lease, as a file another machine holds on a network file system:
+// the open waits until the lease is let go.
+#include <csignal>
+#include <set>
+#include <string>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <wx/weakref.h>
+
+#include "job/job_file.h"
+#include "tests/gui/gui_test_support.h"
+#include "tests/gui/window_manager_close.h"
+#include "tests/named_case.h"
+
+using namespace plaitwork_test;
+
+namespace {
+
+// The ids of this process's threads.
+std::set<std::string> Threads()
+{
+    std::set<std::string> ids;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks)) {
+            if (entry->d_name[0] != '.')
+                ids.insert(entry->d_name);
+        }
+        ::closedir(tasks);
+    }
+    return ids;
+}
+
+// A thread that has come since `before` and waits in openat(), or "".
+std::string NewThreadInOpen(const std::set<std::string>& before)
+{
+    for (const std::string& id : Threads()) {
+        if (before.count(id))
+            continue;
+        const std::string call = ReadFile("/proc/self/task/" + id + "/syscall");
+        if (call.rfind(std::to_string(SYS_openat) + " ", 0) == 0)
+            return id;
+    }
+    return std::string();
+}
+
+// A write lease on a file for its lifetime: another open() of the file
+// waits until the lease goes.  The kernel signals the holder when that
+// happens, by SIGIO unless told otherwise, which would end the process.
+class WriteLease {
+public:
+    explicit WriteLease(const wxString& path)
+        : m_fd(::open(path.fn_str(), O_RDWR | O_CLOEXEC)), m_previous(std::signal(SIGIO, SIG_IGN))
+    {
+        m_held = m_fd >= 0 && ::fcntl(m_fd, F_SETLEASE, F_WRLCK) == 0;
+    }
+    ~WriteLease()
+    {
+        Release();
+        std::signal(SIGIO, m_previous);
+    }
+    WriteLease(const WriteLease&) = delete;
+    WriteLease& operator=(const WriteLease&) = delete;
+
+    bool Held() const { return m_held; }
+    void Release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+    void (*m_previous)(int);
+    bool m_held = false;
+};
+
+struct LateJobCase : NamedCase<LateJobCase> {
+    bool sound;  // a job that fills the form, or one that would show a box
+};
+
+class JobReadAfterCloseTest : public ::testing::TestWithParam<LateJobCase> {};
+
+TEST_P(JobReadAfterCloseTest, IsDroppedWithoutAnAssertion)
+{
+    TempDir files;
+    const wxString job = files.File("late.plaitwork");
+    if (GetParam().sound) {
+        MergeRequest request;
+        request.left.fromFile = true;
+        request.left.fileName = files.File("in.txt").utf8_string();
+        request.outputFileName = files.File("out.txt").utf8_string();
+        ASSERT_TRUE(WriteJobFile(job.utf8_string(), "late.plaitwork", request).ok);
+    } else {
+        files.WriteFile("late.plaitwork", "this is [not a job\n");
+    }
+    WriteLease lease(job);
+    if (!lease.Held())
+        GTEST_SKIP() << "no file leases here";
+
+    wxWeakRef<Plaitwork> dialog = CreateMainDialog();
+    ModalDialogRecorder dialogs;
+    LogRecorder log;
+    const std::set<std::string> before = Threads();
+    ASSERT_TRUE(dialog->OpenJob(job));
+    std::string reader;
+    ASSERT_TRUE(WaitUntil([&] { return !(reader = NewThreadInOpen(before)).empty(); }))
+        << "the job's reading never waited in open()";
+
+    // The user closes the dialog; it goes while the reading still waits.
+    ASSERT_TRUE(SendWmDelete(dialog));
+    ASSERT_TRUE(WaitUntil([&] { return !dialog; })) << "the dialog did not close";
+    ASSERT_EQ(NewThreadInOpen(before), reader) << "the reading ended before the dialog went";
+
+    // The open goes on, the job is read and its result comes back.
+    lease.Release();
+    EXPECT_TRUE(WaitUntil([&] { return Threads().count(reader) == 0; }))
+        << "the job's reading did not end";
+    PumpEvents();
+
+    EXPECT_TRUE(dialogs.Shown().empty()) << "a box for a dialog that is gone";
+    for (const LogRecorder::Entry& entry : log.Entries())
+        ADD_FAILURE() << "logged: " << entry.message.utf8_string();
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, JobReadAfterCloseTest,
+                         ::testing::Values(LateJobCase{{"SoundJob"}, true},
+                                           LateJobCase{{"BadJob"}, false}),
+                         plaitwork_test::CaseName<LateJobCase>);
+
+}  // namespace

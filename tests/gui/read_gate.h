@@ -1,0 +1,79 @@
+// The engine's read call swapped for one a test can hold, so that a
+// merge or a preview waits in its read for as long as the test needs, where
+// no cancel reaches it, as on a slow file system.
+#ifndef PLAITWORK_TESTS_GUI_READ_GATE_H
+#define PLAITWORK_TESTS_GUI_READ_GATE_H
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+
+#include <sys/types.h>
+
+#include "replace/system_calls.h"
+
+namespace plaitwork_test {
+
+// The engine's read call, held while the gate is shut.  Installed before a
+// worker starts and taken away after it ends, so that no read runs while
+// the pointer changes.
+class ReadGate {
+public:
+    ReadGate() : m_saved(SystemCalls().read)
+    {
+        s_gate = this;
+        SystemCalls().read = HeldRead;
+    }
+    ~ReadGate()
+    {
+        SystemCalls().read = m_saved;
+        s_gate = nullptr;
+    }
+    ReadGate(const ReadGate&) = delete;
+    ReadGate& operator=(const ReadGate&) = delete;
+
+    void Shut() { Set(false); }
+    void Open() { Set(true); }
+
+    // The reads asked for so far, held ones included.
+    static int Reads() { return s_reads; }
+
+private:
+    void Set(bool open)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = open;
+        }
+        m_changed.notify_all();
+    }
+
+    static ssize_t HeldRead(int fd, void* buffer, std::size_t count)
+    {
+        ++s_reads;
+        {
+            std::unique_lock<std::mutex> lock(s_gate->m_mutex);
+            s_gate->m_changed.wait(lock, [] { return s_gate->m_open; });
+        }
+        return s_gate->m_saved(fd, buffer, count);
+    }
+
+    static inline ReadGate* s_gate = nullptr;
+    static inline std::atomic<int> s_reads{0};
+    decltype(EngineSystemCalls::read) m_saved;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = true;
+};
+
+// Opens the gate when it goes, before the worker declared ahead of it
+// waits for its thread, whatever ended the test.
+struct OpenOnExit {
+    ReadGate& gate;
+    ~OpenOnExit() { gate.Open(); }
+};
+
+}  // namespace plaitwork_test
+
+#endif
