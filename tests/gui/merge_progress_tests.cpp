@@ -85,6 +85,13 @@ protected:
         ASSERT_TRUE(SetUpFileMerge(m_dialog, input, output));
     }
 
+    void SetText(int id, const wxString& text)
+    {
+        wxTextCtrl* control = FindControl<wxTextCtrl>(m_dialog, id);
+        ASSERT_NE(control, nullptr) << id;
+        control->ChangeValue(text);
+    }
+
     // Sets up a merge of the FIFO "fifo", which the returned writer fills,
     // into "out.txt".
     SlowFifoWriter& MergeFromFifo(int linesBeforeSilence = -1)
