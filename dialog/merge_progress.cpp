@@ -18,8 +18,8 @@ constexpr int kRange = 1000;
 // for it would have read "Not available read." before the first bytes came.
 wxString Size(std::int64_t bytes)
 {
-    return wxFileName::GetHumanReadableSize(wxULongLong(static_cast<wxULongLong_t>(bytes)),
-                                            "0 B", 1, wxSIZE_CONV_IEC);
+    return wxFileName::GetHumanReadableSize(wxULongLong(static_cast<wxULongLong_t>(bytes)), "0 B",
+                                            1, wxSIZE_CONV_IEC);
 }
 
 wxString Clock(long seconds)
@@ -86,8 +86,10 @@ void MergeProgressWindow::ShowFigures(const std::optional<MergeProgress>& progre
         if (progress->bytesRead > 0 && progress->bytesRead < progress->totalBytes) {
             const double left = static_cast<double>(progress->totalBytes - progress->bytesRead)
                                 / static_cast<double>(progress->bytesRead);
-            time += "    " + wxString::Format(_("Remaining time: %s"),
-                                              Clock(static_cast<long>(left * static_cast<double>(elapsedMs) / 1000)));
+            time += "    "
+                    + wxString::Format(
+                        _("Remaining time: %s"),
+                        Clock(static_cast<long>(left * static_cast<double>(elapsedMs) / 1000)));
         }
     } else {
         m_gauge->Pulse();

@@ -4,9 +4,8 @@ wxDEFINE_EVENT(EVT_OFF_GUI_THREAD_DONE, wxThreadEvent);
 
 OffGuiThread::OffGuiThread(wxEvtHandler* owner) : m_link(std::make_shared<Link>(owner))
 {
-    owner->Bind(EVT_OFF_GUI_THREAD_DONE, [](wxThreadEvent& event) {
-        (*event.GetPayload<Delivery>())();
-    });
+    owner->Bind(EVT_OFF_GUI_THREAD_DONE,
+                [](wxThreadEvent& event) { (*event.GetPayload<Delivery>())(); });
 }
 
 OffGuiThread::~OffGuiThread()

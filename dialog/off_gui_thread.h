@@ -50,8 +50,8 @@ public:
             }
             // An owner destroyed later drops the event with its other
             // pending ones, so `running` is never used then.
-            Delivery deliver = std::make_shared<std::function<void()>>(
-                [done, result, error, running]() {
+            Delivery deliver =
+                std::make_shared<std::function<void()>>([done, result, error, running]() {
                     --*running;
                     if (error)
                         std::rethrow_exception(error);

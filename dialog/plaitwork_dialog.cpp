@@ -229,7 +229,7 @@ wxBEGIN_EVENT_TABLE(Plaitwork, wxDialog)
     // form brings an open preview up to date.
     EVT_TEXT(wxID_ANY, Plaitwork::OnFormChanged)
     EVT_CHECKBOX(wxID_ANY, Plaitwork::OnFormChanged)
-        EVT_RADIOBUTTON(wxID_ANY, Plaitwork::OnFormChanged)
+    EVT_RADIOBUTTON(wxID_ANY, Plaitwork::OnFormChanged)
 wxEND_EVENT_TABLE()
 
 Plaitwork::Plaitwork() {}

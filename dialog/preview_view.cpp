@@ -97,9 +97,9 @@ wxString PreviewView::LongLineMark(std::size_t bytes)
 {
     return wxString::FromUTF8("\xE2\x80\xA6 ")
            // TRANSLATORS: %s is the number of bytes in a line too long to show whole.
-           + wxString::Format(wxPLURAL("%s bytes in this line", "%s bytes in this line",
-                                       PluralFormCount(bytes)),
-                              wxString::Format("%zu", bytes));
+           + wxString::Format(
+               wxPLURAL("%s bytes in this line", "%s bytes in this line", PluralFormCount(bytes)),
+               wxString::Format("%zu", bytes));
 }
 
 void PreviewView::ShowLines(const PreviewResult& result)

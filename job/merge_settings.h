@@ -103,8 +103,7 @@ inline const SideRequest& SideOf(const MergeRequest& request, int side)
 // Whether a side in the given mode uses the setting.
 inline bool BelongsTo(SettingMode settingMode, bool readsFile)
 {
-    return settingMode == SettingMode::Always
-           || (settingMode == SettingMode::File) == readsFile;
+    return settingMode == SettingMode::Always || (settingMode == SettingMode::File) == readsFile;
 }
 
 // Whether the request's shape uses a setting of the whole merge.

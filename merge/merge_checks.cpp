@@ -80,8 +80,9 @@ std::string CheckMessage(RequestCheck check)
     case RequestCheck::OutputNameTooShort:
         return Tr("Enter a valid output file name to write to.");
     case RequestCheck::NoSideReadsFile:
-        return Tr("At least one side must read from a file.  Please select a file to use for left "
-                  "or right.");
+        return Tr(
+            "At least one side must read from a file.  Please select a file to use for left "
+            "or right.");
     case RequestCheck::LeftFileNameTooShort:
         return Tr("Enter a valid file name to merge from left.");
     case RequestCheck::LeftIncludeIsZero:

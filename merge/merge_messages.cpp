@@ -86,12 +86,14 @@ std::string LinesLeftNote(LinesLeft linesLeft)
         // TRANSLATORS: "Pad The Shorter File" is the label of the dialog's
         // check box, and --pad-shorter the option of plaitwork-cli: give the
         // label as the dialog shows it, and the option as it is.
-        return Tr("The left file has lines left that were not merged: a merge of two files stops "
-                  "at the end of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.");
+        return Tr(
+            "The left file has lines left that were not merged: a merge of two files stops "
+            "at the end of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.");
     case LinesLeft::InRightFile:
         // TRANSLATORS: as the message for the left file.
-        return Tr("The right file has lines left that were not merged: a merge of two files stops "
-                  "at the end of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.");
+        return Tr(
+            "The right file has lines left that were not merged: a merge of two files stops "
+            "at the end of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.");
     }
     return std::string();
 }
@@ -101,7 +103,8 @@ OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& 
 {
     if (outcome.status == MergeStatus::Merged) {
         std::string message =
-            Tr("Files merged successsfully.") + "  "
+            Tr("Files merged successsfully.")
+            + "  "
             // TRANSLATORS: %s is the number of lines written.
             + FormatText(TrPlural("%s total lines written.", "%s total lines written.",
                                   static_cast<unsigned long>(outcome.linesWritten)),

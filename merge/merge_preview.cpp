@@ -151,21 +151,23 @@ PreviewProblem DescribePreviewProblem(const MergeRequest& request, const Preview
     case PreviewStatus::Shown:
         break;
     case PreviewStatus::LeftOpenFailed:
-        return {Tr("Couldn't open the left file") + ": " + reason, QuotedName(request.left.fileName)};
+        return {Tr("Couldn't open the left file") + ": " + reason,
+                QuotedName(request.left.fileName)};
     case PreviewStatus::RightOpenFailed:
-        return {Tr("Couldn't open the right file") + ": " + reason, QuotedName(request.right.fileName)};
+        return {Tr("Couldn't open the right file") + ": " + reason,
+                QuotedName(request.right.fileName)};
     case PreviewStatus::LeftNotRegularFile:
-        return {
-            Tr("The left file is not a regular file.  The preview does not read it, so that it "
-               "never waits for data."),
-            QuotedName(request.left.fileName)};
+        return {Tr("The left file is not a regular file.  The preview does not read it, so that it "
+                   "never waits for data."),
+                QuotedName(request.left.fileName)};
     case PreviewStatus::RightNotRegularFile:
         return {
             Tr("The right file is not a regular file.  The preview does not read it, so that it "
                "never waits for data."),
             QuotedName(request.right.fileName)};
     case PreviewStatus::LeftReadFailed:
-        return {Tr("Couldn't read all of the left file") + ": " + reason, QuotedName(request.left.fileName)};
+        return {Tr("Couldn't read all of the left file") + ": " + reason,
+                QuotedName(request.left.fileName)};
     case PreviewStatus::RightReadFailed:
         return {Tr("Couldn't read all of the right file") + ": " + reason,
                 QuotedName(request.right.fileName)};

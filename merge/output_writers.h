@@ -28,8 +28,8 @@
 #include "merge/output_origin.h"
 #include "merge/progress_tracker.h"
 #include "merge/slack_buffer.h"
-#include "replace/system_calls.h"
 #include "merge/writer_thread.h"
+#include "replace/system_calls.h"
 
 // Writes a file descriptor through one fixed buffer.  With a tracker, each
 // write is counted, and a cancelled merge makes the writer fail there (the

@@ -405,13 +405,13 @@ INSTANTIATE_TEST_SUITE_P(
 // A setting of the two-file shape given for a merge of another shape.
 INSTANTIATE_TEST_SUITE_P(
     TwoFileSettings, FormErrorTest,
-    ::testing::Values(
-        FormErrorCase{{"PadShorterWithOneFile"},
-                      {"--left-file", "l.txt", "--pad-shorter", "--right-header", "<", "-o", "o.txt"},
-                      "--pad-shorter needs --left-file and --right-file"},
-        FormErrorCase{{"PadShorterWithNoFile"},
-                      {"--pad-shorter", "-o", "o.txt"},
-                      "--pad-shorter needs --left-file and --right-file"}),
+    ::testing::Values(FormErrorCase{{"PadShorterWithOneFile"},
+                                    {"--left-file", "l.txt", "--pad-shorter", "--right-header", "<",
+                                     "-o", "o.txt"},
+                                    "--pad-shorter needs --left-file and --right-file"},
+                      FormErrorCase{{"PadShorterWithNoFile"},
+                                    {"--pad-shorter", "-o", "o.txt"},
+                                    "--pad-shorter needs --left-file and --right-file"}),
     CaseName<FormErrorCase>);
 
 TEST(PadShorterOptionTest, IsTakenWithTwoFiles)

@@ -3,8 +3,6 @@
 #ifndef PLAITWORK_TESTS_CLI_TEST_DIR_H
 #define PLAITWORK_TESTS_CLI_TEST_DIR_H
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include "tests/cli/child_process.h"
 

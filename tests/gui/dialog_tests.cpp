@@ -209,8 +209,10 @@ TEST_F(MainDialogTest, ShowsEveryControlWithItsLabelAndFirstValueInTabOrder)
     size_t index = 0;
     for (wxWindow* child : children) {
         const SeenControl& row = rows[index++];
-        SCOPED_TRACE(testing::Message()
-                     << "control " << index << ": " << KindName(row.kind) << " "" << row.label << """);
+        SCOPED_TRACE(testing::Message() << "control " << index << ": " << KindName(row.kind)
+                                        << " "
+                                           " << row.label << "
+                                           "");
         EXPECT_EQ(child->IsEnabled(), row.enabled);
         EXPECT_TRUE(child->IsShown());
 

@@ -31,8 +31,8 @@ std::string Describe(wxWindow* control)
 
 std::string Describe(const wxRect& rect)
 {
-    return std::to_string(rect.x) + "," + std::to_string(rect.y) + " "
-           + std::to_string(rect.width) + "x" + std::to_string(rect.height);
+    return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width)
+           + "x" + std::to_string(rect.height);
 }
 
 ::testing::Message Conditions()
@@ -112,8 +112,7 @@ TEST(LabelLayoutTest, TheDialogFitsOnTheScreen)
     Plaitwork* dialog = CreateMainDialog();
     const wxRect area = wxDisplay(dialog).GetClientArea();
     EXPECT_TRUE(area.Contains(dialog->GetRect()))
-        << "dialog at " << Describe(dialog->GetRect()) << " on a screen area of "
-        << Describe(area);
+        << "dialog at " << Describe(dialog->GetRect()) << " on a screen area of " << Describe(area);
     EXPECT_TRUE(DestroyAndWait(dialog));
 }
 

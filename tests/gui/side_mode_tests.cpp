@@ -1,7 +1,7 @@
 // Switching a side between "Header And Footer" and "Get Lines From File".
 #include <map>
-#include <utility>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -239,10 +239,10 @@ TEST(PadShorterCheckTest, IsEnabledExactlyWhenBothSidesReadFiles)
     wxCheckBox* pad = FindControl<wxCheckBox>(dialog, P::ID_PAD_SHORTER_CHECK);
     ASSERT_NE(pad, nullptr);
     const auto modes = [&](bool leftFile, bool rightFile) {
-        ASSERT_TRUE(SelectRadio(dialog, leftFile ? P::ID_LEFT_FILE_RADIO
-                                                 : P::ID_LEFT_HEADER_FOOTER_RADIO));
-        ASSERT_TRUE(SelectRadio(dialog, rightFile ? P::ID_RIGHT_FILE_RADIO
-                                                  : P::ID_RIGHT_HEADER_FOOTER_RADIO));
+        ASSERT_TRUE(
+            SelectRadio(dialog, leftFile ? P::ID_LEFT_FILE_RADIO : P::ID_LEFT_HEADER_FOOTER_RADIO));
+        ASSERT_TRUE(SelectRadio(
+            dialog, rightFile ? P::ID_RIGHT_FILE_RADIO : P::ID_RIGHT_HEADER_FOOTER_RADIO));
         PumpEvents();
     };
     for (const auto& [leftFile, rightFile] :

@@ -77,8 +77,8 @@ protected:
     // What paste -d '\n' makes of the two files the last merge read.
     std::string Pasted()
     {
-        const std::string command = "paste -d '\\n' '" + dir_ + "/left' '" + dir_ + "/right' > '"
-                                    + dir_ + "/paste'";
+        const std::string command =
+            "paste -d '\\n' '" + dir_ + "/left' '" + dir_ + "/right' > '" + dir_ + "/paste'";
         EXPECT_EQ(std::system(command.c_str()), 0);
         return Read(dir_ + "/paste");
     }
@@ -128,8 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Two lines a block on the left: its last block is half padding,
         // the two after it all padding.
-        PadCase{"BlocksOfTwoOnTheShorterSide", FileSide(2), FileSide(), "a\nb\nc\n",
-                "1\n2\n3\n4\n", "a\nb\n1\nc\n\n2\n\n\n3\n\n\n4\n"},
+        PadCase{"BlocksOfTwoOnTheShorterSide", FileSide(2), FileSide(), "a\nb\nc\n", "1\n2\n3\n4\n",
+                "a\nb\n1\nc\n\n2\n\n\n3\n\n\n4\n"},
         // The longer side's blocks go on to its end, the shorter giving an
         // empty line each time.
         PadCase{"TheRightSideEndsFirst", FileSide(), FileSide(3), "a\nb\nc\nd\n", "1\n2\n3\n4\n",

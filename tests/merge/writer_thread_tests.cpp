@@ -23,8 +23,8 @@
 
 #include "merge/merge_engine.h"
 #include "merge/output_writers.h"
-#include "replace/system_calls.h"
 #include "merge/writer_thread.h"
+#include "replace/system_calls.h"
 #include "tests/merge/fd_writer_mix.h"
 #include "tests/merge/merge_test_support.h"
 
