@@ -411,14 +411,14 @@ const std::vector<CatalogueFile> kCatalogueFiles = {
     // filled, and the English text serves.
     {"TranslationWithExtraPlaceholders",
      [](const std::string& real) {
-         return plaitwork_test::WithTranslation(real, kLinesWritten,
-                                                std::string("%s%p%x Zeile\0%s%p%x Zeilen", 25));
+         return plaitwork_test::WithTranslation(
+             real, kLinesWritten, std::string("%s%p%x Zeile") + '\0' + "%s%p%x Zeilen");
      },
      true, [](Texts& texts) { texts.KeepEnglish(kLinesWritten); }},
     {"TranslationWithPercentN",
      [](const std::string& real) {
          return plaitwork_test::WithTranslation(real, kLinesWritten,
-                                                std::string("%s%n Zeile\0%s%n Zeilen", 21));
+                                                std::string("%s%n Zeile") + '\0' + "%s%n Zeilen");
      },
      true, [](Texts& texts) { texts.KeepEnglish(kLinesWritten); }},
 };

@@ -22,6 +22,12 @@ namespace {
 using plaitwork_test::MoString;
 using plaitwork_test::WriteMo;
 
+// The forms of a plural text, as a catalogue holds them: NUL apart.
+std::string Forms(const std::string& one, const std::string& many)
+{
+    return one + '\0' + many;
+}
+
 TEST(SamePlaceholders, AllowsTheSameValuesInAnyOrder)
 {
     const struct {
@@ -168,7 +174,7 @@ std::optional<CheckedCatalogue> Checked(const std::vector<MoString>& strings)
                                   bytes.size());
 }
 
-const std::string kPlural("%s line\0%s lines", 16);
+const std::string kPlural = Forms("%s line", "%s lines");
 
 std::vector<MoString> Strings(const std::string& pluralForms)
 {
@@ -179,11 +185,11 @@ std::vector<MoString> Strings(const std::string& pluralForms)
         {"Right", "Rechts %n"},
         {"Help", ""},
         {"Cancel", "Abbrechen \xff"},
-        {kPlural, std::string("%s Zeile\0%s Zeilen", 18)},
-        {std::string("%s byte\0%s bytes", 16), std::string("%s Byte\0%s Bytes %p", 21)},
-        {std::string("one file\0%s files", 17), std::string("eine Datei\0%s Dateien", 21)},
-        {std::string("%s folder\0%s folders", 20), std::string("ein Ordner\0%s Ordner", 21)},
-        {std::string("%s job\0%s jobs", 14), std::string("%s Auftrag", 10)},
+        {kPlural, Forms("%s Zeile", "%s Zeilen")},
+        {Forms("%s byte", "%s bytes"), Forms("%s Byte", "%s Bytes %p")},
+        {Forms("one file", "%s files"), Forms("eine Datei", "%s Dateien")},
+        {Forms("%s folder", "%s folders"), Forms("ein Ordner", "%s Ordner")},
+        {Forms("%s job", "%s jobs"), "%s Auftrag"},
     };
 }
 
@@ -252,7 +258,7 @@ TEST(CheckedCatalogue, RefusesACatalogueInAnotherCharacterSetOrWithATextTwice)
     EXPECT_FALSE(Checked(twice));
     EXPECT_FALSE(Checked({{"", Header("nplurals=2; plural=(n != 1);")},
                           {"%s line", "%s Zeile"},
-                          {kPlural, std::string("%s Zeile\0%s Zeilen", 18)}}))
+                          {kPlural, Forms("%s Zeile", "%s Zeilen")}}))
         << "a text both plain and plural";
 }
 
