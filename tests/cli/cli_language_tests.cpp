@@ -239,9 +239,26 @@ protected:
     }
 };
 
-std::string Named(const std::string& a, const std::string& b)
+std::string NameOf(const Language& language)
 {
-    return a + "_" + b;
+    return language.code;
+}
+
+template <class Case>
+std::string NameOf(const NamedCase<Case>& row)
+{
+    return row.name;
+}
+
+// The name of a row of several tables: each one's name, "_" between.
+template <class... Cases>
+std::string JoinedNames(const ::testing::TestParamInfo<std::tuple<Cases...>>& info)
+{
+    std::string name;
+    std::apply(
+        [&name](const auto&... rows) { ((name += (name.empty() ? "" : "_") + NameOf(rows)), ...); },
+        info.param);
+    return name;
 }
 
 // How the user chooses the language: LANGUAGE over a locale without
@@ -276,11 +293,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, CliTranslatedTest,
                          ::testing::Combine(::testing::ValuesIn(kLanguages),
                                             ::testing::ValuesIn(kSelections),
                                             ::testing::ValuesIn(kScenarios)),
-                         [](const auto& row) {
-                             return Named(
-                                 Named(std::get<0>(row.param).code, std::get<1>(row.param).name),
-                                 std::get<2>(row.param).name);
-                         });
+                         (JoinedNames<Language, Selection, Scenario>));
 
 // Settings that leave plaitwork-cli in English: no language chosen, the C
 // locale (which scripts set to read the output), and a language without a
@@ -314,9 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
             EnglishSetting{"UnknownLanguage", LocaleEnvironment("xx", "", "", "C.UTF-8")},
             EnglishSetting{"UnknownLocale", LocaleEnvironment("", "", "", "xx_YY.UTF-8")}),
         ::testing::ValuesIn(kScenarios)),
-    [](const auto& row) {
-        return Named(std::get<0>(row.param).name, std::get<1>(row.param).name);
-    });
+    (JoinedNames<EnglishSetting, Scenario>));
 
 // ---------------------------------------------------------------------------
 // A copy of plaitwork-cli in a prefix of its own, whose German catalogue is
@@ -344,6 +355,30 @@ std::string ReadWhole(const fs::path& path)
 }
 
 const std::string kLinesWritten = "%s total lines written.";
+
+// The real catalogue with the plural formula `formula`, which is not sound:
+// every plural translation is left out.
+CatalogueFile UnsoundPlural(const std::string& name, const std::string& formula)
+{
+    return {name,
+            [formula](const std::string& real) {
+                return plaitwork_test::WithPluralForms(
+                    real, "Plural-Forms: nplurals=2; plural=" + formula + ";");
+            },
+            true, [](Texts& texts) { texts.KeepPluralsEnglish(); }};
+}
+
+// The real catalogue with forms of the report's count that do not fit its
+// English text: that one translation is left out.
+CatalogueFile UnfitTranslation(const std::string& name, const std::string& one,
+                               const std::string& many)
+{
+    return {name,
+            [one, many](const std::string& real) {
+                return plaitwork_test::WithTranslation(real, kLinesWritten, one + '\0' + many);
+            },
+            true, [](Texts& texts) { texts.KeepEnglish(kLinesWritten); }};
+}
 
 const std::vector<CatalogueFile> kCatalogueFiles = {
     // The copy reads the catalogue beside it, not the build's.
@@ -390,37 +425,14 @@ const std::vector<CatalogueFile> kCatalogueFiles = {
      },
      false},
     // The merge was written, then the report's plural ended the process.
-    {"PluralFormulaDividesByZero",
-     [](const std::string& real) {
-         return plaitwork_test::WithPluralForms(real, "Plural-Forms: nplurals=2; plural=n%0;");
-     },
-     true, [](Texts& texts) { texts.KeepPluralsEnglish(); }},
-    {"PluralFormulaNested200000Deep",
-     [](const std::string& real) {
-         return plaitwork_test::WithPluralForms(
-             real, "Plural-Forms: nplurals=2; plural=" + std::string(200000, '(') + "n != 1"
-                       + std::string(200000, ')') + ";");
-     },
-     true, [](Texts& texts) { texts.KeepPluralsEnglish(); }},
-    {"PluralFormulaBeyondItsForms",
-     [](const std::string& real) {
-         return plaitwork_test::WithPluralForms(real, "Plural-Forms: nplurals=2; plural=n;");
-     },
-     true, [](Texts& texts) { texts.KeepPluralsEnglish(); }},
+    UnsoundPlural("PluralFormulaDividesByZero", "n%0"),
+    UnsoundPlural("PluralFormulaNested200000Deep",
+                  std::string(200000, '(') + "n != 1" + std::string(200000, ')')),
+    UnsoundPlural("PluralFormulaBeyondItsForms", "n"),
     // A translation is text: placeholders its English text lacks are not
     // filled, and the English text serves.
-    {"TranslationWithExtraPlaceholders",
-     [](const std::string& real) {
-         return plaitwork_test::WithTranslation(
-             real, kLinesWritten, std::string("%s%p%x Zeile") + '\0' + "%s%p%x Zeilen");
-     },
-     true, [](Texts& texts) { texts.KeepEnglish(kLinesWritten); }},
-    {"TranslationWithPercentN",
-     [](const std::string& real) {
-         return plaitwork_test::WithTranslation(real, kLinesWritten,
-                                                std::string("%s%n Zeile") + '\0' + "%s%n Zeilen");
-     },
-     true, [](Texts& texts) { texts.KeepEnglish(kLinesWritten); }},
+    UnfitTranslation("TranslationWithExtraPlaceholders", "%s%p%x Zeile", "%s%p%x Zeilen"),
+    UnfitTranslation("TranslationWithPercentN", "%s%n Zeile", "%s%n Zeilen"),
 };
 
 // How the German catalogue is chosen: LANGUAGE with a German locale, or
@@ -464,6 +476,16 @@ protected:
     }
 };
 
+// plaitwork-cli --help with no language chosen.
+ChildResult EnglishHelp()
+{
+    ChildRun run;
+    run.program = PLAITWORK_CLI_PATH;
+    run.args = {"--help"};
+    run.environment = LocaleEnvironment("", "", "", "");
+    return RunChild(run);
+}
+
 // The program under `timeout`, so that a run that hangs fails the test.
 std::vector<std::string> WithTimeLimit(const fs::path& program, std::vector<std::string> args)
 {
@@ -493,11 +515,7 @@ INSTANTIATE_TEST_SUITE_P(GermanCatalogue, CliCatalogueFileTest,
                          ::testing::Combine(::testing::ValuesIn(kCatalogueFiles),
                                             ::testing::ValuesIn(kGermanSelections),
                                             ::testing::ValuesIn(kScenarios)),
-                         [](const auto& row) {
-                             return Named(
-                                 Named(std::get<0>(row.param).name, std::get<1>(row.param).name),
-                                 std::get<2>(row.param).name);
-                         });
+                         (JoinedNames<CatalogueFile, Selection, Scenario>));
 
 // --help beside each catalogue: German when it is read, English when not,
 // and never a hang or a crash.
@@ -509,17 +527,14 @@ TEST_P(CliCatalogueHelpTest, DescribesTheProgramAndEnds)
 {
     const auto& [file, selection] = GetParam();
     const fs::path program = ProgramBeside(file);
-    ChildRun run;
-    run.program = PLAITWORK_CLI_PATH;
-    run.args = {"--help"};
-    run.environment = LocaleEnvironment("", "", "", "");
-    const ChildResult english = RunChild(run);
+    const ChildResult english = EnglishHelp();
     ASSERT_EQ(english.exitStatus, 0) << english.err;
     const std::string description = english.out.substr(0, english.out.find("\nUsage: "));
     Texts texts = TextsOf(file);
     const std::string expected = texts.Text(description);
     const std::string firstLine = expected.substr(0, expected.find('\n'));
 
+    ChildRun run;
     run.program = PLAITWORK_TIMEOUT_PATH;
     run.args = WithTimeLimit(program, {"--help"});
     run.environment = selection.environment(kLanguages.front());
@@ -533,9 +548,7 @@ TEST_P(CliCatalogueHelpTest, DescribesTheProgramAndEnds)
 INSTANTIATE_TEST_SUITE_P(GermanCatalogue, CliCatalogueHelpTest,
                          ::testing::Combine(::testing::ValuesIn(kCatalogueFiles),
                                             ::testing::ValuesIn(kGermanSelections)),
-                         [](const auto& row) {
-                             return Named(std::get<0>(row.param).name, std::get<1>(row.param).name);
-                         });
+                         (JoinedNames<CatalogueFile, Selection>));
 
 // ---------------------------------------------------------------------------
 // --help: the description in the language, the option names as they are.
@@ -561,11 +574,7 @@ std::vector<std::string> OptionNames(const std::string& help)
 TEST_P(CliHelpLanguageTest, DescribesInTheLanguageAndKeepsTheOptionNames)
 {
     const Language& language = GetParam();
-    ChildRun run;
-    run.program = PLAITWORK_CLI_PATH;
-    run.args = {"--help"};
-    run.environment = LocaleEnvironment("", "", "", "");
-    const ChildResult english = RunChild(run);
+    const ChildResult english = EnglishHelp();
     ASSERT_EQ(english.exitStatus, 0) << english.err;
     // CLI11 writes the description first, the usage line under it.
     const std::size_t usage = english.out.find("\nUsage: ");
@@ -579,6 +588,9 @@ TEST_P(CliHelpLanguageTest, DescribesInTheLanguageAndKeepsTheOptionNames)
         << description;
     const std::string firstLine = translated.substr(0, translated.find('\n'));
 
+    ChildRun run;
+    run.program = PLAITWORK_CLI_PATH;
+    run.args = {"--help"};
     run.environment = LocaleEnvironment(language.code, "", "", language.locale);
     const ChildResult help = RunChild(run);
     ASSERT_EQ(help.exitStatus, 0) << help.err;

@@ -58,6 +58,12 @@ texts = value["texts"] if isinstance(value, dict) else value
 sys.exit(0 if eval(sys.argv[2], {"texts": texts, "german": sys.argv[3]}) else 1)' "$@"
 }
 
+# expect FILE EXPRESSION VALUE WHAT: fails with WHAT and what was read
+# unless the expression holds for $work/FILE.
+expect() {
+    holds "$work/$1" "$2" "$3" || fail "$name: $4: $(cat "$work/$1")"
+}
+
 # run_with NAME EDIT ELAPSED REPORT-END: the catalogue changed by the
 # Python statement EDIT (on the text of the .po file, in `po`), the
 # program started with the job, Go! pressed, the progress window and the
@@ -92,18 +98,18 @@ open(sys.argv[3], "w", encoding="utf-8").write(po)' "$copy/de.po" "$2" "$copy/$n
     /usr/bin/python3 "$reader" progress "$pid" "$work/progress.json" ||
         fail "$name: no progress window after $go"
     merging=$(/usr/bin/python3 "$reader" translate "$built" "Merging the files.")
-    holds "$work/progress.json" 'any(t.startswith(german) for t in texts)' "$merging" ||
-        fail "$name: the progress window does not say \"$merging\": $(cat "$work/progress.json")"
-    holds "$work/progress.json" 'any(t.startswith(german) for t in texts)' "$3" ||
-        fail "$name: the progress window has no \"$3\": $(cat "$work/progress.json")"
+    expect progress.json 'any(t.startswith(german) for t in texts)' "$merging" \
+        "the progress window does not say \"$merging\""
+    expect progress.json 'any(t.startswith(german) for t in texts)' "$3" \
+        "the progress window has no \"$3\""
     printf 'one\ntwo\n' >"$work/left"
     /usr/bin/python3 "$reader" message-box "$pid" "$work/box.json" ||
         fail "$name: no report after the merge"
     merged=$(/usr/bin/python3 "$reader" translate "$built" "Files merged successsfully.")
-    holds "$work/box.json" 'any(t.startswith(german) for t in texts)' "$merged" ||
-        fail "$name: the report is not \"$merged ...\": $(cat "$work/box.json")"
-    holds "$work/box.json" 'any(t.endswith(german) for t in texts)' "$4" ||
-        fail "$name: the report does not end \"$4\": $(cat "$work/box.json")"
+    expect box.json 'any(t.startswith(german) for t in texts)' "$merged" \
+        "the report is not \"$merged ...\""
+    expect box.json 'any(t.endswith(german) for t in texts)' "$4" \
+        "the report does not end \"$4\""
     [ "$(cat "$work/out.txt")" = "$(printf '<one\n<two')" ] ||
         fail "$name: the merge wrote $(od -c "$work/out.txt" | head -5)"
     kill -0 "$pid" 2>/dev/null || fail "$name: the program ended"
