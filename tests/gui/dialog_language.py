@@ -8,6 +8,8 @@
       order, and its title, into OUT.json.
   dialog_language.py message-box PID OUT.json
       Reads the message box of process PID: its texts and its buttons.
+  dialog_language.py progress PID OUT.json
+      Reads the texts of the merge's progress window of process PID.
   dialog_language.py translate CATALOGUE|- TEXT
       Prints the text the dialog shows for the label TEXT (as shown, without
       its mnemonic) in the compiled catalogue; "-" for none.
@@ -156,6 +158,24 @@ def read_message_box(pid):
             "buttons": [name for role, name in labels if role == "push button"]}
 
 
+def holds_role(accessible, role):
+    if accessible.getRoleName() == role:
+        return True
+    children = (accessible.getChildAtIndex(i) for i in range(accessible.childCount))
+    return any(child is not None and holds_role(child, role) for child in children)
+
+
+def read_progress_window(pid):
+    # A window of its own (a frame to the accessibility interface), the
+    # one with the progress bar.
+    found = [w for w in windows(pid, "frame") if holds_role(w, "progress bar")]
+    if len(found) != 1:
+        return None
+    labels = labels_in(found[0], [])
+    texts = [name for role, name in labels if role == "label" and name]
+    return texts or None
+
+
 def gtk_ok(language):
     if language is None:
         return "OK"
@@ -236,6 +256,9 @@ def main():
         return save(wait_for("the dialog", lambda: read_dialog(int(arguments[0]))), arguments[1])
     if command == "message-box" and len(arguments) == 2:
         return save(wait_for("a message box", lambda: read_message_box(int(arguments[0]))),
+                    arguments[1])
+    if command == "progress" and len(arguments) == 2:
+        return save(wait_for("the progress window", lambda: read_progress_window(int(arguments[0]))),
                     arguments[1])
     if command == "translate" and len(arguments) == 2:
         print(shown_translation(*arguments))
