@@ -1,8 +1,20 @@
 #include "job/merge_settings.h"
 
+#include <climits>
+#include <cstdint>
+
+#include "job/utf8_text.h"
 #include "merge/translation.h"
 
 namespace {
+
+// The row with its default, the field's value in a fresh request.
+template <class Request, class Row>
+Row Defaulted(Row row)
+{
+    row.defaultValue = ValueText<Request>(row, Request());
+    return row;
+}
 
 // A side's --help texts: the left side's option's, then the right side's.
 struct SideHelp {
@@ -14,7 +26,7 @@ SideSetting Side(SideSettingId id, const char* key, SettingMode mode, SideHelp h
                  std::string SideRequest::*text)
 {
     SideSetting row{{key, SettingKind::Text, mode, text}, id, {help.left, help.right}};
-    return row;
+    return Defaulted<SideRequest>(row);
 }
 
 SideSetting FileNameSetting(SideSettingId id, const char* key, SideHelp help,
@@ -22,14 +34,19 @@ SideSetting FileNameSetting(SideSettingId id, const char* key, SideHelp help,
 {
     SideSetting row = Side(id, key, SettingMode::File, help, text);
     row.kind = SettingKind::FileName;
-    return row;
+    return Defaulted<SideRequest>(row);
 }
 
-SideSetting Count(SideSettingId id, const char* key, SideHelp help, int SideRequest::*count)
+// Whether the checks refuse the count at 0.
+enum class Zero { Allowed, Refused };
+
+SideSetting Count(SideSettingId id, const char* key, SideHelp help, int SideRequest::*count,
+                  Zero zero)
 {
     SideSetting row{{key, SettingKind::Count, SettingMode::File}, id, {help.left, help.right}};
     row.count = count;
-    return row;
+    row.nonzero = zero == Zero::Refused;
+    return Defaulted<SideRequest>(row);
 }
 
 SideSetting Flag(SideSettingId id, const char* key, SettingMode mode, SideHelp help,
@@ -37,7 +54,7 @@ SideSetting Flag(SideSettingId id, const char* key, SettingMode mode, SideHelp h
 {
     SideSetting row{{key, SettingKind::Flag, mode}, id, {help.left, help.right}};
     row.flag = flag;
-    return row;
+    return Defaulted<SideRequest>(row);
 }
 
 }  // namespace
@@ -61,17 +78,17 @@ const std::vector<SideSetting>& SideSettings()
               // each block takes.  Keep the option name as it is.
               {N_("With --left-file: lines copied per block (default 1; not 0)"),
                N_("With --right-file: lines copied per block (default 1; not 0)")},
-              &SideRequest::includeCount),
+              &SideRequest::includeCount, Zero::Refused),
         Count(Id::Skip, "skip",
               {N_("With --left-file: lines skipped after each block (default 0)"),
                N_("With --right-file: lines skipped after each block (default 0)")},
-              &SideRequest::skipCount),
+              &SideRequest::skipCount, Zero::Allowed),
         Count(Id::HeaderSkip, "header-skip",
               // TRANSLATORS: plaitwork-cli --help: lines at the start of the side's
               // file that are never merged.
               {N_("With --left-file: leading lines skipped once (default 0)"),
                N_("With --right-file: leading lines skipped once (default 0)")},
-              &SideRequest::headerSkipCount),
+              &SideRequest::headerSkipCount, Zero::Allowed),
         Flag(Id::StripNewlines, "strip-newlines", Mode::File,
              {N_("With --left-file: copy lines without their line ends"),
               N_("With --right-file: copy lines without their line ends")},
@@ -101,21 +118,55 @@ const std::vector<SideSetting>& SideSettings()
 const std::vector<MergeSetting>& MergeSettings()
 {
     static const std::vector<MergeSetting> settings = {
-        {{"output", SettingKind::FileName, SettingMode::Always, &MergeRequest::outputFileName},
-         MergeSettingId::Output,
-         "-o",
-         // TRANSLATORS: plaitwork-cli --help.  Keep PATH and "-" as they are.
-         N_("Write the merged text to PATH (- for standard output)")},
-        {{"pad-shorter", SettingKind::Flag, SettingMode::TwoFiles, nullptr, nullptr,
-          &MergeRequest::padShorter},
-         MergeSettingId::PadShorter,
-         nullptr,
-         // TRANSLATORS: plaitwork-cli --help.  Keep the option names as they are.
-         N_("With --left-file and --right-file: go on to the end of the longer file, the shorter "
-            "giving empty lines once it has ended (without it, the merge stops at the end of the "
-            "shorter)")},
+        Defaulted<MergeRequest>(MergeSetting{
+            {"output", SettingKind::FileName, SettingMode::Always, &MergeRequest::outputFileName},
+            MergeSettingId::Output,
+            "-o",
+            // TRANSLATORS: plaitwork-cli --help.  Keep PATH and "-" as they are.
+            N_("Write the merged text to PATH (- for standard output)")}),
+        Defaulted<MergeRequest>(
+            MergeSetting{{"pad-shorter", SettingKind::Flag, SettingMode::TwoFiles, nullptr, nullptr,
+                          &MergeRequest::padShorter},
+                         MergeSettingId::PadShorter,
+                         nullptr,
+                         // TRANSLATORS: plaitwork-cli --help.  Keep the option names as they are.
+                         N_("With --left-file and --right-file: go on to the end of the longer "
+                            "file, the shorter "
+                            "giving empty lines once it has ended (without it, the merge stops at "
+                            "the end of the "
+                            "shorter)")}),
     };
     return settings;
+}
+
+bool IsValueText(SettingKind kind, bool nonzero, const std::string& text)
+{
+    switch (kind) {
+    case SettingKind::FileName:
+        return true;
+    case SettingKind::Text:
+        return IsUtf8(text);
+    case SettingKind::Flag:
+        return text == "0" || text == "1";
+    case SettingKind::Count:
+        break;
+    }
+    std::size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+    if (i == text.size())
+        return false;
+    // Accumulated in 64 bits and stopped once past the 32-bit range, so any
+    // number of digits is refused rather than overflowing.
+    const bool negative = text[0] == '-';
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT_MIN) : INT_MAX;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+        if (value > limit)
+            return false;
+    }
+    return !(nonzero && value == 0);
 }
 
 std::string OptionName(const SideSetting& setting, const std::string& side)
