@@ -8,12 +8,13 @@
 
 namespace {
 
-// The row with its default, the field's value in a fresh request.
+// The rows, each with its default: the field's value in a fresh request.
 template <class Request, class Row>
-Row Defaulted(Row row)
+std::vector<Row> WithDefaults(std::vector<Row> rows)
 {
-    row.defaultValue = ValueText<Request>(row, Request());
-    return row;
+    for (Row& row : rows)
+        row.defaultValue = ValueText<Request>(row, Request());
+    return rows;
 }
 
 // A side's --help texts: the left side's option's, then the right side's.
@@ -26,7 +27,7 @@ SideSetting Side(SideSettingId id, const char* key, SettingMode mode, SideHelp h
                  std::string SideRequest::*text)
 {
     SideSetting row{{key, SettingKind::Text, mode, text}, id, {help.left, help.right}};
-    return Defaulted<SideRequest>(row);
+    return row;
 }
 
 SideSetting FileNameSetting(SideSettingId id, const char* key, SideHelp help,
@@ -34,7 +35,7 @@ SideSetting FileNameSetting(SideSettingId id, const char* key, SideHelp help,
 {
     SideSetting row = Side(id, key, SettingMode::File, help, text);
     row.kind = SettingKind::FileName;
-    return Defaulted<SideRequest>(row);
+    return row;
 }
 
 // Whether the checks refuse the count at 0.
@@ -46,7 +47,7 @@ SideSetting Count(SideSettingId id, const char* key, SideHelp help, int SideRequ
     SideSetting row{{key, SettingKind::Count, SettingMode::File}, id, {help.left, help.right}};
     row.count = count;
     row.nonzero = zero == Zero::Refused;
-    return Defaulted<SideRequest>(row);
+    return row;
 }
 
 SideSetting Flag(SideSettingId id, const char* key, SettingMode mode, SideHelp help,
@@ -54,7 +55,7 @@ SideSetting Flag(SideSettingId id, const char* key, SettingMode mode, SideHelp h
 {
     SideSetting row{{key, SettingKind::Flag, mode}, id, {help.left, help.right}};
     row.flag = flag;
-    return Defaulted<SideRequest>(row);
+    return row;
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ const std::vector<SideSetting>& SideSettings()
 {
     using Id = SideSettingId;
     using Mode = SettingMode;
-    static const std::vector<SideSetting> settings = {
+    static const std::vector<SideSetting> settings = WithDefaults<SideRequest, SideSetting>({
         FileNameSetting(Id::File, "file",
                         // TRANSLATORS: plaitwork-cli --help, the text of one option.  Keep
                         // PATH, "-" and the option names (--left-file) as they are.
@@ -111,31 +112,27 @@ const std::vector<SideSetting>& SideSettings()
              {N_("Without --left-file: a line end after the footer"),
               N_("Without --right-file: a line end after the footer")},
              &SideRequest::footerNewline),
-    };
+    });
     return settings;
 }
 
 const std::vector<MergeSetting>& MergeSettings()
 {
-    static const std::vector<MergeSetting> settings = {
-        Defaulted<MergeRequest>(MergeSetting{
-            {"output", SettingKind::FileName, SettingMode::Always, &MergeRequest::outputFileName},
-            MergeSettingId::Output,
-            "-o",
-            // TRANSLATORS: plaitwork-cli --help.  Keep PATH and "-" as they are.
-            N_("Write the merged text to PATH (- for standard output)")}),
-        Defaulted<MergeRequest>(
-            MergeSetting{{"pad-shorter", SettingKind::Flag, SettingMode::TwoFiles, nullptr, nullptr,
-                          &MergeRequest::padShorter},
-                         MergeSettingId::PadShorter,
-                         nullptr,
-                         // TRANSLATORS: plaitwork-cli --help.  Keep the option names as they are.
-                         N_("With --left-file and --right-file: go on to the end of the longer "
-                            "file, the shorter "
-                            "giving empty lines once it has ended (without it, the merge stops at "
-                            "the end of the "
-                            "shorter)")}),
-    };
+    static const std::vector<MergeSetting> settings = WithDefaults<MergeRequest, MergeSetting>({
+        {{"output", SettingKind::FileName, SettingMode::Always, &MergeRequest::outputFileName},
+         MergeSettingId::Output,
+         "-o",
+         // TRANSLATORS: plaitwork-cli --help.  Keep PATH and "-" as they are.
+         N_("Write the merged text to PATH (- for standard output)")},
+        {{"pad-shorter", SettingKind::Flag, SettingMode::TwoFiles, nullptr, nullptr,
+          &MergeRequest::padShorter},
+         MergeSettingId::PadShorter,
+         nullptr,
+         // TRANSLATORS: plaitwork-cli --help.  Keep the option names as they are.
+         N_("With --left-file and --right-file: go on to the end of the longer file, the shorter "
+            "giving empty lines once it has ended (without it, the merge stops at the end of the "
+            "shorter)")},
+    });
     return settings;
 }
 
