@@ -534,7 +534,10 @@ TEST_F(RememberedFormTest, WithoutAnAbsoluteConfigHomeTheFormIsKeptInHomeConfig)
     }
 }
 
-TEST_F(RememberedFormTest, EveryFieldComesBackAsTypedEvenWhatFailsACheck)
+// What fails a check comes back as typed, but for a count: it is kept as
+// the number Go! reads from it, and one its row refuses (an include count
+// of 0) comes back at its default.
+TEST_F(RememberedFormTest, EveryFieldComesBackAsTypedEvenWhatFailsACheckButACount)
 {
     EXPECT_EQ(Plaitwork::FormStorePath(), m_config.Path() + "/plaitwork/form.ini");
     Plaitwork* first = Start();
@@ -546,6 +549,7 @@ TEST_F(RememberedFormTest, EveryFieldComesBackAsTypedEvenWhatFailsACheck)
         {P::ID_RIGHT_FILENAME_TEXT, "x"},  // too short for Go!
         {P::ID_RIGHT_INCLUDE_TEXT, "0"},   // fails its check too
         {P::ID_RIGHT_SKIP_TEXT, "abc"},
+        {P::ID_LEFT_SKIP_TEXT, " 2x"},
         {P::ID_LEFT_FILENAME_TEXT, "kept while the side is in header mode"},
         {P::ID_OUTPUT_FILE_TEXT, " out.txt"}};
     for (const auto& [id, text] : texts)
@@ -556,8 +560,12 @@ TEST_F(RememberedFormTest, EveryFieldComesBackAsTypedEvenWhatFailsACheck)
     ASSERT_NE(typed, empty);
     Quit(first);
 
+    std::map<int, wxString> expected = typed;
+    expected[P::ID_RIGHT_INCLUDE_TEXT] = "1";
+    expected[P::ID_RIGHT_SKIP_TEXT] = "0";
+    expected[P::ID_LEFT_SKIP_TEXT] = "2";
     Plaitwork* second = Start();
-    EXPECT_EQ(FormValues(second), typed);
+    EXPECT_EQ(FormValues(second), expected);
     Quit(second);
 
     // A damaged store starts with the empty form, and says nothing.
