@@ -150,6 +150,22 @@ void Plaitwork::RememberForm(const wxString& storePath)
     });
 }
 
+namespace {
+
+// Whether a stored value can be shown in its control.  A count is kept as
+// the user typed it, as names and texts are, even one that Go! would
+// refuse ("0", "abc"): the form gives back what was left in it, and Go!
+// says what is wrong.  So a count's value is damaged only when it is not
+// text at all.
+bool IsStoredText(const FormKey& key, const std::string& value)
+{
+    if (key.kind == SettingKind::Count)
+        return IsValueText(SettingKind::Text, false, value);
+    return IsValueText(key.kind, key.nonzero, value);
+}
+
+}  // namespace
+
 void Plaitwork::RestoreForm()
 {
     // wxLogNull keeps wxFileConfig's complaints about a damaged file from
@@ -162,8 +178,7 @@ void Plaitwork::RestoreForm()
     const FormFields fields = FieldsOf(*this);
     for (const FormKey& key : fields.settings) {
         wxString value;
-        if (ReadValue(*store, key.key, value)
-            && IsValueText(key.kind, key.nonzero, value.utf8_string()))
+        if (ReadValue(*store, key.key, value) && IsStoredText(key, value.utf8_string()))
             ShowStored(key, value);
         else
             ShowValue(key.control, key.kind, key.defaultValue);
@@ -201,12 +216,6 @@ void Plaitwork::StoreForm() const
     for (const FormKey& key : fields.settings) {
         if (key.kind == SettingKind::Flag) {
             store.Write(key.key, static_cast<const wxCheckBox*>(key.control)->GetValue() ? 1L : 0L);
-        } else if (key.kind == SettingKind::Count) {
-            // The number Go! reads from the field ("2x" is 2), as a saved
-            // job has it: a count in the store is then always a number, and
-            // one that is not is damage.
-            store.Write(key.key,
-                        static_cast<long>(ParseCount(ControlValue(key.control, key.kind))));
         } else {
             store.Write(key.key, static_cast<const wxTextCtrl*>(key.control)->GetValue());
         }

@@ -137,10 +137,9 @@ std::vector<StoreCase> Cases(const std::string& saved, const std::vector<StoreKe
             damaged = {"not \xFF\xFE UTF-8", "\xC3"};
             break;
         case SettingKind::Count:
-            // Not a number; beyond the 32-bit range either way.
-            damaged = {"abc", "12abc", "", "2147483648", "-2147483649", "99999999999999999999999"};
-            if (key.nonzero)
-                damaged.push_back("0");
+            // A count is kept as typed, "0" and "abc" too (Go! says what is
+            // wrong with them): only a value that is not text is damage.
+            damaged = {"\xFF", "1\xC3"};
             break;
         case SettingKind::Flag:
             damaged = {"7", "yes", "", "\xFF"};

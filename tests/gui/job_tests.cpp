@@ -537,7 +537,7 @@ TEST_F(RememberedFormTest, WithoutAnAbsoluteConfigHomeTheFormIsKeptInHomeConfig)
 // What fails a check comes back as typed, but for a count: it is kept as
 // the number Go! reads from it, and one its row refuses (an include count
 // of 0) comes back at its default.
-TEST_F(RememberedFormTest, EveryFieldComesBackAsTypedEvenWhatFailsACheckButACount)
+TEST_F(RememberedFormTest, EveryFieldComesBackAsTypedEvenWhatFailsACheck)
 {
     EXPECT_EQ(Plaitwork::FormStorePath(), m_config.Path() + "/plaitwork/form.ini");
     Plaitwork* first = Start();
@@ -560,12 +560,8 @@ TEST_F(RememberedFormTest, EveryFieldComesBackAsTypedEvenWhatFailsACheckButACoun
     ASSERT_NE(typed, empty);
     Quit(first);
 
-    std::map<int, wxString> expected = typed;
-    expected[P::ID_RIGHT_INCLUDE_TEXT] = "1";
-    expected[P::ID_RIGHT_SKIP_TEXT] = "0";
-    expected[P::ID_LEFT_SKIP_TEXT] = "2";
     Plaitwork* second = Start();
-    EXPECT_EQ(FormValues(second), expected);
+    EXPECT_EQ(FormValues(second), typed);
     Quit(second);
 
     // A damaged store starts with the empty form, and says nothing.
