@@ -11,6 +11,7 @@
 
 #include "merge/input_encoding.h"
 #include "merge/merge_observer.h"
+#include "merge/side.h"
 
 // One side of a merge.  Text fields hold bytes: file names in the file
 // system's encoding, header and footer text in UTF-8.  The defaults are the
@@ -37,6 +38,17 @@ struct MergeRequest {
     // at the end of the shorter.
     bool padShorter = false;
 };
+
+// One side of the request by its value, for code that is the same for both.
+inline SideRequest& SideOf(MergeRequest& request, MergeSide side)
+{
+    return side == MergeSide::Left ? request.left : request.right;
+}
+
+inline const SideRequest& SideOf(const MergeRequest& request, MergeSide side)
+{
+    return side == MergeSide::Left ? request.left : request.right;
+}
 
 enum class MergeStatus {
     Merged,
