@@ -115,7 +115,7 @@ int main(int argc, char** argv)
     CheckOptions options;
     options.dashIsStandardStream = true;
     const RequestCheck check = CheckMergeRequest(command.request, options);
-    if (check != RequestCheck::Passed) {
+    if (!check.passed()) {
         // Without any argument, the first check fails; the pointer to
         // --help is what such a user needs most.
         if (argc <= 1)

@@ -376,11 +376,12 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
     const std::string text = PlainText(archive.at("messages.html"));
 
     std::vector<std::string> messages;
-    for (RequestCheck check :
-         {RequestCheck::OutputNameTooShort, RequestCheck::NoSideReadsFile,
-          RequestCheck::LeftFileNameTooShort, RequestCheck::LeftIncludeIsZero,
-          RequestCheck::RightFileNameTooShort, RequestCheck::RightIncludeIsZero})
-        messages.push_back(CheckMessage(check));
+    for (CheckKind kind : {CheckKind::OutputNameTooShort, CheckKind::NoSideReadsFile})
+        messages.push_back(CheckMessage({kind}));
+    for (MergeSide side : kBothSides) {
+        for (CheckKind kind : {CheckKind::FileNameTooShort, CheckKind::IncludeIsZero})
+            messages.push_back(CheckMessage({kind, side}));
+    }
 
     MergeRequest request;
     request.left.fileName = "left.txt";
