@@ -580,10 +580,10 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
     const auto isDash = [](const SideRequest& side) {
         return side.fromFile && side.fileName == "-";
     };
-    command.streams.leftIsStdin = isDash(command.request.left);
-    command.streams.rightIsStdin = isDash(command.request.right);
+    for (const MergeSide side : kBothSides)
+        command.streams.isStdin[side] = isDash(SideOf(command.request, side));
     command.streams.outputIsStdout = command.request.outputFileName == "-";
-    if (command.streams.leftIsStdin && command.streams.rightIsStdin)
+    if (command.streams.isStdin.left && command.streams.isStdin.right)
         return UsageError(err,
                           // TRANSLATORS: keep the option names and "-" as they are.
                           Tr("--left-file and --right-file cannot both be - (standard input)"));

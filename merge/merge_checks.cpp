@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "merge/side_texts.h"
 #include "merge/translation.h"
 
 int ParseCount(const std::string& text)
@@ -71,16 +72,6 @@ RequestCheck CheckMergeRequest(const MergeRequest& request, const CheckOptions& 
 
 std::string CheckMessage(const RequestCheck& check)
 {
-    // Each side's message is a whole sentence of its own, so that a
-    // translation may say each its own way.
-    constexpr PerSide<const char*> kFileNameTooShort = {
-        N_("Enter a valid file name to merge from left."),
-        N_("Enter a valid file name to merge from right."),
-    };
-    constexpr PerSide<const char*> kIncludeIsZero = {
-        N_("Enter a nonzero number for number of include lines from left."),
-        N_("Enter a nonzero number for number of include lines from right."),
-    };
     switch (check.kind) {
     case CheckKind::Passed:
         return std::string();
@@ -91,9 +82,9 @@ std::string CheckMessage(const RequestCheck& check)
             "At least one side must read from a file.  Please select a file to use for left "
             "or right.");
     case CheckKind::FileNameTooShort:
-        return Tr(kFileNameTooShort[check.side]);
+        return Tr(TextsOf(check.side).fileNameTooShort);
     case CheckKind::IncludeIsZero:
-        return Tr(kIncludeIsZero[check.side]);
+        return Tr(TextsOf(check.side).includeIsZero);
     }
     return std::string();
 }

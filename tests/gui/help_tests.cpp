@@ -387,23 +387,26 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
     request.left.fileName = "left.txt";
     request.right.fileName = "right.txt";
     request.outputFileName = "out.txt";
-    for (MergeStatus status :
-         {MergeStatus::LeftOpenFailed, MergeStatus::RightOpenFailed, MergeStatus::OutputOpenFailed,
-          MergeStatus::LeftReadFailed, MergeStatus::RightReadFailed, MergeStatus::OutputIsInput,
-          MergeStatus::OutputWriteFailed, MergeStatus::Cancelled}) {
-        for (OutputEffect effect :
-             {OutputEffect::Unchanged, OutputEffect::NotCreated, OutputEffect::Incomplete}) {
-            MergeOutcome outcome;
-            outcome.status = status;
-            outcome.output = effect;
-            messages.push_back(DescribeOutcome(request, outcome).message);
+    for (MergeSide side : kBothSides) {
+        for (MergeStatus status :
+             {MergeStatus::OpenFailed, MergeStatus::OutputOpenFailed, MergeStatus::ReadFailed,
+              MergeStatus::OutputIsInput, MergeStatus::OutputWriteFailed, MergeStatus::Cancelled}) {
+            for (OutputEffect effect :
+                 {OutputEffect::Unchanged, OutputEffect::NotCreated, OutputEffect::Incomplete}) {
+                MergeOutcome outcome;
+                outcome.status = status;
+                outcome.side = side;
+                outcome.output = effect;
+                messages.push_back(DescribeOutcome(request, outcome).message);
+            }
         }
     }
     // A UTF-16 or UTF-32 input that does not decode: the text around its
     // encoding and its offset.
-    for (MergeStatus status : {MergeStatus::LeftReadFailed, MergeStatus::RightReadFailed}) {
+    for (MergeSide side : kBothSides) {
         MergeOutcome outcome;
-        outcome.status = status;
+        outcome.status = MergeStatus::ReadFailed;
+        outcome.side = side;
         outcome.decodeFailure = DecodeFailure{InputEncoding::Utf16Le, 424242};
         const std::string message = DescribeOutcome(request, outcome).message;
         const std::size_t encoding = message.find("UTF-16LE");

@@ -22,6 +22,7 @@
 #include "replace/system_calls.h"
 #include "tests/merge/encoded_text.h"
 #include "tests/merge/merge_test_support.h"
+#include "tests/merge/sided_results.h"
 #include "tests/named_case.h"
 
 namespace {
@@ -310,8 +311,7 @@ TEST_P(BadInput, FailsTheReadingOfItsSideAndKeepsTheOutput)
         MergeOptions options;
         options.readBufferSize = buffer;
         const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
-        EXPECT_EQ(outcome.status,
-                  c.left ? MergeStatus::LeftReadFailed : MergeStatus::RightReadFailed);
+        EXPECT_EQ(StatusOf(outcome), c.left ? kLeftReadFailed : kRightReadFailed);
         EXPECT_EQ(outcome.systemError, 0);
         EXPECT_EQ(outcome.decodeFailure.encoding, c.encoding);
         EXPECT_EQ(outcome.decodeFailure.offset, c.offset);
@@ -446,7 +446,7 @@ TEST(DecodedInputAlone, AReadErrorWhileHalfASurrogatePairIsHeldIsTheReadError)
         options.readBufferSize = buffer;
         ScopedFailingRead failing(request.left.fileName, 8);
         const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
-        EXPECT_EQ(outcome.status, MergeStatus::LeftReadFailed);
+        EXPECT_EQ(StatusOf(outcome), kLeftReadFailed);
         EXPECT_EQ(outcome.systemError, EIO);
         EXPECT_FALSE(outcome.decodeFailure) << "at byte " << outcome.decodeFailure.offset;
         EXPECT_EQ(DescribeOutcome(request, outcome, SystemReason::Appended).message, expected);
@@ -609,8 +609,7 @@ TEST_P(BadSequenceAtAnOffset, FailsExactlyTheMergesThatReadIt)
                         SameBytes(ReadAll(request.outputFileName), ReadAll(utf8.outputFileName)));
                     continue;
                 }
-                EXPECT_EQ(outcome.status, badOnTheLeft ? MergeStatus::LeftReadFailed
-                                                       : MergeStatus::RightReadFailed);
+                EXPECT_EQ(StatusOf(outcome), badOnTheLeft ? kLeftReadFailed : kRightReadFailed);
                 EXPECT_EQ(DescribeOutcome(request, outcome).message,
                           std::string(badOnTheLeft ? "Couldn't read all of the left file: "
                                                    : "Couldn't read all of the right file: ")

@@ -13,7 +13,7 @@
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
 #include "tests/merge/merge_test_support.h"
-#include "tests/merge/side_printers.h"
+#include "tests/merge/sided_results.h"
 #include "tests/named_case.h"
 
 namespace {
@@ -274,7 +274,7 @@ TEST(CountCharacters, CountsCodePointsNotBytes)
 // ---- DescribeOutcome ---------------------------------------------------------
 
 struct OutcomeCase : NamedCase<OutcomeCase> {
-    MergeStatus status;
+    SidedStatus status;
     std::int64_t lines;
     std::string message;
     std::string caption;
@@ -291,7 +291,7 @@ TEST_P(DescribeOutcomeTable, MessageAndCaption)
         Request(FileSide(1, 0, 0, false, "left name.txt"),
                 FileSide(1, 0, 0, false, "right name.txt"), "output name.txt");
     MergeOutcome outcome;
-    outcome.status = c.status;
+    SetStatus(outcome, c.status);
     outcome.linesWritten = c.lines;
     outcome.linesLeft = c.linesLeft;
 
@@ -327,16 +327,16 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"WriteFailedWithLinesLeft", MergeStatus::OutputWriteFailed, 5,
                     "Couldn't write the output file.  The output file is unchanged.",
                     "output name.txt", LinesLeft::InRightFile},
-        OutcomeCase{"LeftOpenFailed", MergeStatus::LeftOpenFailed, 0,
-                    "Couldn't open the left file.", "left name.txt"},
-        OutcomeCase{"RightOpenFailed", MergeStatus::RightOpenFailed, 0,
-                    "Couldn't open the right file.", "right name.txt"},
+        OutcomeCase{"LeftOpenFailed", kLeftOpenFailed, 0, "Couldn't open the left file.",
+                    "left name.txt"},
+        OutcomeCase{"RightOpenFailed", kRightOpenFailed, 0, "Couldn't open the right file.",
+                    "right name.txt"},
         OutcomeCase{"OutputOpenFailed", MergeStatus::OutputOpenFailed, 0,
                     "Couldn't open the output file.", "output name.txt"},
-        OutcomeCase{"LeftReadFailed", MergeStatus::LeftReadFailed, 3,
+        OutcomeCase{"LeftReadFailed", kLeftReadFailed, 3,
                     "Couldn't read all of the left file.  The output file is unchanged.",
                     "left name.txt"},
-        OutcomeCase{"RightReadFailed", MergeStatus::RightReadFailed, 3,
+        OutcomeCase{"RightReadFailed", kRightReadFailed, 3,
                     "Couldn't read all of the right file.  The output file is unchanged.",
                     "right name.txt"},
         OutcomeCase{"OutputIsInput", MergeStatus::OutputIsInput, 0,

@@ -7,6 +7,7 @@
 #include "merge/merge_messages.h"
 #include "merge/merge_preview.h"
 #include "merge/quoted_name.h"
+#include "tests/merge/sided_results.h"
 #include "tests/named_case.h"
 
 namespace {
@@ -71,9 +72,9 @@ TEST(QuotedNameInMessages, MergeAndPreviewFailuresQuoteTheName)
     request.right.fileName = "r\x1B.txt";
     request.outputFileName = "o\r.txt";
     MergeOutcome outcome;
-    outcome.status = MergeStatus::LeftOpenFailed;
+    SetStatus(outcome, kLeftOpenFailed);
     EXPECT_EQ(DescribeOutcome(request, outcome).caption, "'l'$'\\n''.txt'");
-    outcome.status = MergeStatus::RightReadFailed;
+    SetStatus(outcome, kRightReadFailed);
     EXPECT_EQ(DescribeOutcome(request, outcome).caption, "'r'$'\\033''.txt'");
     outcome.status = MergeStatus::OutputWriteFailed;
     EXPECT_EQ(DescribeOutcome(request, outcome).caption, "'o'$'\\r''.txt'");
