@@ -432,15 +432,17 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
     messages.push_back(kMissingBookMessage);
 
     // The preview's own, with a reason where the system gives one.
-    for (PreviewStatus status :
-         {PreviewStatus::LeftOpenFailed, PreviewStatus::RightOpenFailed,
-          PreviewStatus::LeftReadFailed, PreviewStatus::RightReadFailed,
-          PreviewStatus::LeftNotRegularFile, PreviewStatus::RightNotRegularFile}) {
-        PreviewResult preview;
-        preview.status = status;
-        const std::string message = DescribePreviewProblem(request, preview).message;
-        const std::size_t reason = message.find(": ");
-        messages.push_back(reason == std::string::npos ? message : message.substr(0, reason + 1));
+    for (MergeSide side : kBothSides) {
+        for (PreviewStatus status : {PreviewStatus::OpenFailed, PreviewStatus::ReadFailed,
+                                     PreviewStatus::NotRegularFile}) {
+            PreviewResult preview;
+            preview.status = status;
+            preview.side = side;
+            const std::string message = DescribePreviewProblem(request, preview).message;
+            const std::size_t reason = message.find(": ");
+            messages.push_back(reason == std::string::npos ? message
+                                                           : message.substr(0, reason + 1));
+        }
     }
 
     for (const std::string& message : messages) {

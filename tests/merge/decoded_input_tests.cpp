@@ -179,8 +179,8 @@ TEST_P(DecodedInput, PreviewShowsTheSameTextAndNamesTheEncoding)
         EXPECT_EQ(preview.status, PreviewStatus::Shown);
         EXPECT_FALSE(preview.moreFollows);
         EXPECT_TRUE(SameBytes(preview.Bytes(), ReadAll(utf8.outputFileName)));
-        EXPECT_EQ(preview.leftEncoding, shape.left.fromFile ? c.left : kBytes);
-        EXPECT_EQ(preview.rightEncoding, shape.right.fromFile ? c.right : kBytes);
+        EXPECT_EQ(preview.encodings.left, shape.left.fromFile ? c.left : kBytes);
+        EXPECT_EQ(preview.encodings.right, shape.right.fromFile ? c.right : kBytes);
     }
 }
 
@@ -261,7 +261,7 @@ TEST(DecodedInputAlone, AUtf16MarkAloneIsAnEmptySide)
     EXPECT_TRUE(SameBytes(ReadAll(request.outputFileName), kUtf8Mark));
     const PreviewResult preview = PreviewMerge(request, 10);
     EXPECT_TRUE(SameBytes(preview.Bytes(), kUtf8Mark));
-    EXPECT_EQ(preview.leftEncoding, k16Le);
+    EXPECT_EQ(preview.encodings.left, k16Le);
     EXPECT_EQ(PreviewEncodingNote(preview), "The left file is UTF-16LE.");
 }
 
@@ -269,9 +269,9 @@ TEST(DecodedInputAlone, PreviewNamesEachDecodedFile)
 {
     PreviewResult result;
     EXPECT_EQ(PreviewEncodingNote(result), "");
-    result.rightEncoding = k32Be;
+    result.encodings.right = k32Be;
     EXPECT_EQ(PreviewEncodingNote(result), "The right file is UTF-32BE.");
-    result.leftEncoding = k16Be;
+    result.encodings.left = k16Be;
     EXPECT_EQ(PreviewEncodingNote(result),
               "The left file is UTF-16BE.  The right file is UTF-32BE.");
 }
@@ -329,8 +329,7 @@ TEST_P(BadInput, FailsTheReadingOfItsSideAndKeepsTheOutput)
     }
     if (!c.previewMessage.empty()) {
         const PreviewResult preview = PreviewMerge(request, 1000);
-        EXPECT_EQ(preview.status,
-                  c.left ? PreviewStatus::LeftReadFailed : PreviewStatus::RightReadFailed);
+        EXPECT_EQ(StatusOf(preview), c.left ? kLeftPreviewReadFailed : kRightPreviewReadFailed);
         EXPECT_EQ(preview.decodeFailure.offset, c.offset);
         const PreviewProblem problem = DescribePreviewProblem(request, preview);
         EXPECT_EQ(problem.message, c.previewMessage);
@@ -454,7 +453,7 @@ TEST(DecodedInputAlone, AReadErrorWhileHalfASurrogatePairIsHeldIsTheReadError)
     }
     ScopedFailingRead failing(request.left.fileName, 8);
     const PreviewResult preview = PreviewMerge(request, 1000);
-    EXPECT_EQ(preview.status, PreviewStatus::LeftReadFailed);
+    EXPECT_EQ(StatusOf(preview), kLeftPreviewReadFailed);
     EXPECT_EQ(preview.systemError, EIO);
     EXPECT_FALSE(preview.decodeFailure) << "at byte " << preview.decodeFailure.offset;
 }

@@ -80,9 +80,9 @@ TEST(QuotedNameInMessages, MergeAndPreviewFailuresQuoteTheName)
     EXPECT_EQ(DescribeOutcome(request, outcome).caption, "'o'$'\\r''.txt'");
 
     PreviewResult preview;
-    preview.status = PreviewStatus::LeftReadFailed;
+    SetStatus(preview, kLeftPreviewReadFailed);
     EXPECT_EQ(DescribePreviewProblem(request, preview).fileName, "'l'$'\\n''.txt'");
-    preview.status = PreviewStatus::RightOpenFailed;
+    SetStatus(preview, kRightPreviewOpenFailed);
     EXPECT_EQ(DescribePreviewProblem(request, preview).fileName, "'r'$'\\033''.txt'");
 }
 

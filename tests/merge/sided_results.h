@@ -1,5 +1,6 @@
 // The results that name a side, as the tests compare and show them: a
-// check, and a merge's status with the side of the input that failed.  In
+// check, and a merge's or a preview's status with the side of the input
+// that failed.  In
 // the global namespace, where argument-dependent lookup finds PrintTo and
 // operator== for the engine's types.
 #ifndef PLAITWORK_TESTS_MERGE_SIDED_RESULTS_H
@@ -9,6 +10,7 @@
 
 #include "merge/merge_checks.h"
 #include "merge/merge_engine.h"
+#include "merge/merge_preview.h"
 #include "merge/side.h"
 
 inline void PrintTo(MergeSide side, std::ostream* os)
@@ -26,6 +28,11 @@ inline void PrintTo(const RequestCheck& check, std::ostream* os)
 inline bool NamesASide(MergeStatus status)
 {
     return status == MergeStatus::OpenFailed || status == MergeStatus::ReadFailed;
+}
+
+inline bool NamesASide(PreviewStatus status)
+{
+    return status != PreviewStatus::Shown;
 }
 
 // A status with its side, where the status names one: a table's row gives
@@ -76,5 +83,24 @@ const SidedStatus kLeftOpenFailed{MergeStatus::OpenFailed, MergeSide::Left};
 const SidedStatus kRightOpenFailed{MergeStatus::OpenFailed, MergeSide::Right};
 const SidedStatus kLeftReadFailed{MergeStatus::ReadFailed, MergeSide::Left};
 const SidedStatus kRightReadFailed{MergeStatus::ReadFailed, MergeSide::Right};
+
+using SidedPreviewStatus = Sided<PreviewStatus>;
+
+inline SidedPreviewStatus StatusOf(const PreviewResult& result)
+{
+    return {result.status, result.side};
+}
+
+inline void SetStatus(PreviewResult& result, const SidedPreviewStatus& status)
+{
+    result.status = status.status;
+    result.side = status.side;
+}
+
+const SidedPreviewStatus kLeftPreviewOpenFailed{PreviewStatus::OpenFailed, MergeSide::Left};
+const SidedPreviewStatus kRightPreviewOpenFailed{PreviewStatus::OpenFailed, MergeSide::Right};
+const SidedPreviewStatus kLeftPreviewReadFailed{PreviewStatus::ReadFailed, MergeSide::Left};
+const SidedPreviewStatus kRightPreviewReadFailed{PreviewStatus::ReadFailed, MergeSide::Right};
+const SidedPreviewStatus kRightNotRegularFile{PreviewStatus::NotRegularFile, MergeSide::Right};
 
 #endif
