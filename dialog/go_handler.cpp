@@ -17,7 +17,7 @@
 bool Plaitwork::BuildMergeRequest(MergeRequest& request)
 {
     const RequestCheck check = ReadMergeRequest(request, CheckOptions());
-    if (check != RequestCheck::Passed) {
+    if (!check.passed()) {
         wxMessageBox(wxString::FromUTF8(CheckMessage(check)), _("Plaitwork"), wxOK | wxCENTRE);
         return false;
     }

@@ -376,33 +376,37 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
     const std::string text = PlainText(archive.at("messages.html"));
 
     std::vector<std::string> messages;
-    for (RequestCheck check :
-         {RequestCheck::OutputNameTooShort, RequestCheck::NoSideReadsFile,
-          RequestCheck::LeftFileNameTooShort, RequestCheck::LeftIncludeIsZero,
-          RequestCheck::RightFileNameTooShort, RequestCheck::RightIncludeIsZero})
-        messages.push_back(CheckMessage(check));
+    for (CheckKind kind : {CheckKind::OutputNameTooShort, CheckKind::NoSideReadsFile})
+        messages.push_back(CheckMessage({kind}));
+    for (MergeSide side : kBothSides) {
+        for (CheckKind kind : {CheckKind::FileNameTooShort, CheckKind::IncludeIsZero})
+            messages.push_back(CheckMessage({kind, side}));
+    }
 
     MergeRequest request;
     request.left.fileName = "left.txt";
     request.right.fileName = "right.txt";
     request.outputFileName = "out.txt";
-    for (MergeStatus status :
-         {MergeStatus::LeftOpenFailed, MergeStatus::RightOpenFailed, MergeStatus::OutputOpenFailed,
-          MergeStatus::LeftReadFailed, MergeStatus::RightReadFailed, MergeStatus::OutputIsInput,
-          MergeStatus::OutputWriteFailed, MergeStatus::Cancelled}) {
-        for (OutputEffect effect :
-             {OutputEffect::Unchanged, OutputEffect::NotCreated, OutputEffect::Incomplete}) {
-            MergeOutcome outcome;
-            outcome.status = status;
-            outcome.output = effect;
-            messages.push_back(DescribeOutcome(request, outcome).message);
+    for (MergeSide side : kBothSides) {
+        for (MergeStatus status :
+             {MergeStatus::OpenFailed, MergeStatus::OutputOpenFailed, MergeStatus::ReadFailed,
+              MergeStatus::OutputIsInput, MergeStatus::OutputWriteFailed, MergeStatus::Cancelled}) {
+            for (OutputEffect effect :
+                 {OutputEffect::Unchanged, OutputEffect::NotCreated, OutputEffect::Incomplete}) {
+                MergeOutcome outcome;
+                outcome.status = status;
+                outcome.side = side;
+                outcome.output = effect;
+                messages.push_back(DescribeOutcome(request, outcome).message);
+            }
         }
     }
     // A UTF-16 or UTF-32 input that does not decode: the text around its
     // encoding and its offset.
-    for (MergeStatus status : {MergeStatus::LeftReadFailed, MergeStatus::RightReadFailed}) {
+    for (MergeSide side : kBothSides) {
         MergeOutcome outcome;
-        outcome.status = status;
+        outcome.status = MergeStatus::ReadFailed;
+        outcome.side = side;
         outcome.decodeFailure = DecodeFailure{InputEncoding::Utf16Le, 424242};
         const std::string message = DescribeOutcome(request, outcome).message;
         const std::size_t encoding = message.find("UTF-16LE");
@@ -428,15 +432,17 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
     messages.push_back(kMissingBookMessage);
 
     // The preview's own, with a reason where the system gives one.
-    for (PreviewStatus status :
-         {PreviewStatus::LeftOpenFailed, PreviewStatus::RightOpenFailed,
-          PreviewStatus::LeftReadFailed, PreviewStatus::RightReadFailed,
-          PreviewStatus::LeftNotRegularFile, PreviewStatus::RightNotRegularFile}) {
-        PreviewResult preview;
-        preview.status = status;
-        const std::string message = DescribePreviewProblem(request, preview).message;
-        const std::size_t reason = message.find(": ");
-        messages.push_back(reason == std::string::npos ? message : message.substr(0, reason + 1));
+    for (MergeSide side : kBothSides) {
+        for (PreviewStatus status : {PreviewStatus::OpenFailed, PreviewStatus::ReadFailed,
+                                     PreviewStatus::NotRegularFile}) {
+            PreviewResult preview;
+            preview.status = status;
+            preview.side = side;
+            const std::string message = DescribePreviewProblem(request, preview).message;
+            const std::size_t reason = message.find(": ");
+            messages.push_back(reason == std::string::npos ? message
+                                                           : message.substr(0, reason + 1));
+        }
     }
 
     for (const std::string& message : messages) {
