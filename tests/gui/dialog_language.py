@@ -24,7 +24,7 @@
       everything must be as in English.  Prints every difference and
       exits with status 1 when there is one.
 
-The readers wait up to ten seconds for their window.  A button is pressed
+The readers wait up to a minute for their window.  A button is pressed
 by press_button.py, in a process of its own: once a client has pressed a
 button that opens a modal message box, its own later calls to the program
 time out.
@@ -125,9 +125,12 @@ def windows(pid, role):
 
 def wait_for(what, read):
     """Calls read until it gives a value that is not None and the same
-    twice in a row (the tree has been filled in), for up to ten seconds."""
+    twice in a row (the tree has been filled in), for up to a minute: a
+    bound for liveness only, as a loaded machine may take many seconds to
+    start the accessibility bus."""
     last = None
-    for _ in range(100):
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
         try:
             value = read()
         except Exception:  # the tree changed while it was read

@@ -40,7 +40,7 @@ TEST(MergeSettingsTest, EveryDefaultIsAValueItsRowTakesAndPassesTheChecks)
             MergeRequest request = RequestFor(setting.mode, side);
             SetFromText(setting, setting.defaultValue, SideOf(request, side));
             EXPECT_EQ(ValueText(setting, SideOf(request, side)), setting.defaultValue);
-            EXPECT_EQ(CheckMergeRequest(request), RequestCheck::Passed);
+            EXPECT_TRUE(CheckMergeRequest(request).passed());
         }
     }
     for (const MergeSetting& setting : MergeSettings()) {
@@ -51,7 +51,7 @@ TEST(MergeSettingsTest, EveryDefaultIsAValueItsRowTakesAndPassesTheChecks)
         MergeRequest request = RequestFor(SettingMode::File, 0);
         SetFromText(setting, setting.defaultValue, request);
         EXPECT_EQ(ValueText(setting, request), setting.defaultValue);
-        EXPECT_EQ(CheckMergeRequest(request), RequestCheck::Passed);
+        EXPECT_TRUE(CheckMergeRequest(request).passed());
     }
 }
 
@@ -68,8 +68,7 @@ TEST(MergeSettingsTest, ACountsRowRefusesWhatTheChecksRefuse)
                 SCOPED_TRACE(OptionName(setting, kSideNames[side]) + "=" + count);
                 MergeRequest request = RequestFor(setting.mode, side);
                 SetFromText(setting, count, SideOf(request, side));
-                EXPECT_EQ(IsValueOf(setting, count),
-                          CheckMergeRequest(request) == RequestCheck::Passed);
+                EXPECT_EQ(IsValueOf(setting, count), CheckMergeRequest(request).passed());
             }
         }
     }
