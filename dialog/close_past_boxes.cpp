@@ -1,0 +1,65 @@
+#include "dialog/close_past_boxes.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
+
+namespace {
+
+std::vector<wxWeakRef<wxTopLevelWindow>>& Windows()
+{
+    static std::vector<wxWeakRef<wxTopLevelWindow>> windows;
+    return windows;
+}
+
+// The box that holds the input away from widget's window, or null: GTK
+// drops a close of a window while a grab of its group is elsewhere.
+GtkWidget* BoxOver(GtkWidget* widget)
+{
+    GtkWidget* holder = gtk_window_group_get_current_grab(gtk_window_get_group(GTK_WINDOW(widget)));
+    return holder != nullptr && gtk_widget_get_toplevel(holder) != widget ? holder : nullptr;
+}
+
+// Comes before GTK's own handling of every event.
+void SeeEvent(GdkEvent* event, gpointer)
+{
+    if (event->type == GDK_DELETE) {
+        for (const wxWeakRef<wxTopLevelWindow>& window : Windows()) {
+            GtkWidget* widget = window ? window->GetHandle() : nullptr;
+            if (widget == nullptr || gtk_widget_get_window(widget) != event->any.window)
+                continue;
+            GtkWidget* box = BoxOver(widget);
+            if (box == nullptr)
+                break;
+            // A modal box is answered as its own close box answers it,
+            // which ends its ShowModal.  The close is then asked again,
+            // once the handler that showed the box has returned, and goes
+            // as any close does.
+            if (GTK_IS_DIALOG(box))
+                gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT);
+            wxWeakRef<wxTopLevelWindow> closing(window);
+            window->CallAfter([closing] {
+                if (closing)
+                    closing->Close();
+            });
+            return;
+        }
+    }
+    gtk_main_do_event(event);
+}
+
+}  // namespace
+
+void LetCloseReachPastBoxes(wxTopLevelWindow* window)
+{
+    std::vector<wxWeakRef<wxTopLevelWindow>>& windows = Windows();
+    if (windows.empty())
+        gdk_event_handler_set(SeeEvent, nullptr, nullptr);
+    windows.erase(std::remove_if(windows.begin(), windows.end(),
+                                 [](const wxWeakRef<wxTopLevelWindow>& gone) { return !gone; }),
+                  windows.end());
+    windows.emplace_back(window);
+}
