@@ -235,6 +235,12 @@ private:
     // right before its output would take the old one's place.
     void CancelMergeAndClose();
     static constexpr int kCloseWaitMs = 800;
+    // The end of a close, once no merge runs: the dialog is destroyed, or,
+    // while a job is being saved, hidden until the save has ended, with a
+    // SavingJobWindow in its place.
+    void EndClosed();
+    int m_jobsSaving = 0;
+    wxWeakRef<wxDialog> m_savingWindow;
 
     // A job read while a merge ran fills the form once the merge has ended.
     void TakeJob(const JobReadResult& job);
