@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <gtk/gtk.h>
+#include <wx/modalhook.h>
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
@@ -51,13 +52,26 @@ void SeeEvent(GdkEvent* event, gpointer)
     gtk_main_do_event(event);
 }
 
+// Puts SeeEvent before GTK as each modal box comes up, the only time it is
+// needed: wxWidgets puts GTK's own handler back after each wxYield.
+class BoxWatch : public wxModalDialogHook {
+protected:
+    int Enter(wxDialog*) override
+    {
+        gdk_event_handler_set(SeeEvent, nullptr, nullptr);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+};
+
 }  // namespace
 
 void LetCloseReachPastBoxes(wxTopLevelWindow* window)
 {
     std::vector<wxWeakRef<wxTopLevelWindow>>& windows = Windows();
+    static BoxWatch watch;
     if (windows.empty())
-        gdk_event_handler_set(SeeEvent, nullptr, nullptr);
+        watch.Register();
     windows.erase(std::remove_if(windows.begin(), windows.end(),
                                  [](const wxWeakRef<wxTopLevelWindow>& gone) { return !gone; }),
                   windows.end());

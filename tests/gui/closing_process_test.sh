@@ -11,7 +11,9 @@
 #   2. in the last moments (the FIFO ended, the merge has just replaced
 #      the output, its report coming up): the program still ends, and the
 #      output holds the whole merge.  A close GTK dropped while the report
-#      box held the input left the program running with its box.
+#      box held the input left the program running with its box;
+#   3. with a message box over the dialog (Go! on the empty form): the
+#      program ends, the box with it.
 # "Within moments" is a few seconds, for a busy machine: the close takes a
 # tenth of a second on a quiet one, and the fault it guards against never
 # ends the program.
@@ -46,7 +48,7 @@ has_window_manager() {
 retry 100 has_window_manager || { cat "$wm_log" >&2; fail "openbox did not start"; }
 rm -f "$wm_log"
 
-# The progress window is a second visible window named Plaitwork.
+# The progress window, or a box, is a second visible window named Plaitwork.
 progress_shows() {
     found=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Plaitwork$' 2>/dev/null |
         grep -v "^$dialog\$" | head -n 1)
@@ -130,5 +132,21 @@ cmp -s "$work/out.txt" "$work/expected.txt" ||
 cleanup
 echo "ok: closed as the merge ended, the program ended with the whole output"
 
+# 3. Over a box: Go! on the empty form brings the box of its first check;
+# the dialog's close still ends the program, the box with it.
 stop_helpers
+work=$(mktemp -d)
+# A store of its own: the runs above have left their form remembered.
+(cd "$work" && XDG_CONFIG_HOME=$work/config NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge \
+    exec "$app") >"$work/output" 2>&1 &
+pid=$!
+retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
+dialog=$found
+/usr/bin/python3 "$press_button" "$pid" Go! || fail "could not press Go!"
+# The box is titled Plaitwork too.
+retry 100 progress_shows || fail "Go! on the empty form brought no box"
+close_dialog_and_expect_exit "closed with a box over the dialog" 50
+cleanup
+echo "ok: closed with a box over the dialog, the program ended"
+
 echo "all closing checks passed"
