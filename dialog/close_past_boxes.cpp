@@ -24,6 +24,27 @@ GtkWidget* BoxOver(GtkWidget* widget)
     return holder != nullptr && gtk_widget_get_toplevel(holder) != widget ? holder : nullptr;
 }
 
+// Answers the box over window, if any, as its own close box answers it,
+// which ends its ShowModal; then asks again from the event loop, once the
+// handler that showed the box has returned.  With no box left (a file
+// chooser may hold a box of its own), the window is closed as any close
+// does it.  A box that cannot be answered keeps the input, as GTK would.
+void CloseOnceFree(const wxWeakRef<wxTopLevelWindow>& window, int tries)
+{
+    GtkWidget* widget = window ? window->GetHandle() : nullptr;
+    if (widget == nullptr)
+        return;
+    GtkWidget* box = BoxOver(widget);
+    if (box == nullptr) {
+        window->Close();
+        return;
+    }
+    if (!GTK_IS_DIALOG(box) || tries == 0)
+        return;
+    gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT);
+    window->CallAfter([window, tries] { CloseOnceFree(window, tries - 1); });
+}
+
 // Comes before GTK's own handling of every event.
 void SeeEvent(GdkEvent* event, gpointer)
 {
@@ -32,20 +53,10 @@ void SeeEvent(GdkEvent* event, gpointer)
             GtkWidget* widget = window ? window->GetHandle() : nullptr;
             if (widget == nullptr || gtk_widget_get_window(widget) != event->any.window)
                 continue;
-            GtkWidget* box = BoxOver(widget);
-            if (box == nullptr)
+            if (BoxOver(widget) == nullptr)
                 break;
-            // A modal box is answered as its own close box answers it,
-            // which ends its ShowModal.  The close is then asked again,
-            // once the handler that showed the box has returned, and goes
-            // as any close does.
-            if (GTK_IS_DIALOG(box))
-                gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_DELETE_EVENT);
-            wxWeakRef<wxTopLevelWindow> closing(window);
-            window->CallAfter([closing] {
-                if (closing)
-                    closing->Close();
-            });
+            // A few boxes at most stand over one another.
+            CloseOnceFree(window, 5);
             return;
         }
     }
