@@ -10,6 +10,7 @@
 #include "app/program_arguments.h"
 #include "merge/c_library_catalogue.h"
 #include "replace/descriptor_names.h"
+#include "replace/output_target.h"
 
 wxIMPLEMENT_APP_NO_MAIN(PlaitworkApp);
 
@@ -25,5 +26,10 @@ int main(int argc, char** argv)
         return *status;
     if (const std::optional<std::string> job = JobArgument(argc, argv))
         PlaitworkApp::OpenJobAtStart(*job);
-    return wxEntry(argc, argv);
+    const int status = wxEntry(argc, argv);
+    // A merge or a job save let go of when the dialog closed may still be
+    // writing its new file under a hidden name, where the file system
+    // gives none without: the program ends now and leaves none behind.
+    RemoveUnfinishedOutput();
+    return status;
 }

@@ -15,6 +15,7 @@
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
+#include "dialog/close_past_boxes.h"
 #include "dialog/file_name_field.h"
 #include "dialog/form_settings.h"
 #include "dialog/program_icon.h"
@@ -259,6 +260,7 @@ bool Plaitwork::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     Bind(EVT_MERGE_ENDED, &Plaitwork::OnMergeEnded, this);
     SetUpHelp();
     LoadWindowIcon();
+    LetCloseReachPastBoxes(this);
 
     SetLeftHeaderFooterMode(true);
     SetRightHeaderFooterMode(true);

@@ -272,8 +272,14 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
         return Failure(MergeStatus::OutputWriteFailed, written ? flushError : out.error(), failed,
                        lines);
     }
-    if (const int error = target.Finish())
-        return Failure(MergeStatus::OutputWriteFailed, error, failed, lines);
+    // Asked once more right before the rename: a cancel that came during
+    // the last report, the close or the naming still keeps the old output.
+    const int finishError = target.Finish(FlushNewFile::WhenReplacing,
+                                          [progress] { return !progress || progress->GoOn(); });
+    if (finishError == OutputTarget::kWithdrawn)
+        return Failure(MergeStatus::Cancelled, 0, failed, lines);
+    if (finishError)
+        return Failure(MergeStatus::OutputWriteFailed, finishError, failed, lines);
 
     MergeOutcome outcome;
     outcome.linesWritten = lines;
