@@ -16,6 +16,12 @@
 // A byte-order mark that begins an input file is not part of its first
 // line; the output begins with one mark when any input file did.
 //
+// The output's text is decided in one place, OutputFormat
+// (output_format.h): it writes each line the merge reads, with its end, the
+// padding, the headers and footers and the mark.  Only the lines of a side
+// it would write as the input holds them (OutputFormat::CopiesLinesAsRead,
+// asked once per merge) are copied by the reader's fast paths instead.
+//
 // Before each piece it writes, the merge tells the writer where the piece
 // comes from (SetOrigin).  The file and stream writers ignore it in an
 // empty inline function; the preview's writer keeps it with the bytes.
@@ -32,13 +38,23 @@
 #include <string>
 
 #include "merge/merge_engine.h"
+#include "merge/output_format.h"
 #include "merge/output_origin.h"
 
 template <class Reader, class Writer>
 class MergeCore {
 public:
-    MergeCore(const MergeRequest& request, Reader* left, Reader* right, Writer& out)
-        : request_(request), left_(left), right_(right), out_(out)
+    // `formatEveryLine`: every line goes through OutputFormat, none is
+    // copied by the reader; the output is the same (for the tests).
+    MergeCore(const MergeRequest& request, Reader* left, Reader* right, Writer& out,
+              bool formatEveryLine = false)
+        : request_(request),
+          left_(left),
+          right_(right),
+          out_(out),
+          format_(out),
+          copiesLeft_(!formatEveryLine && Format::CopiesLinesAsRead(request, request.left)),
+          copiesRight_(!formatEveryLine && Format::CopiesLinesAsRead(request, request.right))
     {}
 
     // Returns the number of line ends written.
@@ -48,10 +64,8 @@ public:
         const bool rightFile = request_.right.fromFile && right_;
         const bool leftMark = leftFile && left_->SkipByteOrderMark();
         const bool rightMark = rightFile && right_->SkipByteOrderMark();
-        if (leftMark || rightMark) {
-            out_.SetOrigin(leftMark ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
-            out_.Write("\xEF\xBB\xBF", 3);
-        }
+        if (leftMark || rightMark)
+            format_.ByteOrderMark(leftMark ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
         if (leftFile && rightFile)
             RunTwoFiles();
         else if (leftFile)
@@ -75,7 +89,7 @@ private:
         Skip(*left_, l.headerSkipCount);
         Skip(*right_, r.headerSkipCount);
         const bool linePairs = l.includeCount == 1 && r.includeCount == 1 && l.skipCount < 1
-                               && r.skipCount < 1 && !l.stripNewlines && !r.stripNewlines;
+                               && r.skipCount < 1 && copiesLeft_ && copiesRight_;
         const bool readsLeft = Reads(l), readsRight = Reads(r);
         // Padding the shorter file, the merge goes on while either input
         // is good; an input that has ended gives empty lines for its
@@ -125,12 +139,10 @@ private:
             if (reads && !in.HasBytesLeft())
                 break;
             readSomething_ = false;
-            out_.SetOrigin(OutputOrigin::Header);
-            WriteText(frame.headerText, frame.headerNewline);
+            linesWritten_ += format_.Header(frame);
             CopyBlock(file, in);
             Skip(in, file.skipCount);
-            out_.SetOrigin(OutputOrigin::Footer);
-            WriteText(frame.footerText, frame.footerNewline);
+            linesWritten_ += format_.Footer(frame);
             if (!readSomething_)
                 break;
         }
@@ -151,30 +163,29 @@ private:
         if (side.includeCount < 1 || out_.failed())
             return;
         readSomething_ = true;
-        out_.SetOrigin(&side == &request_.left ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
-        if (side.includeCount == 1 && !side.stripNewlines && in.CopyWholeLine(out_)) {
+        const bool left = &side == &request_.left;
+        const bool copies = left ? copiesLeft_ : copiesRight_;
+        out_.SetOrigin(left ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
+        if (side.includeCount == 1 && copies && in.CopyWholeLine(out_)) {
             ++linesWritten_;
             return;
         }
-        CopyLinesOf(side, in);
+        CopyLinesOf(side, in, copies);
     }
 
-    __attribute__((noinline)) void CopyLinesOf(const SideRequest& side, Reader& in)
+    // `copies`: the side's lines may be copied as the input holds them
+    // where the reader can; every other line goes through format_.
+    __attribute__((noinline)) void CopyLinesOf(const SideRequest& side, Reader& in, bool copies)
     {
-        auto copy = [this](const char* data, std::size_t n) { out_.Write(data, n); };
         for (std::int64_t i = 0; i < side.includeCount;) {
             const std::int64_t rest = side.includeCount - i;
             if (!in.good()) {
                 // The input has ended: the rest of the block is empty lines.
-                if (!side.stripNewlines) {
-                    out_.SetOrigin(OutputOrigin::Padding);
-                    out_.NewLines(rest);
-                    linesWritten_ += rest;
-                }
+                linesWritten_ += format_.EmptyLines(side, rest);
                 return;
             }
-            if (side.stripNewlines) {
-                in.ReadLine(copy);
+            if (!copies) {
+                linesWritten_ += format_.Line(side, in);
                 ++i;
             } else if (const std::int64_t copied =
                            rest >= kManyLines ? in.CopyLines(out_, rest) : 0) {
@@ -184,16 +195,7 @@ private:
                 ++linesWritten_;
                 ++i;
             } else {
-                // The read that meets the end of the input yields an empty
-                // line: padding, like the rest of the block after it.
-                bool text = false;
-                in.ReadLine([&](const char* data, std::size_t n) {
-                    text = true;
-                    copy(data, n);
-                });
-                if (!text && !in.good())
-                    out_.SetOrigin(OutputOrigin::Padding);
-                NewLine();
+                linesWritten_ += format_.Line(side, in);
                 ++i;
             }
             if (out_.failed())
@@ -212,19 +214,6 @@ private:
             in.ReadLine(drop);
     }
 
-    void WriteText(const std::string& text, bool newline)
-    {
-        out_.Write(text.data(), text.size());
-        if (newline)
-            NewLine();
-    }
-
-    void NewLine()
-    {
-        out_.NewLine();
-        ++linesWritten_;
-    }
-
     // From this many lines left in a block on, the reader is asked for
     // them together, which pays once a 64-byte block holds a line end or two.
     static constexpr std::int64_t kManyLines = 4;
@@ -233,6 +222,11 @@ private:
     Reader* left_;
     Reader* right_;
     Writer& out_;
+    using Format = OutputFormat<Writer>;
+    Format format_;
+    // Whether each side's lines are copied where the reader can (see above).
+    const bool copiesLeft_;
+    const bool copiesRight_;
     std::int64_t linesWritten_ = 0;
     LinesLeft linesLeft_ = LinesLeft::None;
     bool readSomething_ = false;

@@ -164,6 +164,18 @@ MergeOutcome ReadFailure(MergeStatus status, const FdLineReader& reader, OutputE
     return outcome;
 }
 
+// A build made with PLAITWORK_FORMAT_EVERY_LINE formats every line, to
+// time the formatting step alone (bench/README.md).
+bool FormatsEveryLine(const MergeOptions& options)
+{
+#ifdef PLAITWORK_FORMAT_EVERY_LINE
+    (void)options;
+    return true;
+#else
+    return options.formatEveryLine;
+#endif
+}
+
 }  // namespace
 
 MergeOutcome RunMerge(const MergeRequest& request)
@@ -214,7 +226,8 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
 
     FdWriter out(target.fd(), progress, UseWriterThread(options.writerThread, target.fd()));
     MergeCore<FdLineReader, FdWriter> merge(request, left ? &*left : nullptr,
-                                            right ? &*right : nullptr, out);
+                                            right ? &*right : nullptr, out,
+                                            FormatsEveryLine(options));
     if (progress)
         progress->CountLinesFrom(merge.linesWrittenSoFar());
     const std::int64_t lines = merge.Run();
