@@ -20,7 +20,9 @@
 // (output_format.h): it writes each line the merge reads, with its end, the
 // padding, the headers and footers and the mark.  Only the lines of a side
 // it would write as the input holds them (OutputFormat::CopiesLinesAsRead,
-// asked once per merge) are copied by the reader's fast paths instead.
+// an answer the request fixes for the whole merge, asked through Copies
+// wherever a fast path is chosen) are copied by the reader's fast paths
+// instead.
 //
 // Before each piece it writes, the merge tells the writer where the piece
 // comes from (SetOrigin).  The file and stream writers ignore it in an
@@ -52,9 +54,7 @@ public:
           left_(left),
           right_(right),
           out_(out),
-          format_(out),
-          copiesLeft_(!formatEveryLine && Format::CopiesLinesAsRead(request, request.left)),
-          copiesRight_(!formatEveryLine && Format::CopiesLinesAsRead(request, request.right))
+          formatEveryLine_(formatEveryLine)
     {}
 
     // Returns the number of line ends written.
@@ -65,7 +65,8 @@ public:
         const bool leftMark = leftFile && left_->SkipByteOrderMark();
         const bool rightMark = rightFile && right_->SkipByteOrderMark();
         if (leftMark || rightMark)
-            format_.ByteOrderMark(leftMark ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
+            format_.ByteOrderMark(out_,
+                                  leftMark ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
         if (leftFile && rightFile)
             RunTwoFiles();
         else if (leftFile)
@@ -89,7 +90,7 @@ private:
         Skip(*left_, l.headerSkipCount);
         Skip(*right_, r.headerSkipCount);
         const bool linePairs = l.includeCount == 1 && r.includeCount == 1 && l.skipCount < 1
-                               && r.skipCount < 1 && copiesLeft_ && copiesRight_;
+                               && r.skipCount < 1 && Copies(l) && Copies(r);
         const bool readsLeft = Reads(l), readsRight = Reads(r);
         // Padding the shorter file, the merge goes on while either input
         // is good; an input that has ended gives empty lines for its
@@ -139,13 +140,24 @@ private:
             if (reads && !in.HasBytesLeft())
                 break;
             readSomething_ = false;
-            linesWritten_ += format_.Header(frame);
+            format_.Header(out_, linesWritten_, frame);
             CopyBlock(file, in);
             Skip(in, file.skipCount);
-            linesWritten_ += format_.Footer(frame);
+            format_.Footer(out_, linesWritten_, frame);
             if (!readSomething_)
                 break;
         }
+    }
+
+    // Whether the reader may copy this side's lines as its input holds
+    // them: the formatting step's answer for the request, which a merge
+    // never changes.  Asked where a fast path is chosen, it costs a test
+    // of the request's fields, as few instructions as a flag kept from
+    // the start would (which measured more: one more value for the loop
+    // to keep).
+    bool Copies(const SideRequest& side) const
+    {
+        return !formatEveryLine_ && OutputFormat::CopiesLinesAsRead(request_, side);
     }
 
     // Whether a cycle reads this side's input, to copy lines or to skip them.
@@ -163,29 +175,26 @@ private:
         if (side.includeCount < 1 || out_.failed())
             return;
         readSomething_ = true;
-        const bool left = &side == &request_.left;
-        const bool copies = left ? copiesLeft_ : copiesRight_;
-        out_.SetOrigin(left ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
-        if (side.includeCount == 1 && copies && in.CopyWholeLine(out_)) {
+        out_.SetOrigin(&side == &request_.left ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
+        if (side.includeCount == 1 && Copies(side) && in.CopyWholeLine(out_)) {
             ++linesWritten_;
             return;
         }
-        CopyLinesOf(side, in, copies);
+        CopyLinesOf(side, in);
     }
 
-    // `copies`: the side's lines may be copied as the input holds them
-    // where the reader can; every other line goes through format_.
-    __attribute__((noinline)) void CopyLinesOf(const SideRequest& side, Reader& in, bool copies)
+    // The lines the reader may not copy (Copies), or cannot, go through format_.
+    __attribute__((noinline)) void CopyLinesOf(const SideRequest& side, Reader& in)
     {
         for (std::int64_t i = 0; i < side.includeCount;) {
             const std::int64_t rest = side.includeCount - i;
             if (!in.good()) {
                 // The input has ended: the rest of the block is empty lines.
-                linesWritten_ += format_.EmptyLines(side, rest);
+                format_.EmptyLines(out_, linesWritten_, side, rest);
                 return;
             }
-            if (!copies) {
-                linesWritten_ += format_.Line(side, in);
+            if (!Copies(side)) {
+                format_.Line(out_, linesWritten_, side, in);
                 ++i;
             } else if (const std::int64_t copied =
                            rest >= kManyLines ? in.CopyLines(out_, rest) : 0) {
@@ -195,7 +204,7 @@ private:
                 ++linesWritten_;
                 ++i;
             } else {
-                linesWritten_ += format_.Line(side, in);
+                format_.Line(out_, linesWritten_, side, in);
                 ++i;
             }
             if (out_.failed())
@@ -222,11 +231,8 @@ private:
     Reader* left_;
     Reader* right_;
     Writer& out_;
-    using Format = OutputFormat<Writer>;
-    Format format_;
-    // Whether each side's lines are copied where the reader can (see above).
-    const bool copiesLeft_;
-    const bool copiesRight_;
+    OutputFormat format_;
+    const bool formatEveryLine_;
     std::int64_t linesWritten_ = 0;
     LinesLeft linesLeft_ = LinesLeft::None;
     bool readSomething_ = false;

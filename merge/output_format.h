@@ -8,8 +8,8 @@
 // The reader's fast paths (line_readers.h: CopyWholeLine, CopyLines,
 // CopyLinePairs) skip this step: they copy whole lines with the input's own
 // "\n".  The merge lets them do so only for a side whose lines this step
-// would write as exactly those bytes (CopiesLinesAsRead), decided once per
-// merge; every other line is read with ReadLine, which hands on the line's
+// would write as exactly those bytes (CopiesLinesAsRead, a function of the
+// request alone, so the same for the whole merge); every other line is read with ReadLine, which hands on the line's
 // text without its end (a CR before the newline dropped), and written here.
 // So an option that changes the output's text is one change in this file:
 // its meaning in the functions below, and a CopiesLinesAsRead that says
@@ -30,11 +30,11 @@
 #include "merge/merge_engine.h"
 #include "merge/output_origin.h"
 
-template <class Writer>
+// Each function writes to the merge's own writer, `out`, and adds the line
+// ends it writes to the merge's count, `lineEnds`: the step holds neither,
+// since a copy of either would cost the merge a load of it at each piece.
 class OutputFormat {
 public:
-    explicit OutputFormat(Writer& out) : out_(out) {}
-
     // Whether every line of `side` comes out as its input holds it, with
     // the input's own "\n" and nothing around it, so that the reader may
     // copy it.  A line of the input that ends in CR LF is never copied:
@@ -45,73 +45,76 @@ public:
         return !side.stripNewlines;
     }
 
-    // Reads one line of `side` from `in` and writes it with its end;
-    // returns the line ends written.  A read that meets the end of the
-    // input yields an empty line, written as padding.
-    template <class Reader>
-    std::int64_t Line(const SideRequest& side, Reader& in)
+    // Reads one line of `side` from `in` and writes it with its end.  A
+    // read that meets the end of the input yields an empty line, written
+    // as padding.
+    template <class Writer, class Reader>
+    void Line(Writer& out, std::int64_t& lineEnds, const SideRequest& side, Reader& in) const
     {
         bool text = false;
         in.ReadLine([&](const char* data, std::size_t n) {
             text = true;
-            out_.Write(data, n);
+            out.Write(data, n);
         });
         if (!text && !in.good())
-            out_.SetOrigin(OutputOrigin::Padding);
-        return LineEnd(side);
+            out.SetOrigin(OutputOrigin::Padding);
+        if (!side.stripNewlines)
+            LineEnd(out, lineEnds);
     }
 
     // `count` empty lines for the rest of a block of `side` after its
-    // input has ended; returns the line ends written.
-    std::int64_t EmptyLines(const SideRequest& side, std::int64_t count)
+    // input has ended.
+    template <class Writer>
+    void EmptyLines(Writer& out, std::int64_t& lineEnds, const SideRequest& side,
+                    std::int64_t count) const
     {
         if (side.stripNewlines)
-            return 0;
-        out_.SetOrigin(OutputOrigin::Padding);
-        out_.NewLines(count);
-        return count;
+            return;
+        out.SetOrigin(OutputOrigin::Padding);
+        out.NewLines(count);
+        lineEnds += count;
     }
 
     // The header and the footer of the side that reads no file, before
-    // and after each block of the other; return the line ends written.
-    std::int64_t Header(const SideRequest& frame)
+    // and after each block of the other.
+    template <class Writer>
+    void Header(Writer& out, std::int64_t& lineEnds, const SideRequest& frame) const
     {
-        out_.SetOrigin(OutputOrigin::Header);
-        return Text(frame.headerText, frame.headerNewline);
+        out.SetOrigin(OutputOrigin::Header);
+        Text(out, lineEnds, frame.headerText, frame.headerNewline);
     }
-    std::int64_t Footer(const SideRequest& frame)
+    template <class Writer>
+    void Footer(Writer& out, std::int64_t& lineEnds, const SideRequest& frame) const
     {
-        out_.SetOrigin(OutputOrigin::Footer);
-        return Text(frame.footerText, frame.footerNewline);
+        out.SetOrigin(OutputOrigin::Footer);
+        Text(out, lineEnds, frame.footerText, frame.footerNewline);
     }
 
     // The UTF-8 byte-order mark that begins the output when an input file
     // began with a mark; `from` is the first such input.
-    void ByteOrderMark(OutputOrigin from)
+    template <class Writer>
+    void ByteOrderMark(Writer& out, OutputOrigin from) const
     {
-        out_.SetOrigin(from);
-        out_.Write("\xEF\xBB\xBF", 3);
+        out.SetOrigin(from);
+        out.Write("\xEF\xBB\xBF", 3);
     }
 
 private:
-    std::int64_t LineEnd(const SideRequest& side)
+    // The end of a line, of a header or of a footer.
+    template <class Writer>
+    static void LineEnd(Writer& out, std::int64_t& lineEnds)
     {
-        if (side.stripNewlines)
-            return 0;
-        out_.NewLine();
-        return 1;
+        out.NewLine();
+        ++lineEnds;
     }
 
-    std::int64_t Text(const std::string& text, bool lineEnd)
+    template <class Writer>
+    static void Text(Writer& out, std::int64_t& lineEnds, const std::string& text, bool lineEnd)
     {
-        out_.Write(text.data(), text.size());
-        if (!lineEnd)
-            return 0;
-        out_.NewLine();
-        return 1;
+        out.Write(text.data(), text.size());
+        if (lineEnd)
+            LineEnd(out, lineEnds);
     }
-
-    Writer& out_;
 };
 
 #endif

@@ -180,8 +180,10 @@ TEST(MergeRouteOfAStrippedSide, CopiesOnlyTheOtherSidesLines)
     const std::string left = LinesOf(300, 12), right = LinesOf(300, 40);
     PipeInput leftInput(left), rightInput(right);
     RouteRecorder out;
-    MergeCore<FdLineReader, RouteRecorder> merge(Request(FileSide(1, 0, 0, true), FileSide(1)),
-                                                 leftInput.reader(), rightInput.reader(), out);
+    // The merge keeps a reference to its request.
+    const MergeRequest request = Request(FileSide(1, 0, 0, true), FileSide(1));
+    MergeCore<FdLineReader, RouteRecorder> merge(request, leftInput.reader(), rightInput.reader(),
+                                                 out);
     EXPECT_EQ(merge.Run(), 300);
     EXPECT_EQ(out.copiedLineEnds, 300);
     EXPECT_EQ(out.writtenLineEnds, 0);
