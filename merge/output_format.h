@@ -9,11 +9,11 @@
 // CopyLinePairs) skip this step: they copy whole lines with the input's own
 // "\n".  The merge lets them do so only for a side whose lines this step
 // would write as exactly those bytes (CopiesLinesAsRead, a function of the
-// request alone, so the same for the whole merge); every other line is read with ReadLine, which hands on the line's
-// text without its end (a CR before the newline dropped), and written here.
-// So an option that changes the output's text is one change in this file:
-// its meaning in the functions below, and a CopiesLinesAsRead that says
-// false while it is set.
+// request alone, so the same for the whole merge); every other line is
+// read with ReadLine, which hands on the line's text without its end (a CR
+// before the newline dropped), and written here.  So an option that
+// changes the output's text is one change in this file: its meaning in the
+// functions below, and a CopiesLinesAsRead that says false while it is set.
 #ifndef PLAITWORK_OUTPUT_FORMAT_H
 #define PLAITWORK_OUTPUT_FORMAT_H
 
