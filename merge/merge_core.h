@@ -16,6 +16,14 @@
 // A byte-order mark that begins an input file is not part of its first
 // line; the output begins with one mark when any input file did.
 //
+// The output's text is decided in one place, OutputFormat
+// (output_format.h): it writes each line the merge reads, with its end, the
+// padding, the headers and footers and the mark.  Only the lines of a side
+// it would write as the input holds them (OutputFormat::CopiesLinesAsRead,
+// an answer the request fixes for the whole merge, asked through Copies
+// wherever a fast path is chosen) are copied by the reader's fast paths
+// instead.
+//
 // Before each piece it writes, the merge tells the writer where the piece
 // comes from (SetOrigin).  The file and stream writers ignore it in an
 // empty inline function; the preview's writer keeps it with the bytes.
@@ -32,13 +40,21 @@
 #include <string>
 
 #include "merge/merge_engine.h"
+#include "merge/output_format.h"
 #include "merge/output_origin.h"
 
 template <class Reader, class Writer>
 class MergeCore {
 public:
-    MergeCore(const MergeRequest& request, Reader* left, Reader* right, Writer& out)
-        : request_(request), left_(left), right_(right), out_(out)
+    // `formatEveryLine`: every line goes through OutputFormat, none is
+    // copied by the reader; the output is the same (for the tests).
+    MergeCore(const MergeRequest& request, Reader* left, Reader* right, Writer& out,
+              bool formatEveryLine = false)
+        : request_(request),
+          left_(left),
+          right_(right),
+          out_(out),
+          formatEveryLine_(formatEveryLine)
     {}
 
     // Returns the number of line ends written.
@@ -48,10 +64,9 @@ public:
         const bool rightFile = request_.right.fromFile && right_;
         const bool leftMark = leftFile && left_->SkipByteOrderMark();
         const bool rightMark = rightFile && right_->SkipByteOrderMark();
-        if (leftMark || rightMark) {
-            out_.SetOrigin(leftMark ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
-            out_.Write("\xEF\xBB\xBF", 3);
-        }
+        if (leftMark || rightMark)
+            format_.ByteOrderMark(out_,
+                                  leftMark ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
         if (leftFile && rightFile)
             RunTwoFiles();
         else if (leftFile)
@@ -75,7 +90,7 @@ private:
         Skip(*left_, l.headerSkipCount);
         Skip(*right_, r.headerSkipCount);
         const bool linePairs = l.includeCount == 1 && r.includeCount == 1 && l.skipCount < 1
-                               && r.skipCount < 1 && !l.stripNewlines && !r.stripNewlines;
+                               && r.skipCount < 1 && Copies(l) && Copies(r);
         const bool readsLeft = Reads(l), readsRight = Reads(r);
         // Padding the shorter file, the merge goes on while either input
         // is good; an input that has ended gives empty lines for its
@@ -125,15 +140,24 @@ private:
             if (reads && !in.HasBytesLeft())
                 break;
             readSomething_ = false;
-            out_.SetOrigin(OutputOrigin::Header);
-            WriteText(frame.headerText, frame.headerNewline);
+            format_.Header(out_, linesWritten_, frame);
             CopyBlock(file, in);
             Skip(in, file.skipCount);
-            out_.SetOrigin(OutputOrigin::Footer);
-            WriteText(frame.footerText, frame.footerNewline);
+            format_.Footer(out_, linesWritten_, frame);
             if (!readSomething_)
                 break;
         }
+    }
+
+    // Whether the reader may copy this side's lines as its input holds
+    // them: the formatting step's answer for the request, which a merge
+    // never changes.  Asked where a fast path is chosen, it costs a test
+    // of the request's fields, as few instructions as a flag kept from
+    // the start would (which measured more: one more value for the loop
+    // to keep).
+    bool Copies(const SideRequest& side) const
+    {
+        return !formatEveryLine_ && OutputFormat::CopiesLinesAsRead(request_, side);
     }
 
     // Whether a cycle reads this side's input, to copy lines or to skip them.
@@ -152,29 +176,25 @@ private:
             return;
         readSomething_ = true;
         out_.SetOrigin(&side == &request_.left ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
-        if (side.includeCount == 1 && !side.stripNewlines && in.CopyWholeLine(out_)) {
+        if (side.includeCount == 1 && Copies(side) && in.CopyWholeLine(out_)) {
             ++linesWritten_;
             return;
         }
         CopyLinesOf(side, in);
     }
 
+    // The lines the reader may not copy (Copies), or cannot, go through format_.
     __attribute__((noinline)) void CopyLinesOf(const SideRequest& side, Reader& in)
     {
-        auto copy = [this](const char* data, std::size_t n) { out_.Write(data, n); };
         for (std::int64_t i = 0; i < side.includeCount;) {
             const std::int64_t rest = side.includeCount - i;
             if (!in.good()) {
                 // The input has ended: the rest of the block is empty lines.
-                if (!side.stripNewlines) {
-                    out_.SetOrigin(OutputOrigin::Padding);
-                    out_.NewLines(rest);
-                    linesWritten_ += rest;
-                }
+                format_.EmptyLines(out_, linesWritten_, side, rest);
                 return;
             }
-            if (side.stripNewlines) {
-                in.ReadLine(copy);
+            if (!Copies(side)) {
+                format_.Line(out_, linesWritten_, side, in);
                 ++i;
             } else if (const std::int64_t copied =
                            rest >= kManyLines ? in.CopyLines(out_, rest) : 0) {
@@ -184,16 +204,7 @@ private:
                 ++linesWritten_;
                 ++i;
             } else {
-                // The read that meets the end of the input yields an empty
-                // line: padding, like the rest of the block after it.
-                bool text = false;
-                in.ReadLine([&](const char* data, std::size_t n) {
-                    text = true;
-                    copy(data, n);
-                });
-                if (!text && !in.good())
-                    out_.SetOrigin(OutputOrigin::Padding);
-                NewLine();
+                format_.Line(out_, linesWritten_, side, in);
                 ++i;
             }
             if (out_.failed())
@@ -212,19 +223,6 @@ private:
             in.ReadLine(drop);
     }
 
-    void WriteText(const std::string& text, bool newline)
-    {
-        out_.Write(text.data(), text.size());
-        if (newline)
-            NewLine();
-    }
-
-    void NewLine()
-    {
-        out_.NewLine();
-        ++linesWritten_;
-    }
-
     // From this many lines left in a block on, the reader is asked for
     // them together, which pays once a 64-byte block holds a line end or two.
     static constexpr std::int64_t kManyLines = 4;
@@ -233,6 +231,8 @@ private:
     Reader* left_;
     Reader* right_;
     Writer& out_;
+    OutputFormat format_;
+    const bool formatEveryLine_;
     std::int64_t linesWritten_ = 0;
     LinesLeft linesLeft_ = LinesLeft::None;
     bool readSomething_ = false;

@@ -190,6 +190,18 @@ Reader* ReaderOf(std::optional<Reader>& reader)
     return reader ? &*reader : nullptr;
 }
 
+// A build made with PLAITWORK_FORMAT_EVERY_LINE formats every line, to
+// time the formatting step alone (bench/README.md).
+bool FormatsEveryLine(const MergeOptions& options)
+{
+#ifdef PLAITWORK_FORMAT_EVERY_LINE
+    (void)options;
+    return true;
+#else
+    return options.formatEveryLine;
+#endif
+}
+
 }  // namespace
 
 MergeOutcome RunMerge(const MergeRequest& request)
@@ -238,8 +250,8 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
         return Failure(MergeStatus::OutputOpenFailed, openError);
 
     FdWriter out(target.fd(), progress, UseWriterThread(options.writerThread, target.fd()));
-    MergeCore<FdLineReader, FdWriter> merge(request, ReaderOf(readers.left),
-                                            ReaderOf(readers.right), out);
+    MergeCore<FdLineReader, FdWriter> merge(
+        request, ReaderOf(readers.left), ReaderOf(readers.right), out, FormatsEveryLine(options));
     if (progress)
         progress->CountLinesFrom(merge.linesWrittenSoFar());
     const std::int64_t lines = merge.Run();

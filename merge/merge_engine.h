@@ -125,6 +125,11 @@ struct MergeOptions {
     // a few KiB, so that inputs which meet the buffer's edges at every
     // place stay small.
     std::size_t readBufferSize = 0;
+    // Every line is written through the one formatting step that an option
+    // of the output's text would need (merge/output_format.h), none copied
+    // as the input holds it.  The output is the same; tests set it to show
+    // that both ways write the same bytes.
+    bool formatEveryLine = false;
 };
 
 // Opens the inputs, then the output (so a failed input leaves an existing

@@ -1,8 +1,10 @@
 // RunMerge reads files through its own buffered, block-scanning reader;
 // MergeStreams reads through std::getline.  On the same inputs and request
 // both must write the same bytes and count the same line ends, and RunMerge
-// must do so with each line-end scanner the build holds and with and
-// without its writer thread.  Random
+// must do so with each line-end scanner the build holds, with and without
+// its writer thread, and with every line written through the formatting
+// step (MergeOptions::formatEveryLine) as well as copied by the reader's
+// fast paths where they can.  Random
 // inputs (fixed seeds) mix short and very long lines, CR LF ends, lone CRs,
 // NUL bytes and missing final newlines, and lines placed so that a CR LF
 // pair or a newline straddles the reader's buffer boundary.
@@ -163,21 +165,28 @@ protected:
             MergeStreams(request, request.left.fromFile ? &leftStream : nullptr,
                          request.right.fromFile ? &rightStream : nullptr, expected);
 
-        // Every line-end scanner in variants_, forced one at a time; the
-        // writer thread with the widest only, since it does not touch the
-        // reading.
+        // Every line-end scanner in variants_, forced one at a time, each
+        // with the lines copied where the reader can and with every line
+        // formatted; the writer thread with the widest only, since it does
+        // not touch the reading.
         const ScannerVariant widest = ScannerVariantsHere().back();
+        struct Way {
+            bool writerThread;
+            bool formatEveryLine;
+        };
         for (const ScannerVariant variant : variants_) {
             UseScannerVariant(variant);
-            for (const bool writerThread : {false, true}) {
-                if (writerThread && variant != widest)
+            for (const Way way : {Way{false, false}, Way{false, true}, Way{true, false}}) {
+                if (way.writerThread && variant != widest)
                     continue;
                 MergeOptions options;
                 options.writerThread =
-                    writerThread ? WriterThreadUse::Always : WriterThreadUse::Never;
+                    way.writerThread ? WriterThreadUse::Always : WriterThreadUse::Never;
                 options.readBufferSize = readBufferSize_;
+                options.formatEveryLine = way.formatEveryLine;
                 const std::string how = label + ", " + ScannerVariantName(variant)
-                                        + (writerThread ? ", writer thread" : "");
+                                        + (way.writerThread ? ", writer thread" : "")
+                                        + (way.formatEveryLine ? ", every line formatted" : "");
                 const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
                 ASSERT_EQ(outcome.status, MergeStatus::Merged) << how;
                 EXPECT_EQ(outcome.linesWritten, expectedLines) << how;

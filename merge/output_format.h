@@ -1,0 +1,120 @@
+// The output's text, decided in one place.  The merge (merge_core.h) writes
+// through OutputFormat everything that is not a line's bytes as its input
+// holds them: each line it reads (its text, then its end), the empty lines
+// of padding, the header and footer texts with their line ends, and the
+// byte-order mark.  What a line's end is, what goes around a line and what
+// padding is: all of it is said here and nowhere else.
+//
+// The reader's fast paths (line_readers.h: CopyWholeLine, CopyLines,
+// CopyLinePairs) skip this step: they copy whole lines with the input's own
+// "\n".  The merge lets them do so only for a side whose lines this step
+// would write as exactly those bytes (CopiesLinesAsRead, a function of the
+// request alone, so the same for the whole merge); every other line is
+// read with ReadLine, which hands on the line's text without its end (a CR
+// before the newline dropped), and written here.  So an option that
+// changes the output's text is one change in this file: its meaning in the
+// functions below, and a CopiesLinesAsRead that says false while it is set.
+#ifndef PLAITWORK_OUTPUT_FORMAT_H
+#define PLAITWORK_OUTPUT_FORMAT_H
+
+// Part of the engine, not of its interface: only plaitwork_merge and its
+// tests may include it.
+#ifndef PLAITWORK_MERGE_INTERNAL
+#error "merge/output_format.h is internal to the merge engine; include merge/merge_engine.h"
+#endif
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "merge/merge_engine.h"
+#include "merge/output_origin.h"
+
+// Each function writes to the merge's own writer, `out`, and adds the line
+// ends it writes to the merge's count, `lineEnds`: the step holds neither,
+// since a copy of either would cost the merge a load of it at each piece.
+class OutputFormat {
+public:
+    // Whether every line of `side` comes out as its input holds it, with
+    // the input's own "\n" and nothing around it, so that the reader may
+    // copy it.  A line of the input that ends in CR LF is never copied:
+    // the reader's fast paths stop before it and it comes here, its CR
+    // dropped.  A side whose line ends are stripped is written here.
+    static bool CopiesLinesAsRead(const MergeRequest&, const SideRequest& side)
+    {
+        return !side.stripNewlines;
+    }
+
+    // Reads one line of `side` from `in` and writes it with its end.  A
+    // read that meets the end of the input yields an empty line, written
+    // as padding.
+    template <class Writer, class Reader>
+    void Line(Writer& out, std::int64_t& lineEnds, const SideRequest& side, Reader& in) const
+    {
+        bool text = false;
+        in.ReadLine([&](const char* data, std::size_t n) {
+            text = true;
+            out.Write(data, n);
+        });
+        if (!text && !in.good())
+            out.SetOrigin(OutputOrigin::Padding);
+        if (!side.stripNewlines)
+            LineEnd(out, lineEnds);
+    }
+
+    // `count` empty lines for the rest of a block of `side` after its
+    // input has ended.
+    template <class Writer>
+    void EmptyLines(Writer& out, std::int64_t& lineEnds, const SideRequest& side,
+                    std::int64_t count) const
+    {
+        if (side.stripNewlines)
+            return;
+        out.SetOrigin(OutputOrigin::Padding);
+        out.NewLines(count);
+        lineEnds += count;
+    }
+
+    // The header and the footer of the side that reads no file, before
+    // and after each block of the other.
+    template <class Writer>
+    void Header(Writer& out, std::int64_t& lineEnds, const SideRequest& frame) const
+    {
+        out.SetOrigin(OutputOrigin::Header);
+        Text(out, lineEnds, frame.headerText, frame.headerNewline);
+    }
+    template <class Writer>
+    void Footer(Writer& out, std::int64_t& lineEnds, const SideRequest& frame) const
+    {
+        out.SetOrigin(OutputOrigin::Footer);
+        Text(out, lineEnds, frame.footerText, frame.footerNewline);
+    }
+
+    // The UTF-8 byte-order mark that begins the output when an input file
+    // began with a mark; `from` is the first such input.
+    template <class Writer>
+    void ByteOrderMark(Writer& out, OutputOrigin from) const
+    {
+        out.SetOrigin(from);
+        out.Write("\xEF\xBB\xBF", 3);
+    }
+
+private:
+    // The end of a line, of a header or of a footer.
+    template <class Writer>
+    static void LineEnd(Writer& out, std::int64_t& lineEnds)
+    {
+        out.NewLine();
+        ++lineEnds;
+    }
+
+    template <class Writer>
+    static void Text(Writer& out, std::int64_t& lineEnds, const std::string& text, bool lineEnd)
+    {
+        out.Write(text.data(), text.size());
+        if (lineEnd)
+            LineEnd(out, lineEnds);
+    }
+};
+
+#endif
