@@ -7,10 +7,12 @@
 // the Preview window closed while its read is held, as on a file system
 // that has stopped answering: the window goes at once, the dialog keeps
 // answering, and the result that comes later is dropped.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -18,7 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/event.h>
 #include <wx/stattext.h>
@@ -249,24 +258,24 @@ TEST(PreviewWindowStatusTest, SaysTheLinesAreBeingReplacedUntilTheNewOnesCome)
     EXPECT_TRUE(DestroyAndWait(dialog));
 }
 
-// Opens a gate after ten seconds unless told first, so that a window that
-// waits for a held read fails the test instead of hanging it.
-class GateWatchdog {
+// Calls release after ten seconds unless ended first, so that a window
+// that waits for a held read fails the test instead of hanging it.
+class Watchdog {
 public:
-    explicit GateWatchdog(ReadGate& gate)
-        : m_thread([this, &gate] {
+    explicit Watchdog(std::function<void()> release)
+        : m_thread([this, release = std::move(release)] {
               std::unique_lock<std::mutex> lock(m_mutex);
               if (!m_ended.wait_for(lock, std::chrono::seconds(10), [this] { return m_done; })) {
                   m_fired = true;
-                  gate.Open();
+                  release();
               }
           })
     {}
-    ~GateWatchdog() { End(); }
-    GateWatchdog(const GateWatchdog&) = delete;
-    GateWatchdog& operator=(const GateWatchdog&) = delete;
+    ~Watchdog() { End(); }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
 
-    // Ends the watch; true when the gate had to be opened by it.
+    // Ends the watch; true when it had to release the read.
     bool End()
     {
         {
@@ -298,17 +307,172 @@ private:
     long m_ticks = 0;
 };
 
+// Where a preview's read waits: the file to preview, held and let go.
+class Stall {
+public:
+    virtual ~Stall() = default;
+    // The file holding `content` whose reading Hold() stalls; empty when
+    // this machine cannot stall it (Why() says why).
+    virtual wxString Prepare(TempDir& files, const std::string& content) = 0;
+    virtual std::string Why() const { return std::string(); }
+    virtual void Hold() = 0;
+    virtual void Release() = 0;  // from any thread
+    // True once a preview waits in the stalled read.
+    virtual bool Waiting() const = 0;
+};
+
+// The engine's read call held (read_gate.h).
+class HeldRead : public Stall {
+public:
+    wxString Prepare(TempDir& files, const std::string& content) override
+    {
+        return files.WriteFile("left.txt", content);
+    }
+    void Hold() override
+    {
+        m_before = ReadGate::Reads();
+        m_gate.Shut();
+    }
+    void Release() override { m_gate.Open(); }
+    bool Waiting() const override { return ReadGate::Reads() > m_before; }
+
+private:
+    ReadGate m_gate;
+    int m_before = 0;
+};
+
+// The ids of this process's threads.
+std::vector<std::string> Threads()
+{
+    std::vector<std::string> ids;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks)) {
+            if (entry->d_name[0] != '.')
+                ids.push_back(entry->d_name);
+        }
+        ::closedir(tasks);
+    }
+    return ids;
+}
+
+// A real file system that stops answering: stalling_fs (tools/) serves
+// the file through FUSE, and its process is stopped (SIGSTOP), as a FUSE
+// or network server that hangs.  The kernel then holds every open and read
+// of the file until the server goes on.  Needs the tool, /dev/fuse and the
+// right to mount.
+class StoppedFuseServer : public Stall {
+public:
+    ~StoppedFuseServer() override
+    {
+        Release();
+        if (m_server <= 0)
+            return;
+        ::umount2(m_mount.c_str(), MNT_DETACH);
+        for (int waited = 0; waited < 5000; waited += 10) {
+            if (::waitpid(m_server, nullptr, WNOHANG) == m_server)
+                return;
+            wxMilliSleep(10);
+        }
+        ::kill(m_server, SIGKILL);
+        ::waitpid(m_server, nullptr, 0);
+    }
+
+    wxString Prepare(TempDir& files, const std::string& content) override
+    {
+#ifdef PLAITWORK_STALLING_FS
+        if (::access("/dev/fuse", R_OK | W_OK) != 0) {
+            m_why = "no /dev/fuse here";
+            return wxString();
+        }
+        const wxString source = files.WriteFile("source.txt", content);
+        m_mount = files.File("mount").utf8_string();
+        ::mkdir(m_mount.c_str(), 0700);
+        std::string tool = PLAITWORK_STALLING_FS;
+        std::string mount = m_mount;
+        std::string from = source.utf8_string();
+        char* argv[] = {tool.data(), mount.data(), from.data(), nullptr};
+        if (posix_spawn(&m_server, tool.c_str(), nullptr, nullptr, argv, environ) != 0) {
+            m_server = 0;
+            m_why = "stalling_fs did not start";
+            return wxString();
+        }
+        const std::string file = m_mount + "/lines.txt";
+        struct stat info;
+        for (int waited = 0; waited < 10000; waited += 20) {
+            if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+                return wxString::FromUTF8(file);
+            if (::waitpid(m_server, nullptr, WNOHANG) == m_server) {
+                m_server = 0;
+                break;
+            }
+            wxMilliSleep(20);
+        }
+        m_why = "FUSE mounts are not allowed here";
+        return wxString();
+#else
+        (void)files;
+        (void)content;
+        m_why = "built without libfuse3 (stalling_fs)";
+        return wxString();
+#endif
+    }
+    std::string Why() const override
+    {
+        return m_why;
+    }
+    void Hold() override
+    {
+        m_threadsBefore = Threads();
+        m_stopped = ::kill(m_server, SIGSTOP) == 0;
+    }
+    void Release() override
+    {
+        if (m_stopped.exchange(false))
+            ::kill(m_server, SIGCONT);
+    }
+    bool Waiting() const override
+    {
+        // A thread come since Hold() that waits in an open, a look at the
+        // file or a read.
+        for (const std::string& id : Threads()) {
+            if (std::find(m_threadsBefore.begin(), m_threadsBefore.end(), id)
+                != m_threadsBefore.end())
+                continue;
+            const std::string call = ReadFile("/proc/self/task/" + id + "/syscall");
+            for (const long number : {SYS_openat, SYS_read, SYS_fstat, SYS_newfstatat, SYS_statx}) {
+                if (call.rfind(std::to_string(number) + " ", 0) == 0)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    pid_t m_server = 0;
+    std::string m_mount;
+    std::string m_why;
+    std::atomic<bool> m_stopped{false};
+    std::vector<std::string> m_threadsBefore;
+};
+
+struct StallCase : NamedCase<StallCase> {
+    std::function<std::unique_ptr<Stall>()> make;
+};
+
+class PreviewCloseTest : public ::testing::TestWithParam<StallCase> {};
+
 // The user closes Preview (through the X server, as its close box does)
-// while its read is held, as on a stalled file system: the window goes at
-// once and the GUI thread goes on, with the read still held; the result
+// while its read waits, as on a stalled file system: the window goes at
+// once and the GUI thread goes on, with the read still waiting; the result
 // that comes once the read goes on is dropped, with no box, no log, no
-// assertion, and the next Preview shows its lines.
-TEST(PreviewCloseTest, ClosingWhileItsReadIsHeldKeepsTheDialogAnswering)
+// assertion, and the next Preview shows the file's lines.
+TEST_P(PreviewCloseTest, ClosingItDuringAStalledReadKeepsTheDialogAnswering)
 {
     TempDir files;
-    const wxString left = files.WriteFile("left.txt", "a\nb\n");
-    ReadGate gate;
-    OpenOnExit opener{gate};
+    const std::unique_ptr<Stall> stall = GetParam().make();
+    const wxString left = stall->Prepare(files, "a\nb\n");
+    if (left.empty())
+        GTEST_SKIP() << stall->Why();
     wxWeakRef<Plaitwork> dialog = CreateMainDialog();
     ASSERT_TRUE(SelectRadio(dialog, Plaitwork::ID_LEFT_FILE_RADIO));
     FindControl<wxTextCtrl>(dialog, Plaitwork::ID_LEFT_FILENAME_TEXT)->SetValue(left);
@@ -316,18 +480,17 @@ TEST(PreviewCloseTest, ClosingWhileItsReadIsHeldKeepsTheDialogAnswering)
     ModalDialogRecorder dialogs;
     LogRecorder log;
 
-    gate.Shut();
-    GateWatchdog watchdog(gate);
-    const int before = ReadGate::Reads();
+    stall->Hold();
+    Watchdog watchdog([&stall] { stall->Release(); });
     ASSERT_TRUE(ClickButton(dialog, Plaitwork::ID_PREVIEW_BUTTON));
     wxWeakRef<PreviewWindow> preview = FindPreviewWindow(dialog);
     ASSERT_TRUE(preview);
-    ASSERT_TRUE(WaitUntil([&] { return ReadGate::Reads() > before && XWindowOf(preview) != 0; }))
-        << "the preview never began to read";
+    ASSERT_TRUE(WaitUntil([&] { return stall->Waiting() && XWindowOf(preview) != 0; }))
+        << "the preview never waited in its read";
 
     ASSERT_TRUE(SendWmDelete(preview));
     TickCounter ticks;
-    // Twenty ticks after the window has gone, all with the read held.
+    // Twenty ticks after the window has gone, all with the read waiting.
     long ticksAtClose = -1;
     const bool went = WaitUntil(
         [&] {
@@ -336,12 +499,12 @@ TEST(PreviewCloseTest, ClosingWhileItsReadIsHeldKeepsTheDialogAnswering)
             return ticksAtClose >= 0 && ticks.Ticks() >= ticksAtClose + 20;
         },
         30);
-    EXPECT_FALSE(watchdog.End()) << "closing Preview waited for its held read";
+    EXPECT_FALSE(watchdog.End()) << "closing Preview waited for its stalled read";
     ASSERT_TRUE(went) << "Preview did not close";
     EXPECT_TRUE(dialog);
 
     // The read goes on; what it gives has no window to go to.
-    gate.Open();
+    stall->Release();
     EXPECT_TRUE(WaitUntil([] { return OffGuiThread::ThreadsStillRunning() == 0; }))
         << "the preview's thread did not end";
     PumpEvents();
@@ -358,5 +521,12 @@ TEST(PreviewCloseTest, ClosingWhileItsReadIsHeldKeepsTheDialogAnswering)
     EXPECT_EQ(again->PreviewedBytes(), "a\nb\n");
     EXPECT_TRUE(DestroyAndWait(dialog));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, PreviewCloseTest,
+    ::testing::Values(StallCase{{"HeldRead"}, [] { return std::make_unique<HeldRead>(); }},
+                      StallCase{{"StoppedFuseServer"},
+                                [] { return std::make_unique<StoppedFuseServer>(); }}),
+    CaseName<StallCase>);
 
 }  // namespace
