@@ -41,6 +41,12 @@ void OffGuiThread::Started(const std::shared_ptr<StopFlag>& stop)
     stops.push_back(stop);
 }
 
+void OffGuiThread::NotStarted()
+{
+    --m_link->running;
+    --threadsRunning;
+}
+
 void OffGuiThread::Post(Link& link, Delivery deliver)
 {
     // Queued under the lock: the owner, which takes it to let go, still

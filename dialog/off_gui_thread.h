@@ -75,6 +75,16 @@ public:
     {
         auto stop = std::make_shared<StopFlag>(false);
         Started(stop);
+        // A thread that cannot be made (too many threads, no memory) is
+        // not counted, and the caller's handler says what failed.
+        struct Uncounted {
+            OffGuiThread* self;
+            ~Uncounted()
+            {
+                if (self)
+                    self->NotStarted();
+            }
+        } uncounted{this};
         std::thread([link = m_link, stop, work = std::move(work),
                      done = std::move(done)]() mutable {
             {
@@ -102,6 +112,7 @@ public:
             }
             NoteThreadEnded();
         }).detach();
+        uncounted.self = nullptr;
         return Piece(std::move(stop));
     }
 
@@ -134,8 +145,10 @@ private:
             return work();
     }
 
-    // GUI thread: notes a piece started and its thread.
+    // GUI thread: notes a piece started and its thread, and takes that
+    // back when no thread could be made for it.
     void Started(const std::shared_ptr<StopFlag>& stop);
+    void NotStarted();
     // Worker thread: queues the delivery to the owner, if it is still there.
     static void Post(Link& link, Delivery deliver);
     // GUI thread, as a delivery comes: true when its result is still
