@@ -12,14 +12,19 @@
 
 #include "merge/c_library_catalogue.h"
 #include "merge/catalogue_file.h"
+#include "merge/checked_catalogue.h"
 #include "merge/translation.h"
 
 namespace {
 
 // Finds catalogues where wxWidgets' own loader does, under each lookup
-// prefix as PREFIX/LANG/LC_MESSAGES/DOMAIN.mo, but hands on only one that
-// holds together: wxWidgets 3.2 crashes while it loads a catalogue cut
-// short.  One that does not is skipped, as a missing one is.
+// prefix as PREFIX/LANG/LC_MESSAGES/DOMAIN.mo, and hands wxWidgets not the
+// file but a fresh one made of the translations that CheckedCatalogue
+// keeps: wxWidgets 3.2 trusts what it loads (it crashes on a catalogue cut
+// short, on a plural formula nested deep, and the dialog on a translation
+// with placeholders its English text lacks).  A catalogue refused whole is
+// skipped, as a missing one is.  wxWidgets' own catalogue (wxstd-3.2)
+// goes through the same checks.
 //
 // wxWidgets' own catalogue is loaded only in a language that Plaitwork's
 // speaks: a few of the dialog's words ("Left", "Help") are in it too, and
@@ -33,10 +38,11 @@ public:
     {
         if (domain != kTextDomain && !FindSound(kTextDomain, lang, nullptr))
             return nullptr;
-        std::string bytes;
-        if (!FindSound(domain, lang, &bytes))
+        CheckedCatalogue catalogue;
+        if (!FindSound(domain, lang, &catalogue))
             return nullptr;
         // The catalogue copies its texts out of the buffer.
+        const std::string bytes = catalogue.Image();
         wxCharBuffer data(bytes.size());
         std::memcpy(data.data(), bytes.data(), bytes.size());
         return wxMsgCatalog::CreateFromData(data, domain);
@@ -44,12 +50,12 @@ public:
 
 private:
     // Whether the first catalogue of `domain` in `lang` under the prefixes
-    // is there and holds together; with `bytes`, its content.
-    bool FindSound(const wxString& domain, const wxString& lang, std::string* bytes) const
+    // is there and holds together; with `catalogue`, what it holds.
+    bool FindSound(const wxString& domain, const wxString& lang, CheckedCatalogue* catalogue) const
     {
         for (const wxString& prefix : m_prefixes) {
             const wxString path = prefix + "/" + lang + "/LC_MESSAGES/" + domain + ".mo";
-            switch (JudgeCatalogueFile(path.utf8_string(), bytes)) {
+            switch (JudgeCatalogueFile(path.utf8_string(), catalogue)) {
             case CatalogueFile::Missing:
                 continue;
             case CatalogueFile::Sound:

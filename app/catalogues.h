@@ -6,8 +6,9 @@
 // LC_MESSAGES, LANG) and routes the texts of the code without wxWidgets
 // (the checks, the merge's outcome, the jobs) through wxGetTranslation as
 // well.  Called once, on the GUI thread, before the first window is made.
-// A language without a catalogue, or a catalogue that cannot be read,
-// leaves the texts English.
+// A language without a catalogue, or a catalogue that cannot be read or
+// that CheckedCatalogue refuses, leaves the texts English; so does each
+// translation it leaves out.
 void UseCatalogues();
 
 #endif

@@ -13,6 +13,7 @@
 #include "dialog/off_gui_thread.h"
 #include "merge/c_library_catalogue.h"
 #include "replace/descriptor_names.h"
+#include "replace/output_target.h"
 
 wxIMPLEMENT_APP_NO_MAIN(PlaitworkApp);
 
@@ -29,6 +30,10 @@ int main(int argc, char** argv)
     if (const std::optional<std::string> job = JobArgument(argc, argv))
         PlaitworkApp::OpenJobAtStart(*job);
     const int status = wxEntry(argc, argv);
+    // A merge or a job save let go of when the dialog closed may still be
+    // writing its new file under a hidden name, where the file system
+    // gives none without: the program ends now and leaves none behind.
+    RemoveUnfinishedOutput();
     // A preview's or a job file's thread may still wait in a file system
     // that does not answer (a network mount gone, a stopped FUSE server).
     // It must not keep the program running, nor wake to find the static

@@ -121,12 +121,21 @@ const char* ValueName(SettingKind kind)
     return "";
 }
 
-// Registers the options of one side (`side` is "left" or "right"), one for
-// each setting.  A file-mode setting needs the side's file option, a
+// The heading of a side's options in --help, whole for each side.
+constexpr PerSide<const char*> kSideHeadings = {
+    // TRANSLATORS: plaitwork-cli --help, the heading of the left side's options.
+    N_("Left side"),
+    // TRANSLATORS: plaitwork-cli --help, the heading of the right side's options.
+    N_("Right side"),
+};
+
+// Registers the options of one side, one for each setting, under the
+// side's heading.  A file-mode setting needs the side's file option, a
 // header-and-footer one excludes it.  A bad count is noted in `bad`.
-void AddSideOptions(CLI::App& app, const std::string& side, const std::string& group,
-                    SideOptions& o, BadCount& bad)
+void AddSideOptions(CLI::App& app, MergeSide atSide, SideOptions& o, BadCount& bad)
 {
+    const std::string side = SideName(atSide);
+    const std::string group = Tr(kSideHeadings[atSide]);
     const std::vector<SideSetting>& settings = SideSettings();
     // Sized once: CLI11 keeps the addresses of the values.
     o.values.resize(settings.size());
@@ -483,11 +492,9 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
                          Tr("Display program version information and exit"));
 
     BadCount badCount;
-    SideOptions sides[2];
-    // TRANSLATORS: plaitwork-cli --help, the heading of the left side's options.
-    AddSideOptions(app, kSideNames[0], Tr("Left side"), sides[0], badCount);
-    // TRANSLATORS: plaitwork-cli --help, the heading of the right side's options.
-    AddSideOptions(app, kSideNames[1], Tr("Right side"), sides[1], badCount);
+    PerSide<SideOptions> sides;
+    for (const MergeSide side : kBothSides)
+        AddSideOptions(app, side, sides[side], badCount);
     std::vector<GivenValue> merge(MergeSettings().size());
     for (std::size_t i = 0; i < merge.size(); ++i) {
         const MergeSetting& setting = MergeSettings()[i];
@@ -528,8 +535,8 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
     for (const std::string& arg : args.args)
         given.push_back(arg.c_str());
     if (args.job) {
-        for (SideOptions& side : sides)
-            LetFileOptionsGoWithAJob(side);
+        for (const MergeSide side : kBothSides)
+            LetFileOptionsGoWithAJob(sides[side]);
     }
 
     CliCommand printed;
@@ -553,14 +560,14 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
         command.exitStatus = LoadJobForCommandLine(jobFileName, command.request, err);
         if (command.exitStatus != kExitMerged)
             return command;
-        for (int side = 0; side < 2; ++side) {
-            const std::string problem = ApplyToJobSide(
-                kSideNames[side], GivenOptionsOf(sides[side]), SideOf(command.request, side));
+        for (const MergeSide side : kBothSides) {
+            const std::string problem =
+                ApplyToJobSide(side, GivenOptionsOf(sides[side]), SideOf(command.request, side));
             if (!problem.empty())
                 return UsageError(err, problem);
         }
     } else {
-        for (int side = 0; side < 2; ++side)
+        for (const MergeSide side : kBothSides)
             SideOf(command.request, side) = BuildSide(sides[side]);
     }
     // The whole merge's options replace a job's values, as they are given;
@@ -580,10 +587,10 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
     const auto isDash = [](const SideRequest& side) {
         return side.fromFile && side.fileName == "-";
     };
-    command.streams.leftIsStdin = isDash(command.request.left);
-    command.streams.rightIsStdin = isDash(command.request.right);
+    for (const MergeSide side : kBothSides)
+        command.streams.isStdin[side] = isDash(SideOf(command.request, side));
     command.streams.outputIsStdout = command.request.outputFileName == "-";
-    if (command.streams.leftIsStdin && command.streams.rightIsStdin)
+    if (command.streams.isStdin.left && command.streams.isStdin.right)
         return UsageError(err,
                           // TRANSLATORS: keep the option names and "-" as they are.
                           Tr("--left-file and --right-file cannot both be - (standard input)"));

@@ -13,22 +13,22 @@ namespace {
 // The usage error of a file-mode option (`option`, of the side `side`)
 // laid over a side of the job that has a header and footer: one whole
 // message for each side, so that a translation can say each its own way.
-std::string NeedsAFileSide(const std::string& option, const std::string& side)
+std::string NeedsAFileSide(const std::string& option, MergeSide side)
 {
-    if (side == kSideNames[0]) {
+    constexpr PerSide<const char*> kNeedsAFile = {
         // TRANSLATORS: %s is an option of the left side that only a side
         // reading a file uses, such as --left-include.
-        return FormatText(Tr("%s needs --left-file or a job whose left side reads a file"),
-                          {option});
-    }
-    // TRANSLATORS: %s is an option of the right side that only a side
-    // reading a file uses, such as --right-include.
-    return FormatText(Tr("%s needs --right-file or a job whose right side reads a file"), {option});
+        N_("%s needs --left-file or a job whose left side reads a file"),
+        // TRANSLATORS: %s is an option of the right side that only a side
+        // reading a file uses, such as --right-include.
+        N_("%s needs --right-file or a job whose right side reads a file"),
+    };
+    return FormatText(Tr(kNeedsAFile[side]), {option});
 }
 
 }  // namespace
 
-std::string ApplyToJobSide(const std::string& side, const GivenSideOptions& given, SideRequest& job)
+std::string ApplyToJobSide(MergeSide side, const GivenSideOptions& given, SideRequest& job)
 {
     const std::vector<SideSetting>& settings = SideSettings();
     bool headerFooterGiven = false;
@@ -48,7 +48,7 @@ std::string ApplyToJobSide(const std::string& side, const GivenSideOptions& give
             continue;
         if (!BelongsTo(setting.mode, job.fromFile)) {
             // A file given beside a header is refused by the parse already.
-            return NeedsAFileSide(OptionName(setting, side), side);
+            return NeedsAFileSide(OptionName(setting, SideName(side)), side);
         }
         SetFromText(setting, *given[i], job);
     }

@@ -19,8 +19,7 @@ using GivenSideOptions = std::vector<std::optional<std::string>>;
 // flag) makes it a header and footer side; the other values replace the
 // job's.  Returns a usage error ("--left-include needs ...") or an empty
 // text.
-std::string ApplyToJobSide(const std::string& side, const GivenSideOptions& given,
-                           SideRequest& job);
+std::string ApplyToJobSide(MergeSide side, const GivenSideOptions& given, SideRequest& job);
 
 // Reads the job file for --job.  On failure, writes the message to err and
 // returns the exit status (1 when the file could not be read, 2 when it is

@@ -29,10 +29,9 @@ namespace {
 // The request with "-" spelled out, for messages that name a file.
 MergeRequest WithStreamNames(MergeRequest request, const StandardStreams& streams)
 {
-    if (streams.leftIsStdin)
-        request.left.fileName = StandardStreamName(STDIN_FILENO);
-    if (streams.rightIsStdin)
-        request.right.fileName = StandardStreamName(STDIN_FILENO);
+    for (const MergeSide side : kBothSides)
+        if (streams.isStdin[side])
+            SideOf(request, side).fileName = StandardStreamName(STDIN_FILENO);
     if (streams.outputIsStdout)
         request.outputFileName = StandardStreamName(STDOUT_FILENO);
     return request;
@@ -115,7 +114,7 @@ int main(int argc, char** argv)
     CheckOptions options;
     options.dashIsStandardStream = true;
     const RequestCheck check = CheckMergeRequest(command.request, options);
-    if (check != RequestCheck::Passed) {
+    if (!check.passed()) {
         // Without any argument, the first check fails; the pointer to
         // --help is what such a user needs most.
         if (argc <= 1)

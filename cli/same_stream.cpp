@@ -14,13 +14,16 @@ struct StreamIdentity {
 
 // What a side reads, found without opening it (opening a FIFO would wait
 // for a writer).  A regular file or a folder has no identity here.
-std::optional<StreamIdentity> IdentityOf(const SideRequest& side, bool isStdin, bool stdinClosed)
+std::optional<StreamIdentity> IdentityOf(const MergeRequest& request,
+                                         const StandardStreams& streams, MergeSide side)
 {
-    if (!side.fromFile || (isStdin && stdinClosed))
+    const SideRequest& values = SideOf(request, side);
+    const bool isStdin = streams.isStdin[side];
+    if (!values.fromFile || (isStdin && streams.stdinClosed))
         return std::nullopt;
     struct stat info;
     const int result =
-        isStdin ? ::fstat(STDIN_FILENO, &info) : ::stat(side.fileName.c_str(), &info);
+        isStdin ? ::fstat(STDIN_FILENO, &info) : ::stat(values.fileName.c_str(), &info);
     if (result != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))
         return std::nullopt;
     return StreamIdentity{info.st_dev, info.st_ino};
@@ -30,7 +33,7 @@ std::optional<StreamIdentity> IdentityOf(const SideRequest& side, bool isStdin, 
 
 bool SidesReadTheSameStream(const MergeRequest& request, const StandardStreams& streams)
 {
-    const auto left = IdentityOf(request.left, streams.leftIsStdin, streams.stdinClosed);
-    const auto right = IdentityOf(request.right, streams.rightIsStdin, streams.stdinClosed);
+    const auto left = IdentityOf(request, streams, MergeSide::Left);
+    const auto right = IdentityOf(request, streams, MergeSide::Right);
     return left && right && left->device == right->device && left->inode == right->inode;
 }

@@ -1,10 +1,15 @@
-// The remembered form: every field's text exactly as typed, both modes'
-// fields, the check boxes, the modes and the output name, kept with
+// The remembered form: every text and name field exactly as typed, each
+// count as the number Go! reads from it, both modes' fields, the check
+// boxes, the modes and the output name, kept with
 // wxFileConfig in $XDG_CONFIG_HOME/plaitwork/ (else ~/.config/plaitwork/).
 // Stored when the dialog closes, restored when the program starts, in a
-// file (0600) and folders (0700) that are the user's alone.  A
-// missing or damaged store gives the empty form and an unwritable one only
-// loses the memory: neither shows a message.
+// file (0600) and folders (0700) that are the user's alone.  The store is
+// read key by key through the settings table: a key that is missing (a
+// store from before its setting existed), damaged or out of its row's
+// range gives that setting its default, and every other key is kept.  A
+// file that is no store at all (no "version=1": binary junk, another
+// program's file) gives the defaults, and an unwritable one only loses
+// the memory: neither shows a message.
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,6 +30,7 @@
 #include "dialog/file_names.h"
 #include "dialog/form_settings.h"
 #include "dialog/plaitwork_dialog.h"
+#include "job/utf8_text.h"
 #include "replace/whole_file.h"
 
 namespace {
@@ -33,9 +39,17 @@ namespace {
 const wxFileOffset kStoreSizeLimit = 1024 * 1024;
 const long kStoreVersion = 1;
 
+// One setting's key, its control and what its row says of its value.
+struct FormKey {
+    wxString key;
+    SettingKind kind;
+    bool nonzero;
+    std::string defaultValue;  // as ValueText spells it
+    wxWindow* control;
+};
+
 struct FormFields {
-    std::vector<std::pair<wxString, wxTextCtrl*>> texts;
-    std::vector<std::pair<wxString, wxCheckBox*>> checks;
+    std::vector<FormKey> settings;
     std::vector<std::pair<wxString, const SideControls*>> modes;
 };
 
@@ -44,28 +58,71 @@ struct FormFields {
 FormFields FieldsOf(const Plaitwork& dialog)
 {
     FormFields fields;
-    const auto add = [&fields](const wxString& key, SettingKind kind, wxWindow* control) {
-        if (kind == SettingKind::Flag)
-            fields.checks.push_back({key, static_cast<wxCheckBox*>(control)});
-        else
-            fields.texts.push_back({key, static_cast<wxTextCtrl*>(control)});
-    };
     for (int side = 0; side < 2; ++side) {
         const wxString at = wxString("/") + kSideNames[side] + "/";
         const SideControls& controls = dialog.SideControlsOf(side);
         for (const SideSetting& setting : SideSettings())
-            add(at + setting.key, setting.kind, SideSettingControl(controls, setting.id));
+            fields.settings.push_back({at + setting.key, setting.kind, setting.nonzero,
+                                       setting.defaultValue,
+                                       SideSettingControl(controls, setting.id)});
         fields.modes.push_back({at + "reads-file", &controls});
     }
     for (const MergeSetting& setting : MergeSettings())
-        add(wxString("/") + setting.key, setting.kind, dialog.MergeSettingControl(setting.id));
+        fields.settings.push_back({wxString("/") + setting.key, setting.kind, setting.nonzero,
+                                   setting.defaultValue, dialog.MergeSettingControl(setting.id)});
     return fields;
 }
 
-// The keys of settings added since the store's first version.
-bool IsAddedLater(const wxString& key)
+// The store, or null when there is none or the file is not one.  It is
+// read one byte to a character (ISO 8859-1), which never fails, so that a
+// value that is not UTF-8 costs only its own key (ReadValue decodes each).
+std::unique_ptr<wxFileConfig> ReadStore(const wxString& path)
 {
-    return key == "/pad-shorter";
+    if (!wxFileName::FileExists(path))
+        return nullptr;
+    wxFFileInputStream file(path);
+    if (!file.IsOk() || file.GetLength() > kStoreSizeLimit)
+        return nullptr;
+    wxMemoryOutputStream bytes;
+    file.Read(bytes);
+    std::string text(bytes.GetSize(), '\0');
+    bytes.CopyTo(text.data(), text.size());
+    // A text editor may have put a byte order mark before the first key.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+    wxMemoryInputStream input(text.data(), text.size());
+    auto store = std::make_unique<wxFileConfig>(input, wxConvISO8859_1);
+    // wxFileConfig would expand $VARIABLES in values as it reads them.
+    store->SetExpandEnvVars(false);
+    wxString version;
+    if (!store->Read("/version", &version) || version != wxString::Format("%ld", kStoreVersion))
+        return nullptr;
+    return store;
+}
+
+// The value of a key, decoded from UTF-8; false when the key is missing or
+// its bytes are not UTF-8.
+bool ReadValue(const wxFileConfig& store, const wxString& key, wxString& value)
+{
+    wxString bytes;
+    if (!store.Read(key, &bytes))
+        return false;
+    const wxScopedCharBuffer raw = bytes.To8BitData();
+    const std::string text(raw.data(), raw.length());
+    if (!IsUtf8(text))
+        return false;
+    value = wxString::FromUTF8(text.data(), text.size());
+    return true;
+}
+
+// Shows a value as the store keeps it: a field's text as typed, a check
+// box's "1" or "0".
+void ShowStored(const FormKey& key, const wxString& value)
+{
+    if (key.kind == SettingKind::Flag)
+        static_cast<wxCheckBox*>(key.control)->SetValue(value == "1");
+    else
+        static_cast<wxTextCtrl*>(key.control)->SetValue(value);
 }
 
 }  // namespace
@@ -93,67 +150,49 @@ void Plaitwork::RememberForm(const wxString& storePath)
     });
 }
 
+namespace {
+
+// Whether a stored value can be shown in its control.  A count is kept as
+// the user typed it, as names and texts are, even one that Go! would
+// refuse ("0", "abc"): the form gives back what was left in it, and Go!
+// says what is wrong.  So a count's value is damaged only when it is not
+// text at all.
+bool IsStoredText(const FormKey& key, const std::string& value)
+{
+    if (key.kind == SettingKind::Count)
+        return IsValueText(SettingKind::Text, false, value);
+    return IsValueText(key.kind, key.nonzero, value);
+}
+
+}  // namespace
+
 void Plaitwork::RestoreForm()
 {
-    wxLogNull quiet;
-    if (!wxFileName::FileExists(m_formStorePath))
-        return;
-    wxFFileInputStream file(m_formStorePath);
-    if (!file.IsOk() || file.GetLength() > kStoreSizeLimit)
-        return;
     // wxLogNull keeps wxFileConfig's complaints about a damaged file from
-    // the user; a damaged file then lacks keys, or has wrong values, and
-    // is not restored.  (Another log target would flush the messages
-    // already waiting, such as a missing icon's, before the dialog shows.)
-    std::unique_ptr<wxFileConfig> store;
-    {
-        wxStringOutputStream text;
-        file.Read(text);
-        wxStringInputStream input(text.GetString());
-        store = std::make_unique<wxFileConfig>(input);
-    }
-    store->SetExpandEnvVars(false);
-
-    // Every key there and of the right kind, or nothing is restored.
+    // the user.  (Another log target would flush the messages already
+    // waiting, such as a missing icon's, before the dialog shows.)
+    wxLogNull quiet;
+    const std::unique_ptr<wxFileConfig> store = ReadStore(m_formStorePath);
+    if (!store)
+        return;  // the form stays as the dialog made it, every setting at its default
     const FormFields fields = FieldsOf(*this);
-    long version = 0;
-    bool complete = store->Read("/version", &version) && version == kStoreVersion;
-    std::vector<wxString> texts;
-    std::vector<bool> checks;
-    for (const auto& [key, control] : fields.texts) {
+    for (const FormKey& key : fields.settings) {
         wxString value;
-        complete = complete && store->Read(key, &value);
-        texts.push_back(value);
-    }
-    for (const auto& [key, control] : fields.checks) {
-        long value = -1;
-        // A store written before a setting existed lacks its key: the
-        // setting keeps its first value, and the rest is restored.
-        if (!store->HasEntry(key) && IsAddedLater(key))
-            value = control->GetValue() ? 1 : 0;
+        if (ReadValue(*store, key.key, value) && IsStoredText(key, value.utf8_string()))
+            ShowStored(key, value);
         else
-            complete = complete && store->Read(key, &value) && (value == 0 || value == 1);
-        checks.push_back(value == 1);
+            ShowValue(key.control, key.kind, key.defaultValue);
     }
-    std::vector<bool> readsFile;
     for (const auto& [key, side] : fields.modes) {
-        long value = -1;
-        complete = complete && store->Read(key, &value) && (value == 0 || value == 1);
-        readsFile.push_back(value == 1);
-    }
-    if (!complete)
-        return;
-
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        fields.texts[i].second->SetValue(texts[i]);
-    for (std::size_t i = 0; i < checks.size(); ++i)
-        fields.checks[i].second->SetValue(checks[i]);
-    // A radio value set from code sends no event: the mode operation is
-    // called here, as the dialog's creation does.
-    for (std::size_t i = 0; i < readsFile.size(); ++i) {
-        const SideControls& side = *fields.modes[i].second;
-        (readsFile[i] ? side.fileRadio : side.headerFooterRadio)->SetValue(true);
-        side.SetHeaderFooterMode(!readsFile[i]);
+        wxString value;
+        bool readsFile = SideRequest().fromFile;
+        if (ReadValue(*store, key, value)
+            && IsValueText(SettingKind::Flag, false, value.utf8_string()))
+            readsFile = value == "1";
+        // A radio value set from code sends no event: the mode operation
+        // is called here, as the dialog's creation does.
+        (readsFile ? side->fileRadio : side->headerFooterRadio)->SetValue(true);
+        side->SetHeaderFooterMode(!readsFile);
     }
 }
 
@@ -174,10 +213,13 @@ void Plaitwork::StoreForm() const
     store.SetExpandEnvVars(false);
     store.Write("/version", kStoreVersion);
     const FormFields fields = FieldsOf(*this);
-    for (const auto& [key, control] : fields.texts)
-        store.Write(key, control->GetValue());
-    for (const auto& [key, control] : fields.checks)
-        store.Write(key, control->GetValue() ? 1L : 0L);
+    for (const FormKey& key : fields.settings) {
+        if (key.kind == SettingKind::Flag) {
+            store.Write(key.key, static_cast<const wxCheckBox*>(key.control)->GetValue() ? 1L : 0L);
+        } else {
+            store.Write(key.key, static_cast<const wxTextCtrl*>(key.control)->GetValue());
+        }
+    }
     for (const auto& [key, side] : fields.modes)
         store.Write(key, side->fileRadio->GetValue() ? 1L : 0L);
     wxMemoryOutputStream bytes;

@@ -74,6 +74,17 @@ void ShowValue(wxWindow* control, SettingKind kind, const std::string& value)
         text->SetValue(wxString::FromUTF8(value));
 }
 
+void ShowDefaultValues(const Plaitwork& dialog)
+{
+    for (int side = 0; side < 2; ++side) {
+        for (const SideSetting& setting : SideSettings())
+            ShowValue(SideSettingControl(dialog.SideControlsOf(side), setting.id), setting.kind,
+                      setting.defaultValue);
+    }
+    for (const MergeSetting& setting : MergeSettings())
+        ShowValue(dialog.MergeSettingControl(setting.id), setting.kind, setting.defaultValue);
+}
+
 RequestCheck Plaitwork::ReadMergeRequest(MergeRequest& request, const CheckOptions& options) const
 {
     request = MergeRequest();
@@ -102,13 +113,12 @@ void Plaitwork::FillForm(const MergeRequest& request)
     for (int side = 0; side < 2; ++side) {
         const SideControls& controls = SideControlsOf(side);
         const SideRequest& values = SideOf(request, side);
-        // The controls of the mode the side is not in go back to the
-        // dialog's first values, as the request says nothing about them.
-        const SideRequest fresh;
+        // The controls of the mode the side is not in go back to their
+        // defaults, as the request says nothing about them.
         for (const SideSetting& setting : SideSettings()) {
             const bool used = BelongsTo(setting.mode, values.fromFile);
             ShowValue(SideSettingControl(controls, setting.id), setting.kind,
-                      ValueText(setting, used ? values : fresh));
+                      used ? ValueText(setting, values) : setting.defaultValue);
         }
         // A radio value set from code sends no event: the mode operation
         // is called here, as the dialog's creation does.

@@ -9,6 +9,7 @@
 
 #include "job/merge_settings.h"
 
+class Plaitwork;
 class wxWindow;
 struct SideControls;
 
@@ -22,5 +23,8 @@ std::string ControlValue(const wxWindow* control, SettingKind kind);
 
 // Shows a value as ControlValue gives it.
 void ShowValue(wxWindow* control, SettingKind kind, const std::string& value);
+
+// Shows every setting's default, from its row: the form of a new dialog.
+void ShowDefaultValues(const Plaitwork& dialog);
 
 #endif

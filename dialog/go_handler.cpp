@@ -17,7 +17,7 @@
 bool Plaitwork::BuildMergeRequest(MergeRequest& request)
 {
     const RequestCheck check = ReadMergeRequest(request, CheckOptions());
-    if (check != RequestCheck::Passed) {
+    if (!check.passed()) {
         wxMessageBox(wxString::FromUTF8(CheckMessage(check)), _("Plaitwork"), wxOK | wxCENTRE);
         return false;
     }
@@ -52,7 +52,14 @@ void Plaitwork::CancelMergeAndClose()
     // worker has removed the unfinished output, or after a while if the
     // worker waits where no cancel reaches it (the thread is let go then).
     Hide();
-    m_merge->EndUnseen(kCloseWaitMs, [this] { Destroy(); });
+    // Let go of from the event loop: the timer that calls this is the
+    // merge's own.
+    m_merge->EndUnseen(kCloseWaitMs, [this] {
+        CallAfter([this] {
+            m_merge.reset();
+            EndClosed();
+        });
+    });
 }
 
 void Plaitwork::OnMergeEnded(wxThreadEvent&)
@@ -67,7 +74,7 @@ void Plaitwork::OnMergeEnded(wxThreadEvent&)
     m_merge.reset();
     if (!IsShown()) {
         // Closed while it merged: nothing to report to.
-        Destroy();
+        EndClosed();
         return;
     }
     TakeJobReadDuringMerge();

@@ -108,11 +108,19 @@ void Plaitwork::OnSaveJobClick(wxCommandEvent&)
     const std::string bytes = FileNameBytes(path);
     const std::string shown = wxFileName(path).GetFullName().utf8_string();
     const MergeRequest request = FormRequest();
+    // A close meanwhile waits for the save (Plaitwork::EndClosed); the
+    // dialog is hidden then, and the box of a failure stands over the
+    // window that says the job is being saved.
+    ++m_jobsSaving;
     m_fileWork.Run([bytes, shown, request] { return WriteJobFile(bytes, shown, request); },
                    [this](const JobWriteResult& saved) {
+                       --m_jobsSaving;
+                       wxWindow* over = IsShown() || !m_savingWindow ? this : m_savingWindow.get();
                        if (!saved.ok)
                            wxMessageBox(wxString::FromUTF8(saved.message),
-                                        _("Couldn't save the job"), wxOK | wxICON_ERROR, this);
+                                        _("Couldn't save the job"), wxOK | wxICON_ERROR, over);
+                       if (m_jobsSaving == 0 && m_savingWindow && !m_merge)
+                           Destroy();
                    });
 }
 

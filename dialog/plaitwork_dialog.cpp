@@ -15,7 +15,9 @@
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
+#include "dialog/close_past_boxes.h"
 #include "dialog/file_name_field.h"
+#include "dialog/form_settings.h"
 #include "dialog/program_icon.h"
 #include "dialog/running_merge.h"
 
@@ -190,11 +192,13 @@ SideControls CreateSide(wxWindow* parent, wxSizer* sidesRow, const wxString& lab
 
     wxBoxSizer* headerSkipRow = AddRightAlignedRow(group);
     AddRowLabel(parent, headerSkipRow, _("# of Header Lines to Skip"));
-    side.headerSkipText = AddRowText(parent, headerSkipRow, ids.headerSkipText, "0", wxDefaultSize);
+    side.headerSkipText =
+        AddRowText(parent, headerSkipRow, ids.headerSkipText, wxEmptyString, wxDefaultSize);
 
     wxBoxSizer* includeRow = AddRightAlignedRow(group);
     AddRowLabel(parent, includeRow, wxGetTranslation(labels.include));
-    side.includeText = AddRowText(parent, includeRow, ids.includeText, "1", wxDefaultSize);
+    side.includeText =
+        AddRowText(parent, includeRow, ids.includeText, wxEmptyString, wxDefaultSize);
 
     // "Strip Newlines" sits between the rows, with a wider border than they have.
     side.stripNewlinesCheck = new wxCheckBox(parent, ids.stripNewlinesCheck, _("Strip Newlines"),
@@ -204,7 +208,7 @@ SideControls CreateSide(wxWindow* parent, wxSizer* sidesRow, const wxString& lab
 
     wxBoxSizer* skipRow = AddRightAlignedRow(group);
     AddRowLabel(parent, skipRow, _("# of Lines to Skip"));
-    side.skipText = AddRowText(parent, skipRow, ids.skipText, "0", wxDefaultSize);
+    side.skipText = AddRowText(parent, skipRow, ids.skipText, wxEmptyString, wxDefaultSize);
     return side;
 }
 
@@ -251,10 +255,12 @@ bool Plaitwork::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     wxDialog::Create(parent, id, caption, pos, size, style);
 
     CreateControls();
+    ShowDefaultValues(*this);
     AcceptDroppedFiles();
     Bind(EVT_MERGE_ENDED, &Plaitwork::OnMergeEnded, this);
     SetUpHelp();
     LoadWindowIcon();
+    LetCloseReachPastBoxes(this);
 
     SetLeftHeaderFooterMode(true);
     SetRightHeaderFooterMode(true);

@@ -228,9 +228,19 @@ private:
     wxWeakRef<PreviewWindow> m_preview;
 
     // A close while a merge runs: cancels it and hides the dialog, which is
-    // destroyed when the merge has ended, or after kCloseWaitMs at most.
+    // destroyed when the merge has ended, or after kCloseWaitMs at most: a
+    // merge stops within a tenth of a second of its cancel, unless it waits
+    // in the file system, and the user asked the program to end.  A merge
+    // let go of then keeps the old output: it is cancelled, and it asks
+    // right before its output would take the old one's place.
     void CancelMergeAndClose();
-    static constexpr int kCloseWaitMs = 3000;
+    static constexpr int kCloseWaitMs = 800;
+    // The end of a close, once no merge runs: the dialog is destroyed, or,
+    // while a job is being saved, hidden until the save has ended, with a
+    // SavingJobWindow in its place.
+    void EndClosed();
+    int m_jobsSaving = 0;
+    wxWeakRef<wxDialog> m_savingWindow;
 
     // A job read while a merge ran fills the form once the merge has ended.
     void TakeJob(const JobReadResult& job);

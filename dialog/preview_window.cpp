@@ -157,7 +157,7 @@ void PreviewWindow::UpdatePreview()
     m_timer.Stop();
     MergeRequest request;
     const RequestCheck check = m_readRequest(request);
-    if (check != RequestCheck::Passed) {
+    if (!check.passed()) {
         m_worker->Drop();
         ShowMessage(wxString::FromUTF8(CheckMessage(check)));
         return;

@@ -11,6 +11,7 @@
 
 #include "dialog/merge_worker.h"
 #include "dialog/plaitwork_dialog.h"
+#include "dialog/saving_job_window.h"
 
 namespace {
 
@@ -121,11 +122,32 @@ void Plaitwork::OnCloseWindow(wxCloseEvent& event)
         CancelMergeAndClose();
         return;
     }
+    // A job being saved is waited for, the dialog hidden meanwhile: it would
+    // be lost with the program (dialog/job_buttons.cpp).
+    if (m_jobsSaving > 0 && event.CanVeto()) {
+        event.Veto();
+        EndClosed();
+        return;
+    }
     // Destroy rather than hide: a hidden modeless dialog would keep the
-    // run going with no window to show.  Apart from the wait for a running
-    // merge above, the close is never refused.
+    // run going with no window to show.  Apart from the waits for a
+    // running merge and a job being saved above, the close is never
+    // refused.
     // Skipping lets the framework's own close handling for dialogs run too,
     // which hides the dialog at once.
     Destroy();
     event.Skip();
+}
+
+void Plaitwork::EndClosed()
+{
+    if (m_jobsSaving == 0) {
+        Destroy();
+        return;
+    }
+    Hide();
+    if (!m_savingWindow) {
+        m_savingWindow = new SavingJobWindow(this, [this] { Destroy(); });
+        m_savingWindow->Show();
+    }
 }

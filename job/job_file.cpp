@@ -117,7 +117,7 @@ bool FindUnknownKeys(const toml::table& table, const std::string& prefix,
 
 bool IsTopKey(const std::string& key)
 {
-    return key == "format" || key == kSideNames[0] || key == kSideNames[1]
+    return key == "format" || key == SideName(MergeSide::Left) || key == SideName(MergeSide::Right)
            || FindSetting(MergeSettings(), key) != nullptr;
 }
 
@@ -482,8 +482,8 @@ JobReadResult ParseJob(std::string_view text, const std::string& shownName,
         if (!ReadSetting(root, "", setting, folder, result.request, error))
             return Failed(shownName, error);
     }
-    for (int side = 0; side < 2; ++side) {
-        if (!ReadSide(root, kSideNames[side], folder, SideOf(result.request, side), error))
+    for (const MergeSide side : kBothSides) {
+        if (!ReadSide(root, SideName(side), folder, SideOf(result.request, side), error))
             return Failed(shownName, error);
     }
     // As a side's keys, a key of the whole merge that its shape has no use
@@ -674,8 +674,8 @@ JobWriteResult FormatJob(const MergeRequest& request, const std::string& folder,
         if (wanted && UsedBy(setting, request))
             added = added && AddSetting(root, "", setting, request, folder, failure);
     }
-    for (int side = 0; side < 2; ++side)
-        added = added && AddSide(root, kSideNames[side], SideOf(request, side), folder, failure);
+    for (const MergeSide side : kBothSides)
+        added = added && AddSide(root, SideName(side), SideOf(request, side), folder, failure);
     if (!added)
         return {false, failure};
     std::ostringstream out;

@@ -1,8 +1,21 @@
 #include "job/merge_settings.h"
 
+#include <climits>
+#include <cstdint>
+
+#include "job/utf8_text.h"
 #include "merge/translation.h"
 
 namespace {
+
+// The rows, each with its default: the field's value in a fresh request.
+template <class Request, class Row>
+std::vector<Row> WithDefaults(std::vector<Row> rows)
+{
+    for (Row& row : rows)
+        row.defaultValue = ValueText<Request>(row, Request());
+    return rows;
+}
 
 // A side's --help texts: the left side's option's, then the right side's.
 struct SideHelp {
@@ -25,10 +38,15 @@ SideSetting FileNameSetting(SideSettingId id, const char* key, SideHelp help,
     return row;
 }
 
-SideSetting Count(SideSettingId id, const char* key, SideHelp help, int SideRequest::*count)
+// Whether the checks refuse the count at 0.
+enum class Zero { Allowed, Refused };
+
+SideSetting Count(SideSettingId id, const char* key, SideHelp help, int SideRequest::*count,
+                  Zero zero)
 {
     SideSetting row{{key, SettingKind::Count, SettingMode::File}, id, {help.left, help.right}};
     row.count = count;
+    row.nonzero = zero == Zero::Refused;
     return row;
 }
 
@@ -49,7 +67,7 @@ const std::vector<SideSetting>& SideSettings()
 {
     using Id = SideSettingId;
     using Mode = SettingMode;
-    static const std::vector<SideSetting> settings = {
+    static const std::vector<SideSetting> settings = WithDefaults<SideRequest, SideSetting>({
         FileNameSetting(Id::File, "file",
                         // TRANSLATORS: plaitwork-cli --help, the text of one option.  Keep
                         // PATH, "-" and the option names (--left-file) as they are.
@@ -61,17 +79,17 @@ const std::vector<SideSetting>& SideSettings()
               // each block takes.  Keep the option name as it is.
               {N_("With --left-file: lines copied per block (default 1; not 0)"),
                N_("With --right-file: lines copied per block (default 1; not 0)")},
-              &SideRequest::includeCount),
+              &SideRequest::includeCount, Zero::Refused),
         Count(Id::Skip, "skip",
               {N_("With --left-file: lines skipped after each block (default 0)"),
                N_("With --right-file: lines skipped after each block (default 0)")},
-              &SideRequest::skipCount),
+              &SideRequest::skipCount, Zero::Allowed),
         Count(Id::HeaderSkip, "header-skip",
               // TRANSLATORS: plaitwork-cli --help: lines at the start of the side's
               // file that are never merged.
               {N_("With --left-file: leading lines skipped once (default 0)"),
                N_("With --right-file: leading lines skipped once (default 0)")},
-              &SideRequest::headerSkipCount),
+              &SideRequest::headerSkipCount, Zero::Allowed),
         Flag(Id::StripNewlines, "strip-newlines", Mode::File,
              {N_("With --left-file: copy lines without their line ends"),
               N_("With --right-file: copy lines without their line ends")},
@@ -94,13 +112,13 @@ const std::vector<SideSetting>& SideSettings()
              {N_("Without --left-file: a line end after the footer"),
               N_("Without --right-file: a line end after the footer")},
              &SideRequest::footerNewline),
-    };
+    });
     return settings;
 }
 
 const std::vector<MergeSetting>& MergeSettings()
 {
-    static const std::vector<MergeSetting> settings = {
+    static const std::vector<MergeSetting> settings = WithDefaults<MergeRequest, MergeSetting>({
         {{"output", SettingKind::FileName, SettingMode::Always, &MergeRequest::outputFileName},
          MergeSettingId::Output,
          "-o",
@@ -114,8 +132,38 @@ const std::vector<MergeSetting>& MergeSettings()
          N_("With --left-file and --right-file: go on to the end of the longer file, the shorter "
             "giving empty lines once it has ended (without it, the merge stops at the end of the "
             "shorter)")},
-    };
+    });
     return settings;
+}
+
+bool IsValueText(SettingKind kind, bool nonzero, const std::string& text)
+{
+    switch (kind) {
+    case SettingKind::FileName:
+        return true;
+    case SettingKind::Text:
+        return IsUtf8(text);
+    case SettingKind::Flag:
+        return text == "0" || text == "1";
+    case SettingKind::Count:
+        break;
+    }
+    std::size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+    if (i == text.size())
+        return false;
+    // Accumulated in 64 bits and stopped once past the 32-bit range, so any
+    // number of digits is refused rather than overflowing.
+    const bool negative = text[0] == '-';
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT_MIN) : INT_MAX;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+        if (value > limit)
+            return false;
+    }
+    return !(nonzero && value == 0);
 }
 
 std::string OptionName(const SideSetting& setting, const std::string& side)

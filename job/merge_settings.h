@@ -5,7 +5,12 @@
 // files, the copied command line and the dialog's form are all driven by
 // these two tables, so a new setting is one row here plus its meaning in
 // the engine (and, for the dialog, its control: dialog/form_settings.cpp).
-// The defaults are those of a fresh SideRequest and MergeRequest.
+// Each row carries its default, which the row takes from the field's
+// initial value in a fresh SideRequest or MergeRequest (the engine and its
+// tests need that too, so it is written there once), and the rule its
+// value must keep (a count the checks refuse at 0): a job without the key,
+// the copied command line, a fresh form and a remembered form whose key is
+// missing or damaged all take the row's default.
 #ifndef PLAITWORK_JOB_MERGE_SETTINGS_H
 #define PLAITWORK_JOB_MERGE_SETTINGS_H
 
@@ -61,7 +66,26 @@ struct SettingRow {
     std::string Request::*text = nullptr;  // FileName and Text
     int Request::*count = nullptr;
     bool Request::*flag = nullptr;
+    // The default, as ValueText spells it; set by the tables from a fresh
+    // request.
+    std::string defaultValue = std::string();
+    // A count the checks of merge/merge_checks.cpp refuse at 0 (a side's
+    // include count); they allow negative counts.
+    bool nonzero = false;
 };
+
+// Whether `text` is a value of a setting of this kind, as ValueText spells
+// it and the remembered form keeps it: a count a whole decimal number (an
+// optional sign, then digits, nothing else) within the 32-bit range and,
+// for a nonzero count, not 0; a flag "1" or "0"; a text UTF-8.  A file
+// name, bytes in the file system's encoding, may be any bytes.
+bool IsValueText(SettingKind kind, bool nonzero, const std::string& text);
+
+template <class Request>
+bool IsValueOf(const SettingRow<Request>& row, const std::string& text)
+{
+    return IsValueText(row.kind, row.nonzero, text);
+}
 
 // The --help texts below are English, marked for the catalogue; OptionHelp
 // gives them in the user's language.
@@ -153,7 +177,7 @@ void SetFromText(const SettingRow<Request>& row, const std::string& text, Reques
 template <class Request>
 bool HoldsDefault(const SettingRow<Request>& row, const Request& request)
 {
-    return ValueText(row, request) == ValueText(row, Request());
+    return ValueText(row, request) == row.defaultValue;
 }
 
 // "--left-include", "--output": the long option of a setting.

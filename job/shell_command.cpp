@@ -124,11 +124,11 @@ void AddSetting(std::string& command, const std::string& option, const SettingRo
 std::string CommandLineFor(const MergeRequest& request)
 {
     std::string command = "plaitwork-cli";
-    for (int side = 0; side < 2; ++side) {
+    for (const MergeSide side : kBothSides) {
         const SideRequest& values = SideOf(request, side);
         for (const SideSetting& setting : SideSettings()) {
             if (BelongsTo(setting.mode, values.fromFile))
-                AddSetting(command, OptionName(setting, kSideNames[side]), setting, values);
+                AddSetting(command, OptionName(setting, SideName(side)), setting, values);
         }
     }
     for (const MergeSetting& setting : MergeSettings()) {

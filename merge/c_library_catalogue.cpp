@@ -1,44 +1,55 @@
 #include "merge/c_library_catalogue.h"
 
-#include <libintl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
+#include <unistd.h>
+
 #include "merge/catalogue_file.h"
+#include "merge/checked_catalogue.h"
 #include "merge/translation.h"
 
 namespace {
 
-// An empty translation is a catalogue that does not hold together: the
-// English is better than nothing.
+// The catalogue of the user's language, read and checked once at start,
+// before any thread runs; the C library's own reader is not used, since it
+// trusts the file (a hash table without an empty slot hangs it).
+CheckedCatalogue g_catalogue;
+
 std::string LookUp(const char* english)
 {
-    const char* translated = ::dgettext(kTextDomain, english);
-    return translated[0] != '\0' ? translated : english;
+    const std::string* translated = g_catalogue.Text(english);
+    return translated != nullptr ? *translated : english;
 }
 
 std::string LookUpPlural(const char* singular, const char* plural, unsigned long count)
 {
-    const char* translated = ::dngettext(kTextDomain, singular, plural, count);
-    if (translated[0] != '\0')
-        return translated;
+    const std::string* translated = g_catalogue.Plural(singular, count);
+    if (translated != nullptr)
+        return *translated;
     return count == 1 ? singular : plural;
 }
 
-// The names under which the C library may look for the catalogue: each
-// language of LANGUAGE and the locale of messages, whole ("de_DE.UTF-8"),
-// without its codeset and modifier ("de_DE") and as the language alone
-// ("de").
+// The names under which the catalogue is looked for, in the C library's
+// order: each language of LANGUAGE, then the locale of messages, whole
+// ("de_DE.UTF-8"), without its codeset and modifier ("de_DE") and as the
+// language alone ("de").  In the C locale, none: LANGUAGE does not count
+// there.
 std::vector<std::string> CatalogueNames()
 {
     std::vector<std::string> names;
+    const char* messages = std::setlocale(LC_MESSAGES, nullptr);
+    if (messages == nullptr || std::strcmp(messages, "C") == 0
+        || std::strcmp(messages, "POSIX") == 0)
+        return names;
     const auto add = [&names](std::string name) {
-        if (name.empty() || name == "C" || name == "POSIX")
+        // A name is a folder's name, never a way to another folder.
+        if (name.empty() || name == "C" || name == "POSIX" || name.find('/') != std::string::npos
+            || name.find("..") != std::string::npos)
             return;
         names.push_back(name);
         names.push_back(name.substr(0, name.find_first_of(".@")));
@@ -53,22 +64,26 @@ std::vector<std::string> CatalogueNames()
             start = colon + 1;
         }
     }
-    if (const char* messages = std::setlocale(LC_MESSAGES, nullptr))
-        add(messages);
+    add(messages);
     return names;
 }
 
-// False when a catalogue the C library might read for the user's
-// languages is there but does not hold together.
-bool CataloguesHoldTogether(const std::string& folder)
+// Reads the first catalogue there is for the user's languages into
+// g_catalogue; false when there is none, or that one does not hold together.
+bool ReadCatalogue(const std::string& folder)
 {
     for (const std::string& name : CatalogueNames()) {
-        const std::string path =
-            folder + "/" + name + "/LC_MESSAGES/" + kTextDomain + ".mo";
-        if (JudgeCatalogueFile(path) == CatalogueFile::Unsound)
+        const std::string path = folder + "/" + name + "/LC_MESSAGES/" + kTextDomain + ".mo";
+        switch (JudgeCatalogueFile(path, &g_catalogue)) {
+        case CatalogueFile::Missing:
+            continue;
+        case CatalogueFile::Sound:
+            return true;
+        case CatalogueFile::Unsound:
             return false;
+        }
     }
-    return true;
+    return false;
 }
 
 }  // namespace
@@ -93,11 +108,10 @@ void UseCLibraryCatalogue()
     // the character set the C library's own texts (strerror) are given in.
     std::setlocale(LC_ALL, "");
     const std::string folder = CatalogueFolderOfProgram();
-    if (folder.empty() || !CataloguesHoldTogether(folder))
+    // The catalogues are UTF-8 (CheckedCatalogue refuses others), and so
+    // is every other text the program writes.
+    if (folder.empty() || !ReadCatalogue(folder))
         return;
-    ::bindtextdomain(kTextDomain, folder.c_str());
-    // The catalogues are UTF-8, and so is every other text the program writes.
-    ::bind_textdomain_codeset(kTextDomain, "UTF-8");
     MessageTranslator translator;
     translator.text = LookUp;
     translator.plural = LookUpPlural;

@@ -1,25 +1,40 @@
-// Whether a compiled gettext catalogue (.mo) holds together, before it is
-// handed to the C library or to wxWidgets.  Neither checks a catalogue
-// cut short: the C library then looks every text up as an empty string,
-// and wxWidgets 3.2 crashes while it loads one.  A catalogue that fails
-// this check is not used, and the texts stay English.
+// Whether a compiled gettext catalogue (.mo) holds together, and reading
+// one from a file.  Neither the C library nor wxWidgets checks a
+// catalogue's tables: one cut short, with a hash table that has no empty
+// slot or that points past the strings, hangs them or crashes them.  A
+// catalogue that fails this check is not used, and the texts stay English.
 #ifndef PLAITWORK_MERGE_CATALOGUE_FILE_H
 #define PLAITWORK_MERGE_CATALOGUE_FILE_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
-// True when `data` is a GNU .mo file of a known revision, in either byte
-// order, whose tables and every string (with its terminating NUL byte)
-// lie inside it.
+class CheckedCatalogue;
+
+struct CatalogueString {
+    std::string original;     // the English text; a plural's two forms NUL apart
+    std::string translation;  // a plural's forms NUL apart
+};
+
+// The strings of `data` when it is a GNU .mo file of a known revision, in
+// either byte order, whose tables lie inside it after its header and apart
+// from each other, whose every string (with its terminating NUL byte) lies
+// inside it and off those tables, and whose hash table, if any, names only
+// strings that are there and has an empty slot (a lookup of a text that is
+// not there ends at one).  Nothing when it is not.
+std::optional<std::vector<CatalogueString>> CatalogueStrings(const unsigned char* data,
+                                                             std::size_t size);
+
 bool IsSoundCatalogue(const unsigned char* data, std::size_t size);
 
 enum class CatalogueFile { Missing, Sound, Unsound };
 
 // Reads the file at `path` and judges it; Unsound also for one that exists
-// but cannot be read, or is larger than any catalogue would be.  With
-// `bytes`, a Sound catalogue's content is left there, so that it is read
-// once.
-CatalogueFile JudgeCatalogueFile(const std::string& path, std::string* bytes = nullptr);
+// but cannot be read, is larger than any catalogue would be, or that
+// CheckedCatalogue::Read refuses.  With `catalogue`, a Sound one's checked
+// table is left there, so that it is read once.
+CatalogueFile JudgeCatalogueFile(const std::string& path, CheckedCatalogue* catalogue = nullptr);
 
 #endif

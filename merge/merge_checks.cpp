@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "merge/side_texts.h"
 #include "merge/translation.h"
 
 int ParseCount(const std::string& text)
@@ -54,43 +55,36 @@ bool NameLongEnough(const std::string& name, const CheckOptions& options)
 RequestCheck CheckMergeRequest(const MergeRequest& request, const CheckOptions& options)
 {
     if (!options.outputNameUnused && !NameLongEnough(request.outputFileName, options))
-        return RequestCheck::OutputNameTooShort;
+        return {CheckKind::OutputNameTooShort};
     if (!request.left.fromFile && !request.right.fromFile)
-        return RequestCheck::NoSideReadsFile;
-    if (request.left.fromFile) {
-        if (!NameLongEnough(request.left.fileName, options))
-            return RequestCheck::LeftFileNameTooShort;
-        if (request.left.includeCount == 0)
-            return RequestCheck::LeftIncludeIsZero;
+        return {CheckKind::NoSideReadsFile};
+    for (const MergeSide side : kBothSides) {
+        const SideRequest& values = SideOf(request, side);
+        if (!values.fromFile)
+            continue;
+        if (!NameLongEnough(values.fileName, options))
+            return {CheckKind::FileNameTooShort, side};
+        if (values.includeCount == 0)
+            return {CheckKind::IncludeIsZero, side};
     }
-    if (request.right.fromFile) {
-        if (!NameLongEnough(request.right.fileName, options))
-            return RequestCheck::RightFileNameTooShort;
-        if (request.right.includeCount == 0)
-            return RequestCheck::RightIncludeIsZero;
-    }
-    return RequestCheck::Passed;
+    return {CheckKind::Passed};
 }
 
-std::string CheckMessage(RequestCheck check)
+std::string CheckMessage(const RequestCheck& check)
 {
-    switch (check) {
-    case RequestCheck::Passed:
+    switch (check.kind) {
+    case CheckKind::Passed:
         return std::string();
-    case RequestCheck::OutputNameTooShort:
+    case CheckKind::OutputNameTooShort:
         return Tr("Enter a valid output file name to write to.");
-    case RequestCheck::NoSideReadsFile:
+    case CheckKind::NoSideReadsFile:
         return Tr(
             "At least one side must read from a file.  Please select a file to use for left "
             "or right.");
-    case RequestCheck::LeftFileNameTooShort:
-        return Tr("Enter a valid file name to merge from left.");
-    case RequestCheck::LeftIncludeIsZero:
-        return Tr("Enter a nonzero number for number of include lines from left.");
-    case RequestCheck::RightFileNameTooShort:
-        return Tr("Enter a valid file name to merge from right.");
-    case RequestCheck::RightIncludeIsZero:
-        return Tr("Enter a nonzero number for number of include lines from right.");
+    case CheckKind::FileNameTooShort:
+        return Tr(TextsOf(check.side).fileNameTooShort);
+    case CheckKind::IncludeIsZero:
+        return Tr(TextsOf(check.side).includeIsZero);
     }
     return std::string();
 }

@@ -12,16 +12,39 @@
 // Values beyond the 32-bit range clamp to INT_MIN or INT_MAX.
 int ParseCount(const std::string& text);
 
-// The checks, in the order they run; the first that fails wins.
-enum class RequestCheck {
+// What the checks found, in the order they run; the first that fails wins.
+// A side's two checks run for the left side, then for the right.
+enum class CheckKind {
     Passed,
-    OutputNameTooShort,     // 1
-    NoSideReadsFile,        // 2
-    LeftFileNameTooShort,   // 3
-    LeftIncludeIsZero,      // 4
-    RightFileNameTooShort,  // 5
-    RightIncludeIsZero,     // 6
+    OutputNameTooShort,  // 1
+    NoSideReadsFile,     // 2
+    FileNameTooShort,    // 3 (left), 5 (right)
+    IncludeIsZero,       // 4 (left), 6 (right)
 };
+
+// Whether the kind is one of a side's checks, which name their side.
+constexpr bool IsSideCheck(CheckKind kind)
+{
+    return kind == CheckKind::FileNameTooShort || kind == CheckKind::IncludeIsZero;
+}
+
+struct RequestCheck {
+    CheckKind kind = CheckKind::Passed;
+    MergeSide side = MergeSide::Left;  // the side a side's check found at fault; else unused
+
+    bool passed() const { return kind == CheckKind::Passed; }
+};
+
+// Equal when the kinds are, and for a side's check the sides too.
+inline bool operator==(const RequestCheck& a, const RequestCheck& b)
+{
+    return a.kind == b.kind && (!IsSideCheck(a.kind) || a.side == b.side);
+}
+
+inline bool operator!=(const RequestCheck& a, const RequestCheck& b)
+{
+    return !(a == b);
+}
 
 struct CheckOptions {
     // plaitwork-cli lets "-" stand for standard input or output; the
@@ -35,7 +58,7 @@ RequestCheck CheckMergeRequest(const MergeRequest& request,
                                const CheckOptions& options = CheckOptions());
 
 // The message shown for a failed check (empty for Passed).
-std::string CheckMessage(RequestCheck check);
+std::string CheckMessage(const RequestCheck& check);
 
 // Number of characters in a UTF-8 string, as the user typed them.
 std::size_t CountCharacters(const std::string& utf8);

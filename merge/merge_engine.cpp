@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <functional>
-#include <initializer_list>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -37,13 +36,15 @@ bool OutputIsAnInput(const MergeRequest& request, const StandardStreams& streams
         StoredFileIdentity(request.outputFileName, streams.outputIsStdout, STDOUT_FILENO);
     if (!output)
         return false;
-    const auto sameAs = [&](const SideRequest& side, bool isStdin) {
-        if (!side.fromFile)
-            return false;
-        const auto input = StoredFileIdentity(side.fileName, isStdin, STDIN_FILENO);
-        return input && *input == *output;
-    };
-    return sameAs(request.left, streams.leftIsStdin) || sameAs(request.right, streams.rightIsStdin);
+    for (const MergeSide side : kBothSides) {
+        const SideRequest& values = SideOf(request, side);
+        if (!values.fromFile)
+            continue;
+        const auto input = StoredFileIdentity(values.fileName, streams.isStdin[side], STDIN_FILENO);
+        if (input && *input == *output)
+            return true;
+    }
+    return false;
 }
 
 // A descriptor that closes itself, unless it is one of the standard streams.
@@ -117,15 +118,16 @@ int OpenInput(const SideRequest& side, bool isStdin, bool stdinClosed, ProgressT
 
 // What the inputs hold together, or -1 when one of them has no known size.
 // A side that reads no file has no open InputFile and counts nothing.
-std::int64_t TotalSize(const InputFile& left, const InputFile& right)
+std::int64_t TotalSize(const PerSide<InputFile>& files)
 {
     std::int64_t total = 0;
-    for (const InputFile* file : {&left, &right}) {
-        if (file->fd() < 0)
+    for (const MergeSide side : kBothSides) {
+        const InputFile& file = files[side];
+        if (file.fd() < 0)
             continue;
-        if (file->size() < 0)
+        if (file.size() < 0)
             return -1;
-        total += file->size();
+        total += file.size();
     }
     return total;
 }
@@ -155,13 +157,37 @@ MergeOutcome Failure(MergeStatus status, int systemError,
     return outcome;
 }
 
+MergeOutcome OpenFailure(MergeSide side, int systemError)
+{
+    MergeOutcome outcome = Failure(MergeStatus::OpenFailed, systemError);
+    outcome.side = side;
+    return outcome;
+}
+
 // A read that failed part way, by a read error or a sequence that does not decode.
-MergeOutcome ReadFailure(MergeStatus status, const FdLineReader& reader, OutputEffect output,
+MergeOutcome ReadFailure(MergeSide side, const FdLineReader& reader, OutputEffect output,
                          std::int64_t lines)
 {
-    MergeOutcome outcome = Failure(status, reader.readError(), output, lines);
+    MergeOutcome outcome = Failure(MergeStatus::ReadFailed, reader.readError(), output, lines);
+    outcome.side = side;
     outcome.decodeFailure = reader.decodeFailure();
     return outcome;
+}
+
+// The side whose input failed part way, the left one first, or none.
+std::optional<MergeSide> SideThatFailedReading(const PerSide<std::optional<FdLineReader>>& readers)
+{
+    for (const MergeSide side : kBothSides) {
+        if (readers[side] && readers[side]->readFailed())
+            return side;
+    }
+    return std::nullopt;
+}
+
+template <class Reader>
+Reader* ReaderOf(std::optional<Reader>& reader)
+{
+    return reader ? &*reader : nullptr;
 }
 
 }  // namespace
@@ -183,25 +209,24 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
         tracker.emplace(*observer);
     ProgressTracker* const progress = tracker ? &*tracker : nullptr;
 
-    InputFile leftFile, rightFile;
-    std::optional<FdLineReader> left, right;
-    if (request.left.fromFile) {
-        if (const int error = OpenInput(request.left, streams.leftIsStdin, streams.stdinClosed,
-                                        progress, options.readBufferSize, leftFile, left))
-            return Failure(MergeStatus::LeftOpenFailed, error);
-    }
-    if (request.right.fromFile) {
-        if (const int error = OpenInput(request.right, streams.rightIsStdin, streams.stdinClosed,
-                                        progress, options.readBufferSize, rightFile, right))
-            return Failure(MergeStatus::RightOpenFailed, error);
+    PerSide<InputFile> files;
+    PerSide<std::optional<FdLineReader>> readers;
+    for (const MergeSide side : kBothSides) {
+        const SideRequest& values = SideOf(request, side);
+        if (!values.fromFile)
+            continue;
+        if (const int error =
+                OpenInput(values, streams.isStdin[side], streams.stdinClosed, progress,
+                          options.readBufferSize, files[side], readers[side]))
+            return OpenFailure(side, error);
     }
     if (progress)
-        progress->Start(TotalSize(leftFile, rightFile));
+        progress->Start(TotalSize(files));
 
     std::vector<FileIdentity> inputs;
-    for (const InputFile* file : {&leftFile, &rightFile})
-        if (file->identity())
-            inputs.push_back(*file->identity());
+    for (const MergeSide side : kBothSides)
+        if (files[side].identity())
+            inputs.push_back(*files[side].identity());
     OutputTarget target;
     const int openError = streams.outputIsStdout ? target.OpenStandardOutput(streams.stdoutClosed)
                           : NamesADescriptorOpenedSinceStart(request.outputFileName)
@@ -213,8 +238,8 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
         return Failure(MergeStatus::OutputOpenFailed, openError);
 
     FdWriter out(target.fd(), progress, UseWriterThread(options.writerThread, target.fd()));
-    MergeCore<FdLineReader, FdWriter> merge(request, left ? &*left : nullptr,
-                                            right ? &*right : nullptr, out);
+    MergeCore<FdLineReader, FdWriter> merge(request, ReaderOf(readers.left),
+                                            ReaderOf(readers.right), out);
     if (progress)
         progress->CountLinesFrom(merge.linesWrittenSoFar());
     const std::int64_t lines = merge.Run();
@@ -227,8 +252,8 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
                                                    : OutputEffect::NotCreated;
     // The observer may still cancel here, before the output takes its place;
     // a cancelled merge is dropped like a failed one.
-    const bool complete =
-        written && !(left && left->readFailed()) && !(right && right->readFailed());
+    const std::optional<MergeSide> readFailed = SideThatFailedReading(readers);
+    const bool complete = written && !readFailed;
     // A new file that replaces the output goes to the disk before the
     // observer's last word, so that a cancel while the disk takes a large
     // merge still keeps the old output.
@@ -238,21 +263,23 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
         return Failure(MergeStatus::Cancelled, 0, failed, lines);
     }
     // A read error part way leaves the rest of that input unmerged.
-    if (left && left->readFailed()) {
+    if (readFailed) {
         target.Discard();
-        return ReadFailure(MergeStatus::LeftReadFailed, *left, failed, lines);
-    }
-    if (right && right->readFailed()) {
-        target.Discard();
-        return ReadFailure(MergeStatus::RightReadFailed, *right, failed, lines);
+        return ReadFailure(*readFailed, *readers[*readFailed], failed, lines);
     }
     if (!written || flushError) {
         target.Discard();
         return Failure(MergeStatus::OutputWriteFailed, written ? flushError : out.error(), failed,
                        lines);
     }
-    if (const int error = target.Finish())
-        return Failure(MergeStatus::OutputWriteFailed, error, failed, lines);
+    // Asked once more right before the rename: a cancel that came during
+    // the last report, the close or the naming still keeps the old output.
+    const int finishError = target.Finish(FlushNewFile::WhenReplacing,
+                                          [progress] { return !progress || progress->GoOn(); });
+    if (finishError == OutputTarget::kWithdrawn)
+        return Failure(MergeStatus::Cancelled, 0, failed, lines);
+    if (finishError)
+        return Failure(MergeStatus::OutputWriteFailed, finishError, failed, lines);
 
     MergeOutcome outcome;
     outcome.linesWritten = lines;
@@ -264,13 +291,14 @@ MergeOutcome RunMerge(const MergeRequest& request, const StandardStreams& stream
 std::int64_t MergeStreams(const MergeRequest& request, std::istream* left, std::istream* right,
                           std::ostream& out)
 {
-    std::optional<StreamLineReader> leftReader, rightReader;
-    if (request.left.fromFile && left)
-        leftReader.emplace(*left);
-    if (request.right.fromFile && right)
-        rightReader.emplace(*right);
+    const PerSide<std::istream*> inputs = {left, right};
+    PerSide<std::optional<StreamLineReader>> readers;
+    for (const MergeSide side : kBothSides) {
+        if (SideOf(request, side).fromFile && inputs[side])
+            readers[side].emplace(*inputs[side]);
+    }
     StreamWriter writer(out);
-    MergeCore<StreamLineReader, StreamWriter> merge(request, leftReader ? &*leftReader : nullptr,
-                                                    rightReader ? &*rightReader : nullptr, writer);
+    MergeCore<StreamLineReader, StreamWriter> merge(request, ReaderOf(readers.left),
+                                                    ReaderOf(readers.right), writer);
     return merge.Run();
 }

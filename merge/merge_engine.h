@@ -11,6 +11,7 @@
 
 #include "merge/input_encoding.h"
 #include "merge/merge_observer.h"
+#include "merge/side.h"
 
 // One side of a merge.  Text fields hold bytes: file names in the file
 // system's encoding, header and footer text in UTF-8.  The defaults are the
@@ -38,13 +39,24 @@ struct MergeRequest {
     bool padShorter = false;
 };
 
+// One side of the request by its value, for code that is the same for both.
+inline SideRequest& SideOf(MergeRequest& request, MergeSide side)
+{
+    return side == MergeSide::Left ? request.left : request.right;
+}
+
+inline const SideRequest& SideOf(const MergeRequest& request, MergeSide side)
+{
+    return side == MergeSide::Left ? request.left : request.right;
+}
+
+// What became of a merge.  An input's failures name their side in
+// MergeOutcome::side.
 enum class MergeStatus {
     Merged,
-    LeftOpenFailed,  // missing, a directory, or not readable at all
-    RightOpenFailed,
+    OpenFailed,  // an input: missing, a directory, or not readable at all
     OutputOpenFailed,
-    LeftReadFailed,  // a read error part way
-    RightReadFailed,
+    ReadFailed,         // an input: a read error part way
     OutputIsInput,      // the output names one of the input files
     OutputWriteFailed,  // a write, the close or the final rename of the output failed
     Cancelled,          // the observer stopped the merge; the output is dropped as on a failure
@@ -71,12 +83,13 @@ enum class LinesLeft {
 
 struct MergeOutcome {
     MergeStatus status = MergeStatus::Merged;
+    MergeSide side = MergeSide::Left;       // the input of OpenFailed and ReadFailed
     std::int64_t linesWritten = 0;          // line ends written; meaningful when Merged
     LinesLeft linesLeft = LinesLeft::None;  // meaningful when Merged
     // Meaningful for Merged and the read and write failures.
     OutputEffect output = OutputEffect::Unchanged;
     int systemError = 0;  // the errno of a file failure, 0 when none
-    // For LeftReadFailed and RightReadFailed without a systemError: the
+    // For ReadFailed without a systemError: the
     // input was UTF-16 or UTF-32 and held a sequence that does not decode.
     DecodeFailure decodeFailure;
 };
@@ -84,8 +97,7 @@ struct MergeOutcome {
 // Where a side reads from, or the output goes to, one of the process's
 // standard streams instead of a named file (used by plaitwork-cli for "-").
 struct StandardStreams {
-    bool leftIsStdin = false;
-    bool rightIsStdin = false;
+    PerSide<bool> isStdin;  // the side reads standard input
     bool outputIsStdout = false;
     // The process started with this stream closed (and a stand-in holds its
     // descriptor): reading or writing it as "-" fails.

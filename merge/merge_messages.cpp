@@ -1,11 +1,27 @@
 #include "merge/merge_messages.h"
 
 #include <cstring>
+#include <optional>
 
 #include "merge/quoted_name.h"
+#include "merge/side_texts.h"
 #include "merge/translation.h"
 
 namespace {
+
+// The side LinesLeft names, or none.
+std::optional<MergeSide> SideWithLinesLeft(LinesLeft linesLeft)
+{
+    switch (linesLeft) {
+    case LinesLeft::None:
+        break;
+    case LinesLeft::InLeftFile:
+        return MergeSide::Left;
+    case LinesLeft::InRightFile:
+        return MergeSide::Right;
+    }
+    return std::nullopt;
+}
 
 // What a failure part way left of the output file.
 std::string OutputAftermath(OutputEffect effect)
@@ -34,8 +50,8 @@ FailureText DescribeFailure(const MergeRequest& shownAsGiven, const MergeOutcome
 {
     // The names as messages show them, control characters quoted.
     MergeRequest request = shownAsGiven;
-    request.left.fileName = QuotedName(request.left.fileName);
-    request.right.fileName = QuotedName(request.right.fileName);
+    for (const MergeSide side : kBothSides)
+        SideOf(request, side).fileName = QuotedName(SideOf(request, side).fileName);
     request.outputFileName = QuotedName(request.outputFileName);
     const std::string aftermath = OutputAftermath(outcome.output);
     // Each "what" is the first sentence of a failure message, without its
@@ -43,19 +59,16 @@ FailureText DescribeFailure(const MergeRequest& shownAsGiven, const MergeOutcome
     switch (outcome.status) {
     case MergeStatus::Merged:
         break;
-    case MergeStatus::LeftOpenFailed:
+    case MergeStatus::OpenFailed:
+        return {Tr(TextsOf(outcome.side).openFailed), "", SideOf(request, outcome.side).fileName};
+    case MergeStatus::OutputOpenFailed:
         // TRANSLATORS: the first sentence of a failure message, without its
         // full stop; plaitwork-cli follows it with ": " and the system's
         // reason ("No such file or directory").  The same for those below.
-        return {Tr("Couldn't open the left file"), "", request.left.fileName};
-    case MergeStatus::RightOpenFailed:
-        return {Tr("Couldn't open the right file"), "", request.right.fileName};
-    case MergeStatus::OutputOpenFailed:
         return {Tr("Couldn't open the output file"), "", request.outputFileName};
-    case MergeStatus::LeftReadFailed:
-        return {Tr("Couldn't read all of the left file"), aftermath, request.left.fileName};
-    case MergeStatus::RightReadFailed:
-        return {Tr("Couldn't read all of the right file"), aftermath, request.right.fileName};
+    case MergeStatus::ReadFailed:
+        return {Tr(TextsOf(outcome.side).readFailed), aftermath,
+                SideOf(request, outcome.side).fileName};
     case MergeStatus::OutputIsInput:
         return {Tr("The output file is one of the input files"), Tr("Choose another output file."),
                 request.outputFileName};
@@ -79,23 +92,8 @@ std::string DecodeFailureText(const DecodeFailure& failure)
 
 std::string LinesLeftNote(LinesLeft linesLeft)
 {
-    switch (linesLeft) {
-    case LinesLeft::None:
-        break;
-    case LinesLeft::InLeftFile:
-        // TRANSLATORS: "Pad The Shorter File" is the label of the dialog's
-        // check box, and --pad-shorter the option of plaitwork-cli: give the
-        // label as the dialog shows it, and the option as it is.
-        return Tr(
-            "The left file has lines left that were not merged: a merge of two files stops "
-            "at the end of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.");
-    case LinesLeft::InRightFile:
-        // TRANSLATORS: as the message for the left file.
-        return Tr(
-            "The right file has lines left that were not merged: a merge of two files stops "
-            "at the end of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.");
-    }
-    return std::string();
+    const std::optional<MergeSide> side = SideWithLinesLeft(linesLeft);
+    return side ? Tr(TextsOf(*side).linesLeft) : std::string();
 }
 
 OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& outcome,

@@ -31,7 +31,9 @@ public:
     // Asked every ProgressInterval() while the merge waits for an input
     // that delivers nothing (a pipe or FIFO whose writer is silent), from
     // the thread that runs the merge; true ends the merge as a false return
-    // of OnMergeProgress does.  It may be asked before the first report.
+    // of OnMergeProgress does.  It may be asked before the first report,
+    // and it is asked once more after the last one, right before a new
+    // output takes the old one's place: true then keeps the old output.
     virtual bool CancelRequested() const { return false; }
 
     // Called from the merge's thread with an O_PATH descriptor of the very

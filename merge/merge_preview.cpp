@@ -15,6 +15,7 @@
 #include "merge/preview_writer.h"
 #include "merge/progress_tracker.h"
 #include "merge/quoted_name.h"
+#include "merge/side_texts.h"
 #include "merge/translation.h"
 
 namespace {
@@ -66,21 +67,24 @@ private:
 };
 
 // Opens one side's input when it reads a file; false (with result's status
-// set) when the preview cannot read it.
-bool OpenSide(const SideRequest& side, PreviewInput& input, ProgressTracker* progress,
-              PreviewStatus openFailed, PreviewStatus notRegular, PreviewResult& result)
+// and side set) when the preview cannot read it.
+bool OpenSide(const MergeRequest& request, MergeSide side, PreviewInput& input,
+              ProgressTracker* progress, PreviewResult& result)
 {
-    if (!side.fromFile)
+    const SideRequest& values = SideOf(request, side);
+    if (!values.fromFile)
         return true;
-    switch (input.Open(side.fileName, progress)) {
+    switch (input.Open(values.fileName, progress)) {
     case PreviewInput::Opened::Yes:
         return true;
     case PreviewInput::Opened::Failed:
-        result.status = openFailed;
+        result.status = PreviewStatus::OpenFailed;
+        result.side = side;
         result.systemError = input.error();
         return false;
     case PreviewInput::Opened::NotRegular:
-        result.status = notRegular;
+        result.status = PreviewStatus::NotRegularFile;
+        result.side = side;
         return false;
     }
     return false;
@@ -107,37 +111,38 @@ PreviewResult PreviewMerge(const MergeRequest& request, std::size_t maxLineEnds,
         tracker->Start(-1);
     }
     ProgressTracker* progress = tracker ? &*tracker : nullptr;
-    PreviewInput left, right;
-    if (!OpenSide(request.left, left, progress, PreviewStatus::LeftOpenFailed,
-                  PreviewStatus::LeftNotRegularFile, result)
-        || !OpenSide(request.right, right, progress, PreviewStatus::RightOpenFailed,
-                     PreviewStatus::RightNotRegularFile, result)) {
-        result.stopped = progress != nullptr && progress->Cancelled();
-        return result;
+    PerSide<PreviewInput> inputs;
+    for (const MergeSide side : kBothSides) {
+        if (!OpenSide(request, side, inputs[side], progress, result)) {
+            result.stopped = progress != nullptr && progress->Cancelled();
+            return result;
+        }
     }
 
     PreviewWriter out(maxLineEnds, maxBytes);
-    MergeCore<FdLineReader, PreviewWriter> merge(request, left.reader(), right.reader(), out);
+    MergeCore<FdLineReader, PreviewWriter> merge(request, inputs.left.reader(),
+                                                 inputs.right.reader(), out);
     merge.Run();
     result.pieces = std::move(out.pieces());
     result.moreFollows = out.moreFollows();
     result.lineEnds = out.lineEnds();
     result.linesLeft = merge.linesLeft();
-    if (left.reader())
-        result.leftEncoding = left.reader()->encoding();
-    if (right.reader())
-        result.rightEncoding = right.reader()->encoding();
+    for (const MergeSide side : kBothSides) {
+        if (const FdLineReader* reader = inputs[side].reader())
+            result.encodings[side] = reader->encoding();
+    }
 
-    // A read error part way: what came before it stays in the pieces.
-    const auto readFailed = [&result](FdLineReader* reader, PreviewStatus status) {
+    // A read error part way, the left side's first: what came before it
+    // stays in the pieces.
+    for (const MergeSide side : kBothSides) {
+        const FdLineReader* reader = inputs[side].reader();
         if (!reader || !reader->readFailed() || result.status != PreviewStatus::Shown)
-            return;
-        result.status = status;
+            continue;
+        result.status = PreviewStatus::ReadFailed;
+        result.side = side;
         result.systemError = reader->readError();
         result.decodeFailure = reader->decodeFailure();
-    };
-    readFailed(left.reader(), PreviewStatus::LeftReadFailed);
-    readFailed(right.reader(), PreviewStatus::RightReadFailed);
+    }
     result.stopped = progress != nullptr && progress->Cancelled();
     return result;
 }
@@ -147,30 +152,17 @@ PreviewProblem DescribePreviewProblem(const MergeRequest& request, const Preview
     const std::string reason = result.decodeFailure ? DecodeFailureText(result.decodeFailure)
                                : result.systemError ? std::strerror(result.systemError)
                                                     : "";
+    const SideTexts& texts = TextsOf(result.side);
+    const std::string fileName = QuotedName(SideOf(request, result.side).fileName);
     switch (result.status) {
     case PreviewStatus::Shown:
         break;
-    case PreviewStatus::LeftOpenFailed:
-        return {Tr("Couldn't open the left file") + ": " + reason,
-                QuotedName(request.left.fileName)};
-    case PreviewStatus::RightOpenFailed:
-        return {Tr("Couldn't open the right file") + ": " + reason,
-                QuotedName(request.right.fileName)};
-    case PreviewStatus::LeftNotRegularFile:
-        return {Tr("The left file is not a regular file.  The preview does not read it, so that it "
-                   "never waits for data."),
-                QuotedName(request.left.fileName)};
-    case PreviewStatus::RightNotRegularFile:
-        return {
-            Tr("The right file is not a regular file.  The preview does not read it, so that it "
-               "never waits for data."),
-            QuotedName(request.right.fileName)};
-    case PreviewStatus::LeftReadFailed:
-        return {Tr("Couldn't read all of the left file") + ": " + reason,
-                QuotedName(request.left.fileName)};
-    case PreviewStatus::RightReadFailed:
-        return {Tr("Couldn't read all of the right file") + ": " + reason,
-                QuotedName(request.right.fileName)};
+    case PreviewStatus::OpenFailed:
+        return {Tr(texts.openFailed) + ": " + reason, fileName};
+    case PreviewStatus::NotRegularFile:
+        return {Tr(texts.notRegularFile), fileName};
+    case PreviewStatus::ReadFailed:
+        return {Tr(texts.readFailed) + ": " + reason, fileName};
     }
     return {std::string(), std::string()};
 }
@@ -178,16 +170,13 @@ PreviewProblem DescribePreviewProblem(const MergeRequest& request, const Preview
 std::string PreviewEncodingNote(const PreviewResult& result)
 {
     std::string note;
-    const auto add = [&note](const char* sentence, InputEncoding encoding) {
+    for (const MergeSide side : kBothSides) {
+        const InputEncoding encoding = result.encodings[side];
         if (encoding == InputEncoding::Bytes)
-            return;
+            continue;
         if (!note.empty())
             note += "  ";
-        note += FormatText(Tr(sentence), {InputEncodingName(encoding)});
-    };
-    // TRANSLATORS: %s is an encoding, such as "UTF-16LE".
-    add(N_("The left file is %s."), result.leftEncoding);
-    // TRANSLATORS: %s is an encoding, such as "UTF-16LE".
-    add(N_("The right file is %s."), result.rightEncoding);
+        note += FormatText(Tr(TextsOf(side).encoding), {InputEncodingName(encoding)});
+    }
     return note;
 }

@@ -19,24 +19,23 @@ struct PreviewPiece {
     std::string bytes;
 };
 
+// What became of a preview.  Each failure is an input's, whose side
+// PreviewResult::side names.
 enum class PreviewStatus {
     Shown,
-    LeftOpenFailed,  // systemError says why
-    RightOpenFailed,
-    LeftNotRegularFile,  // a FIFO, a device...: not read, it could keep the preview waiting
-    RightNotRegularFile,
-    LeftReadFailed,  // the pieces hold what came before the failure
-    RightReadFailed,
+    OpenFailed,      // systemError says why
+    NotRegularFile,  // a FIFO, a device...: not read, it could keep the preview waiting
+    ReadFailed,      // the pieces hold what came before the failure
 };
 
 struct PreviewResult {
     PreviewStatus status = PreviewStatus::Shown;
+    MergeSide side = MergeSide::Left;  // the input of a failure
     int systemError = 0;
     // A read failure without a systemError: as MergeOutcome::decodeFailure.
     DecodeFailure decodeFailure;
     // Inputs that began with a UTF-16 or UTF-32 mark, decoded to UTF-8.
-    InputEncoding leftEncoding = InputEncoding::Bytes;
-    InputEncoding rightEncoding = InputEncoding::Bytes;
+    PerSide<InputEncoding> encodings = {InputEncoding::Bytes, InputEncoding::Bytes};
     // The output's first bytes, in order; neighbouring bytes of one origin
     // are one piece.
     std::vector<PreviewPiece> pieces;

@@ -76,6 +76,15 @@ public:
     // Whether the observer has stopped the merge.
     bool Cancelled() const { return cancelled_; }
 
+    // Whether the merge may still go on, asking the observer now: for the
+    // last step, after the last report.
+    bool GoOn()
+    {
+        if (!cancelled_ && observer_.CancelRequested())
+            cancelled_ = true;
+        return !cancelled_;
+    }
+
     // The last report, with the final figures, whatever the time;
     // `complete` when the merge ran to its end without a failure.
     bool Finish(bool complete)

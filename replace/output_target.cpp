@@ -534,7 +534,7 @@ int OutputTarget::FlushToDisk(FlushNewFile which)
     return error;
 }
 
-int OutputTarget::Finish(FlushNewFile which)
+int OutputTarget::Finish(FlushNewFile which, const std::function<bool()>& goOn)
 {
     if (fd_ < 0)
         return 0;
@@ -551,6 +551,10 @@ int OutputTarget::Finish(FlushNewFile which)
     unnamed_ = false;
     flushed_ = false;
     if (!inPlace_) {
+        // The last moment the old output can still be kept: everything
+        // before (the flush, the naming, the close) may take long.
+        if (error == 0 && goOn && !goOn())
+            error = kWithdrawn;
         SignalsHeld held;
         if (error == 0 && ::renameat(folder_, hidden_.c_str(), folder_, base_.c_str()) != 0)
             error = errno;

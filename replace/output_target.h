@@ -45,6 +45,7 @@
 #ifndef PLAITWORK_OUTPUT_TARGET_H
 #define PLAITWORK_OUTPUT_TARGET_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,12 +103,18 @@ public:
     // says EINVAL or not supported) has nothing to flush.
     int FlushToDisk(FlushNewFile which = FlushNewFile::WhenReplacing);
 
+    // What Finish returns when `goOn` said no.
+    static constexpr int kWithdrawn = -2;
+
     // Closes the output and, when it is a new file, flushes it as
     // FlushToDisk(which) does, unless that was done, and renames it over
     // the output.  Returns 0, or the errno of the failure (a failed flush
     // included), after which the new file is gone and an existing output as
-    // it was.
-    int Finish(FlushNewFile which = FlushNewFile::WhenReplacing);
+    // it was.  A new file asks goOn, when given, last of all, right before
+    // the rename: false withdraws it (kWithdrawn), the output as it was.
+    // An output written in place has nothing to withdraw and asks nothing.
+    int Finish(FlushNewFile which = FlushNewFile::WhenReplacing,
+               const std::function<bool()>& goOn = {});
 
     // Closes the output without finishing it: a new file is removed, an
     // output written in place keeps what it has.

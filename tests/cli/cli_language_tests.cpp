@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -24,6 +25,7 @@
 #include "merge/translation.h"
 #include "tests/cli/child_process.h"
 #include "tests/cli/cli_test_dir.h"
+#include "tests/crafted_catalogue.h"
 #include "tests/named_case.h"
 
 namespace fs = std::filesystem;
@@ -70,9 +72,15 @@ public:
     static Texts English() { return Texts(std::nullopt, std::nullopt); }
     static Texts In(const Language& language) { return Texts(language, language); }
 
+    // The catalogue's translation of `english` (a plural's singular) is
+    // left out: the English text serves.
+    void KeepEnglish(const std::string& english) { keptEnglish_.insert(english); }
+    // Every plural translation is left out.
+    void KeepPluralsEnglish() { pluralsEnglish_ = true; }
+
     std::string Text(const std::string& english)
     {
-        if (!messages_)
+        if (!messages_ || keptEnglish_.count(english) != 0)
             return english;
         return Checked(english, LookUp(PLAITWORK_GETTEXT_PATH, "plaitwork", *messages_,
                                        CatalogueFolderOf(PLAITWORK_CLI_PATH).string(), {english}));
@@ -81,7 +89,7 @@ public:
     std::string Plural(const std::string& singular, const std::string& plural, unsigned long count)
     {
         const std::string english = count == 1 ? singular : plural;
-        if (!messages_)
+        if (!messages_ || pluralsEnglish_ || keptEnglish_.count(singular) != 0)
             return english;
         return Checked(english, LookUp(PLAITWORK_NGETTEXT_PATH, "plaitwork", *messages_,
                                        CatalogueFolderOf(PLAITWORK_CLI_PATH).string(),
@@ -126,6 +134,8 @@ private:
     }
 
     std::optional<Language> messages_, library_;
+    std::set<std::string> keptEnglish_;
+    bool pluralsEnglish_ = false;
     std::vector<std::string> untranslated_;
 };
 
@@ -230,9 +240,26 @@ protected:
     }
 };
 
-std::string Named(const std::string& a, const std::string& b)
+std::string NameOf(const Language& language)
 {
-    return a + "_" + b;
+    return language.code;
+}
+
+template <class Case>
+std::string NameOf(const NamedCase<Case>& row)
+{
+    return row.name;
+}
+
+// The name of a row of several tables: each one's name, "_" between.
+template <class... Cases>
+std::string JoinedNames(const ::testing::TestParamInfo<std::tuple<Cases...>>& info)
+{
+    std::string name;
+    std::apply(
+        [&name](const auto&... rows) { ((name += (name.empty() ? "" : "_") + NameOf(rows)), ...); },
+        info.param);
+    return name;
 }
 
 // How the user chooses the language: LANGUAGE over a locale without
@@ -267,11 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, CliTranslatedTest,
                          ::testing::Combine(::testing::ValuesIn(kLanguages),
                                             ::testing::ValuesIn(kSelections),
                                             ::testing::ValuesIn(kScenarios)),
-                         [](const auto& row) {
-                             return Named(
-                                 Named(std::get<0>(row.param).code, std::get<1>(row.param).name),
-                                 std::get<2>(row.param).name);
-                         });
+                         (JoinedNames<Language, Selection, Scenario>));
 
 // Settings that leave plaitwork-cli in English: no language chosen, the C
 // locale (which scripts set to read the output), and a language without a
@@ -305,19 +328,23 @@ INSTANTIATE_TEST_SUITE_P(
             EnglishSetting{"UnknownLanguage", LocaleEnvironment("xx", "", "", "C.UTF-8")},
             EnglishSetting{"UnknownLocale", LocaleEnvironment("", "", "", "xx_YY.UTF-8")}),
         ::testing::ValuesIn(kScenarios)),
-    [](const auto& row) {
-        return Named(std::get<0>(row.param).name, std::get<1>(row.param).name);
-    });
+    (JoinedNames<EnglishSetting, Scenario>));
 
 // ---------------------------------------------------------------------------
 // A copy of plaitwork-cli in a prefix of its own, whose German catalogue is
-// the real one or a broken file.  A broken catalogue is no catalogue: the
-// program's texts are English (the C library's strerror is still German)
-// and the exit statuses are the same.
+// the real one, a broken file or one damaged on purpose.  A broken
+// catalogue is no catalogue: the program's texts are English (the C
+// library's strerror is still German) and the exit statuses are the same.
+// A translation that does not fit is left out alone, and a plural formula
+// that is not sound leaves out every plural translation.  The damage that
+// hung or crashed the C library's reader (a hash table without an empty
+// slot, or one naming strings that are not there; a plural formula of n%0)
+// must neither: each run has a time limit.
 
 struct CatalogueFile : NamedCase<CatalogueFile> {
     std::function<std::string(const std::string& real)> content;  // from the real catalogue
     bool read;  // the program reads it: its texts are German
+    std::function<void(Texts& texts)> leftOut = [](Texts&) {};  // translations not used
 };
 
 std::string ReadWhole(const fs::path& path)
@@ -328,72 +355,201 @@ std::string ReadWhole(const fs::path& path)
     return content.str();
 }
 
+const std::string kLinesWritten = "%s total lines written.";
+
+// The real catalogue with the plural formula `formula`, which is not sound:
+// every plural translation is left out.
+CatalogueFile UnsoundPlural(const std::string& name, const std::string& formula)
+{
+    return {name,
+            [formula](const std::string& real) {
+                return plaitwork_test::WithPluralForms(
+                    real, "Plural-Forms: nplurals=2; plural=" + formula + ";");
+            },
+            true, [](Texts& texts) { texts.KeepPluralsEnglish(); }};
+}
+
+// The real catalogue with forms of the report's count that do not fit its
+// English text: that one translation is left out.
+CatalogueFile UnfitTranslation(const std::string& name, const std::string& one,
+                               const std::string& many)
+{
+    return {name,
+            [one, many](const std::string& real) {
+                return plaitwork_test::WithTranslation(real, kLinesWritten, one + '\0' + many);
+            },
+            true, [](Texts& texts) { texts.KeepEnglish(kLinesWritten); }};
+}
+
+const std::vector<CatalogueFile> kCatalogueFiles = {
+    // The copy reads the catalogue beside it, not the build's.
+    {"Intact", [](const std::string& real) { return real; }, true},
+    // The same strings written again by the tests' own writer: what the
+    // damaged ones below are made from.
+    {"WrittenAgain",
+     [](const std::string& real) {
+         return plaitwork_test::WriteMo(plaitwork_test::ReadMoStrings(real));
+     },
+     true},
+    {"Empty", [](const std::string&) { return std::string(); }, false},
+    {"NotACatalogue",
+     [](const std::string&) { return std::string("this is not a message catalogue\n"); }, false},
+    // The magic number of a catalogue, and no more.
+    {"CutAfterItsMagicNumber", [](const std::string& real) { return real.substr(0, 4); }, false},
+    // Cut part way: the C library would read it and give every text
+    // as an empty string.
+    {"CutInTheMiddle", [](const std::string& real) { return real.substr(0, real.size() / 2); },
+     false},
+    {"CutShortOfItsEnd", [](const std::string& real) { return real.substr(0, real.size() - 16); },
+     false},
+    // A catalogue of a later format revision than the C library reads.
+    {"UnknownRevision",
+     [](const std::string& real) {
+         std::string changed = real;
+         changed[7] = '\x7f';
+         return changed;
+     },
+     false},
+    // A lookup walks the hash table until it finds its text or an empty
+    // slot: the C library's never ended.
+    {"NoEmptyHashSlot",
+     [](const std::string& real) {
+         return plaitwork_test::WithHashSlots(
+             plaitwork_test::WriteMo(plaitwork_test::ReadMoStrings(real)), 1, true);
+     },
+     false},
+    // The C library read past its tables and crashed.
+    {"HashSlotsPastTheStrings",
+     [](const std::string& real) {
+         return plaitwork_test::WithHashSlots(
+             plaitwork_test::WriteMo(plaitwork_test::ReadMoStrings(real)), 0x00ffffff, false);
+     },
+     false},
+    // The merge was written, then the report's plural ended the process.
+    UnsoundPlural("PluralFormulaDividesByZero", "n%0"),
+    UnsoundPlural("PluralFormulaNested200000Deep",
+                  std::string(200000, '(') + "n != 1" + std::string(200000, ')')),
+    UnsoundPlural("PluralFormulaBeyondItsForms", "n"),
+    // A translation is text: placeholders its English text lacks are not
+    // filled, and the English text serves.
+    UnfitTranslation("TranslationWithExtraPlaceholders", "%s%p%x Zeile", "%s%p%x Zeilen"),
+    UnfitTranslation("TranslationWithPercentN", "%s%n Zeile", "%s%n Zeilen"),
+};
+
+// How the German catalogue is chosen: LANGUAGE with a German locale, or
+// LANG alone (no LANGUAGE, no LC_ALL).
+const std::vector<Selection> kGermanSelections = {
+    {"LanguageAndLocale",
+     [](const Language& l) { return LocaleEnvironment(l.code, "", "", l.locale); }},
+    {"LocaleAlone", [](const Language& l) { return LocaleEnvironment("", "", "", l.locale); }},
+};
+
+class CliCatalogueFileTestBase : public CliLanguageTest {
+protected:
+    // A copy of plaitwork-cli beside the German catalogue that `file` makes
+    // of the real one.
+    fs::path ProgramBeside(const CatalogueFile& file)
+    {
+        const fs::path real =
+            CatalogueFolderOf(PLAITWORK_CLI_PATH) / "de" / "LC_MESSAGES" / "plaitwork.mo";
+        const std::string realContent = ReadWhole(real);
+        EXPECT_FALSE(realContent.empty()) << real;
+
+        const fs::path program = dir_ / "prefix" / "bin" / "plaitwork-cli";
+        const fs::path catalogue =
+            CatalogueFolderOf(program) / "de" / "LC_MESSAGES" / "plaitwork.mo";
+        fs::create_directories(program.parent_path());
+        fs::create_directories(catalogue.parent_path());
+        fs::copy_file(PLAITWORK_CLI_PATH, program);
+        std::ofstream out(catalogue, std::ios::binary | std::ios::trunc);
+        out << file.content(realContent);
+        EXPECT_TRUE(out.good()) << catalogue;
+        return program;
+    }
+
+    // The texts of the German catalogue, or English when it is not read.
+    static Texts TextsOf(const CatalogueFile& file)
+    {
+        const Language german = kLanguages.front();
+        Texts texts(file.read ? std::optional<Language>(german) : std::nullopt, german);
+        file.leftOut(texts);
+        return texts;
+    }
+};
+
+// plaitwork-cli --help with no language chosen.
+ChildResult EnglishHelp()
+{
+    ChildRun run;
+    run.program = PLAITWORK_CLI_PATH;
+    run.args = {"--help"};
+    run.environment = LocaleEnvironment("", "", "", "");
+    return RunChild(run);
+}
+
+// The program under `timeout`, so that a run that hangs fails the test.
+std::vector<std::string> WithTimeLimit(const fs::path& program, std::vector<std::string> args)
+{
+    args.insert(args.begin(), {"--signal=KILL", "60", program.string()});
+    return args;
+}
+
 class CliCatalogueFileTest
-    : public CliLanguageTest,
-      public ::testing::WithParamInterface<std::tuple<CatalogueFile, Scenario>> {};
+    : public CliCatalogueFileTestBase,
+      public ::testing::WithParamInterface<std::tuple<CatalogueFile, Selection, Scenario>> {};
 
 TEST_P(CliCatalogueFileTest, BrokenOneLeavesTheProgramInEnglish)
 {
-    const auto& [file, scenario] = GetParam();
-    const fs::path real =
-        CatalogueFolderOf(PLAITWORK_CLI_PATH) / "de" / "LC_MESSAGES" / "plaitwork.mo";
-    const std::string realContent = ReadWhole(real);
-    ASSERT_FALSE(realContent.empty()) << real;
-
-    const fs::path program = dir_ / "prefix" / "bin" / "plaitwork-cli";
-    const fs::path catalogue = CatalogueFolderOf(program) / "de" / "LC_MESSAGES" / "plaitwork.mo";
-    fs::create_directories(program.parent_path());
-    fs::create_directories(catalogue.parent_path());
-    fs::copy_file(PLAITWORK_CLI_PATH, program);
-    {
-        std::ofstream out(catalogue, std::ios::binary | std::ios::trunc);
-        out << file.content(realContent);
-        ASSERT_TRUE(out.good()) << catalogue;
-    }
-
-    const Language german = kLanguages.front();
-    Texts texts(file.read ? std::optional<Language>(german) : std::nullopt, german);
+    const auto& [file, selection, scenario] = GetParam();
+    const fs::path program = ProgramBeside(file);
+    Texts texts = TextsOf(file);
     const std::string expected = scenario.err(texts);
+    Scenario limited = scenario;
+    limited.args = WithTimeLimit(program, scenario.args);
     ExpectScenario(
         scenario,
-        RunScenario(scenario, LocaleEnvironment("de", "", "", german.locale), program.string()),
+        RunScenario(limited, selection.environment(kLanguages.front()), PLAITWORK_TIMEOUT_PATH),
         expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GermanCatalogue, CliCatalogueFileTest,
-    ::testing::Combine(
-        ::testing::Values(
-            // The copy reads the catalogue beside it, not the build's.
-            CatalogueFile{"Intact", [](const std::string& real) { return real; }, true},
-            CatalogueFile{"Empty", [](const std::string&) { return std::string(); }, false},
-            CatalogueFile{
-                "NotACatalogue",
-                [](const std::string&) { return std::string("this is not a message catalogue\n"); },
-                false},
-            // The magic number of a catalogue, and no more.
-            CatalogueFile{"CutAfterItsMagicNumber",
-                          [](const std::string& real) { return real.substr(0, 4); }, false},
-            // Cut part way: the C library would read it and give every text
-            // as an empty string.
-            CatalogueFile{"CutInTheMiddle",
-                          [](const std::string& real) { return real.substr(0, real.size() / 2); },
-                          false},
-            CatalogueFile{"CutShortOfItsEnd",
-                          [](const std::string& real) { return real.substr(0, real.size() - 16); },
-                          false},
-            // A catalogue of a later format revision than the C library reads.
-            CatalogueFile{"UnknownRevision",
-                          [](const std::string& real) {
-                              std::string changed = real;
-                              changed[7] = '\x7f';
-                              return changed;
-                          },
-                          false}),
-        ::testing::ValuesIn(kScenarios)),
-    [](const auto& row) {
-        return Named(std::get<0>(row.param).name, std::get<1>(row.param).name);
-    });
+INSTANTIATE_TEST_SUITE_P(GermanCatalogue, CliCatalogueFileTest,
+                         ::testing::Combine(::testing::ValuesIn(kCatalogueFiles),
+                                            ::testing::ValuesIn(kGermanSelections),
+                                            ::testing::ValuesIn(kScenarios)),
+                         (JoinedNames<CatalogueFile, Selection, Scenario>));
+
+// --help beside each catalogue: German when it is read, English when not,
+// and never a hang or a crash.
+class CliCatalogueHelpTest
+    : public CliCatalogueFileTestBase,
+      public ::testing::WithParamInterface<std::tuple<CatalogueFile, Selection>> {};
+
+TEST_P(CliCatalogueHelpTest, DescribesTheProgramAndEnds)
+{
+    const auto& [file, selection] = GetParam();
+    const fs::path program = ProgramBeside(file);
+    const ChildResult english = EnglishHelp();
+    ASSERT_EQ(english.exitStatus, 0) << english.err;
+    const std::string description = english.out.substr(0, english.out.find("\nUsage: "));
+    Texts texts = TextsOf(file);
+    const std::string expected = texts.Text(description);
+    const std::string firstLine = expected.substr(0, expected.find('\n'));
+
+    ChildRun run;
+    run.program = PLAITWORK_TIMEOUT_PATH;
+    run.args = WithTimeLimit(program, {"--help"});
+    run.environment = selection.environment(kLanguages.front());
+    const ChildResult help = RunChild(run);
+    ASSERT_EQ(help.exitStatus, 0) << help.err;
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind(firstLine + "\n", 0), 0u) << "not first: \"" << firstLine << "\" in\n"
+                                                       << help.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(GermanCatalogue, CliCatalogueHelpTest,
+                         ::testing::Combine(::testing::ValuesIn(kCatalogueFiles),
+                                            ::testing::ValuesIn(kGermanSelections)),
+                         (JoinedNames<CatalogueFile, Selection>));
 
 // ---------------------------------------------------------------------------
 // --help: the description in the language, the option names as they are.
@@ -419,11 +575,7 @@ std::vector<std::string> OptionNames(const std::string& help)
 TEST_P(CliHelpLanguageTest, DescribesInTheLanguageAndKeepsTheOptionNames)
 {
     const Language& language = GetParam();
-    ChildRun run;
-    run.program = PLAITWORK_CLI_PATH;
-    run.args = {"--help"};
-    run.environment = LocaleEnvironment("", "", "", "");
-    const ChildResult english = RunChild(run);
+    const ChildResult english = EnglishHelp();
     ASSERT_EQ(english.exitStatus, 0) << english.err;
     // CLI11 writes the description first, the usage line under it.
     const std::size_t usage = english.out.find("\nUsage: ");
@@ -437,6 +589,9 @@ TEST_P(CliHelpLanguageTest, DescribesInTheLanguageAndKeepsTheOptionNames)
         << description;
     const std::string firstLine = translated.substr(0, translated.find('\n'));
 
+    ChildRun run;
+    run.program = PLAITWORK_CLI_PATH;
+    run.args = {"--help"};
     run.environment = LocaleEnvironment(language.code, "", "", language.locale);
     const ChildResult help = RunChild(run);
     ASSERT_EQ(help.exitStatus, 0) << help.err;

@@ -8,6 +8,8 @@
       order, and its title, into OUT.json.
   dialog_language.py message-box PID OUT.json
       Reads the message box of process PID: its texts and its buttons.
+  dialog_language.py progress PID OUT.json
+      Reads the texts of the merge's progress window of process PID.
   dialog_language.py translate CATALOGUE|- TEXT
       Prints the text the dialog shows for the label TEXT (as shown, without
       its mnemonic) in the compiled catalogue; "-" for none.
@@ -22,7 +24,7 @@
       everything must be as in English.  Prints every difference and
       exits with status 1 when there is one.
 
-The readers wait up to ten seconds for their window.  A button is pressed
+The readers wait up to a minute for their window.  A button is pressed
 by press_button.py, in a process of its own: once a client has pressed a
 button that opens a modal message box, its own later calls to the program
 time out.
@@ -123,9 +125,12 @@ def windows(pid, role):
 
 def wait_for(what, read):
     """Calls read until it gives a value that is not None and the same
-    twice in a row (the tree has been filled in), for up to ten seconds."""
+    twice in a row (the tree has been filled in), for up to a minute: a
+    bound for liveness only, as a loaded machine may take many seconds to
+    start the accessibility bus."""
     last = None
-    for _ in range(100):
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
         try:
             value = read()
         except Exception:  # the tree changed while it was read
@@ -154,6 +159,24 @@ def read_message_box(pid):
     labels = labels_in(boxes[0], [])
     return {"texts": [name for role, name in labels if role == "label" and name],
             "buttons": [name for role, name in labels if role == "push button"]}
+
+
+def holds_role(accessible, role):
+    if accessible.getRoleName() == role:
+        return True
+    children = (accessible.getChildAtIndex(i) for i in range(accessible.childCount))
+    return any(child is not None and holds_role(child, role) for child in children)
+
+
+def read_progress_window(pid):
+    # A window of its own (a frame to the accessibility interface), the
+    # one with the progress bar.
+    found = [w for w in windows(pid, "frame") if holds_role(w, "progress bar")]
+    if len(found) != 1:
+        return None
+    labels = labels_in(found[0], [])
+    texts = [name for role, name in labels if role == "label" and name]
+    return texts or None
 
 
 def gtk_ok(language):
@@ -236,6 +259,9 @@ def main():
         return save(wait_for("the dialog", lambda: read_dialog(int(arguments[0]))), arguments[1])
     if command == "message-box" and len(arguments) == 2:
         return save(wait_for("a message box", lambda: read_message_box(int(arguments[0]))),
+                    arguments[1])
+    if command == "progress" and len(arguments) == 2:
+        return save(wait_for("the progress window", lambda: read_progress_window(int(arguments[0]))),
                     arguments[1])
     if command == "translate" and len(arguments) == 2:
         print(shown_translation(*arguments))

@@ -10,7 +10,10 @@
 #   that was there before keeps its 0755;
 # - a form.ini and a plaitwork folder from before, 0644 and 0755, leave
 #   form.ini 0600 and the folder as it was; run as root, a form.ini of
-#   0400 keeps its 0400.
+#   0400 keeps its 0400;
+# - a full form.ini whose [right] header-skip line is deleted comes back,
+#   written again at the close, with every other value as it was and that
+#   count at its default, 0.
 #
 # Run it through with_display.sh.
 set -u
@@ -81,4 +84,46 @@ if [ "$(id -u)" -eq 0 ]; then
     expect_mode "$label" "$there/plaitwork/form.ini" 400
     echo "ok: $label"
 fi
+label="a form with one line deleted"
+there=$configs/one-deleted
+mkdir -p "$there/plaitwork"
+cat >"$there/plaitwork/form.ini" <<'FORM'
+version=1
+output=out.txt
+pad-shorter=1
+[left]
+file=left.txt
+include=3
+skip=2
+header-skip=4
+strip-newlines=1
+header=<h>
+header-newline=1
+footer=<f>
+footer-newline=1
+reads-file=1
+[right]
+file=right.txt
+include=6
+skip=7
+header-skip=5
+strip-newlines=1
+header=<r>
+header-newline=1
+footer=</r>
+footer-newline=1
+reads-file=1
+FORM
+# The program's own spelling of that form, from one start and close.
+run_and_close "$label, whole" 022 "$there"
+cp "$there/plaitwork/form.ini" "$configs/whole.ini"
+grep -q '^footer=</r>$' "$configs/whole.ini" || fail "$label: the whole form was not kept"
+awk '/^\[/ { group = $0 } !(group == "[right]" && /^header-skip=/)' "$configs/whole.ini" \
+    >"$there/plaitwork/form.ini"
+run_and_close "$label" 022 "$there"
+awk '/^\[/ { group = $0 } group == "[right]" && /^header-skip=/ { $0 = "header-skip=0" } { print }' \
+    "$configs/whole.ini" >"$configs/expected.ini"
+diff "$configs/expected.ini" "$there/plaitwork/form.ini" >&2 || fail "$label: the form was not kept"
+echo "ok: $label"
+
 echo "all form store checks passed"

@@ -14,6 +14,7 @@
 #include <wx/checkbox.h>
 #include <wx/control.h>
 #include <wx/display.h>
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/html/helpctrl.h>
 #include <wx/html/helpfrm.h>
@@ -37,6 +38,7 @@
 #include "merge/merge_checks.h"
 #include "merge/merge_messages.h"
 #include "merge/merge_preview.h"
+#include "tests/crafted_catalogue.h"
 #include "tests/gui/gui_test_support.h"
 
 using namespace plaitwork_test;
@@ -374,33 +376,37 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
     const std::string text = PlainText(archive.at("messages.html"));
 
     std::vector<std::string> messages;
-    for (RequestCheck check :
-         {RequestCheck::OutputNameTooShort, RequestCheck::NoSideReadsFile,
-          RequestCheck::LeftFileNameTooShort, RequestCheck::LeftIncludeIsZero,
-          RequestCheck::RightFileNameTooShort, RequestCheck::RightIncludeIsZero})
-        messages.push_back(CheckMessage(check));
+    for (CheckKind kind : {CheckKind::OutputNameTooShort, CheckKind::NoSideReadsFile})
+        messages.push_back(CheckMessage({kind}));
+    for (MergeSide side : kBothSides) {
+        for (CheckKind kind : {CheckKind::FileNameTooShort, CheckKind::IncludeIsZero})
+            messages.push_back(CheckMessage({kind, side}));
+    }
 
     MergeRequest request;
     request.left.fileName = "left.txt";
     request.right.fileName = "right.txt";
     request.outputFileName = "out.txt";
-    for (MergeStatus status :
-         {MergeStatus::LeftOpenFailed, MergeStatus::RightOpenFailed, MergeStatus::OutputOpenFailed,
-          MergeStatus::LeftReadFailed, MergeStatus::RightReadFailed, MergeStatus::OutputIsInput,
-          MergeStatus::OutputWriteFailed, MergeStatus::Cancelled}) {
-        for (OutputEffect effect :
-             {OutputEffect::Unchanged, OutputEffect::NotCreated, OutputEffect::Incomplete}) {
-            MergeOutcome outcome;
-            outcome.status = status;
-            outcome.output = effect;
-            messages.push_back(DescribeOutcome(request, outcome).message);
+    for (MergeSide side : kBothSides) {
+        for (MergeStatus status :
+             {MergeStatus::OpenFailed, MergeStatus::OutputOpenFailed, MergeStatus::ReadFailed,
+              MergeStatus::OutputIsInput, MergeStatus::OutputWriteFailed, MergeStatus::Cancelled}) {
+            for (OutputEffect effect :
+                 {OutputEffect::Unchanged, OutputEffect::NotCreated, OutputEffect::Incomplete}) {
+                MergeOutcome outcome;
+                outcome.status = status;
+                outcome.side = side;
+                outcome.output = effect;
+                messages.push_back(DescribeOutcome(request, outcome).message);
+            }
         }
     }
     // A UTF-16 or UTF-32 input that does not decode: the text around its
     // encoding and its offset.
-    for (MergeStatus status : {MergeStatus::LeftReadFailed, MergeStatus::RightReadFailed}) {
+    for (MergeSide side : kBothSides) {
         MergeOutcome outcome;
-        outcome.status = status;
+        outcome.status = MergeStatus::ReadFailed;
+        outcome.side = side;
         outcome.decodeFailure = DecodeFailure{InputEncoding::Utf16Le, 424242};
         const std::string message = DescribeOutcome(request, outcome).message;
         const std::size_t encoding = message.find("UTF-16LE");
@@ -426,15 +432,17 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
     messages.push_back(kMissingBookMessage);
 
     // The preview's own, with a reason where the system gives one.
-    for (PreviewStatus status :
-         {PreviewStatus::LeftOpenFailed, PreviewStatus::RightOpenFailed,
-          PreviewStatus::LeftReadFailed, PreviewStatus::RightReadFailed,
-          PreviewStatus::LeftNotRegularFile, PreviewStatus::RightNotRegularFile}) {
-        PreviewResult preview;
-        preview.status = status;
-        const std::string message = DescribePreviewProblem(request, preview).message;
-        const std::size_t reason = message.find(": ");
-        messages.push_back(reason == std::string::npos ? message : message.substr(0, reason + 1));
+    for (MergeSide side : kBothSides) {
+        for (PreviewStatus status : {PreviewStatus::OpenFailed, PreviewStatus::ReadFailed,
+                                     PreviewStatus::NotRegularFile}) {
+            PreviewResult preview;
+            preview.status = status;
+            preview.side = side;
+            const std::string message = DescribePreviewProblem(request, preview).message;
+            const std::size_t reason = message.find(": ");
+            messages.push_back(reason == std::string::npos ? message
+                                                           : message.substr(0, reason + 1));
+        }
     }
 
     for (const std::string& message : messages) {
@@ -601,6 +609,45 @@ TEST_F(HelpTest, HelpOpensOneWindowAtTheContentsThatOutlivesTheDialog)
     EXPECT_TRUE(frame->ShouldPreventAppExit());
 
     EXPECT_TRUE(recorder.Shown().empty()) << "an unexpected message box";
+}
+
+// The help window's title is wxWidgets' "Help: %s" around the page's
+// title, in the dialog's language: the translation wxWidgets' own
+// catalogue gives (read here straight from the file), English without
+// one.  The book itself is English, and so is its page's title.
+TEST_F(HelpTest, TheHelpWindowsTitleIsInTheDialogsLanguage)
+{
+    wxString language;
+    std::string format = "Help: %s";
+    if (wxGetEnv("PLAITWORK_TEST_LANGUAGE", &language) && !language.empty()) {
+        const std::string path =
+            "/usr/share/locale/" + language.utf8_string() + "/LC_MESSAGES/wxstd-3.2.mo";
+        wxFile file(path);
+        ASSERT_TRUE(file.IsOpened()) << path;
+        std::string bytes(static_cast<std::size_t>(file.Length()), '\0');
+        ASSERT_EQ(file.Read(bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(plaitwork_test::MoWord(bytes, 0), 0x950412deu)
+            << path << " in the other byte order";
+        bool found = false;
+        for (const plaitwork_test::MoString& string : plaitwork_test::ReadMoStrings(bytes)) {
+            if (string.original == format) {
+                format = string.translation;
+                found = true;
+            }
+        }
+        ASSERT_TRUE(found) << path << " has no \"Help: %s\"";
+        ASSERT_NE(format, "Help: %s");
+    }
+    const std::size_t place = format.find("%s");
+    ASSERT_NE(place, std::string::npos) << format;
+    const std::string expected = format.replace(place, 2, "Plaitwork Help");
+
+    Plaitwork* dialog = CreateMainDialog(true);
+    ASSERT_TRUE(ClickButton(dialog, P::ID_HELP_BUTTON));
+    const std::vector<wxHtmlHelpFrame*> frames = HelpFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0]->GetTitle().utf8_string(), expected);
+    EXPECT_TRUE(DestroyAndWait(dialog));
 }
 
 TEST_F(HelpTest, EveryDialogLoadsTheBookIntoItsOwnController)

@@ -117,7 +117,10 @@ TEST_P(JobReadAfterCloseTest, IsDroppedWithoutAnAssertion)
     // The user closes the dialog; it goes while the reading still waits.
     ASSERT_TRUE(SendWmDelete(dialog));
     ASSERT_TRUE(WaitUntil([&] { return !dialog; })) << "the dialog did not close";
-    ASSERT_EQ(NewThreadInOpen(before), reader) << "the reading ended before the dialog went";
+    // A signal to the process (the end of send_wm_delete, say) may wake the
+    // open for a moment; it goes back to waiting, since the lease holds.
+    ASSERT_TRUE(WaitUntil([&] { return NewThreadInOpen(before) == reader; }))
+        << "the reading ended before the dialog went";
 
     // The open goes on, the job is read and its result comes back.
     lease.Release();

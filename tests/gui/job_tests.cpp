@@ -23,13 +23,16 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
 #include "dialog/file_drop_target.h"
 #include "dialog/plaitwork_dialog.h"
+#include "job/job_file.h"
 #include "job/shell_command.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/window_manager_close.h"
 #include "tests/named_case.h"
 
 using namespace plaitwork_test;
@@ -339,6 +342,63 @@ TEST_F(JobDialogTest, SavingOntoAFrozenFileSystemKeepsTheWindowAnswering)
     EXPECT_NE(ReadBytes(job).find("format = 1"), std::string::npos);
 }
 
+// Closing the dialog, as the window manager does, while a job is being
+// saved onto a frozen file system: the close waits for the save, saying so
+// in a window of its own, and the dialog ends only once the job is saved
+// whole.  The program used to end at once, and the job never came.
+TEST_F(JobDialogTest, ClosingWhileAJobIsSavedWaitsForTheSave)
+{
+    FrozenFileSystem frozen(m_files.Path());
+    if (!frozen.Usable())
+        GTEST_SKIP() << "no loop-mounted ext4 here (needs root and a loop device)";
+    FillWrappingForm(m_files.Path());
+    const wxString job = frozen.Folder() + "/weekly.plaitwork";
+    std::string expected;
+    ASSERT_TRUE(FormatJob(m_dialog->FormRequest(), frozen.Folder().utf8_string(), expected).ok);
+    if (!frozen.Freeze())
+        GTEST_SKIP() << "fsfreeze is not allowed here";
+    ModalDialogRecorder dialogs;
+    dialogs.QueueFileAnswer(FileAnswer::ChooseFile(job));
+    ASSERT_TRUE(ClickButton(m_dialog, P::ID_SAVE_JOB_BUTTON));
+    const auto pump = [](int ms) {
+        for (int waited = 0; waited < ms; waited += 10) {
+            wxYield();
+            PumpEvents();
+            wxMilliSleep(10);
+        }
+    };
+    pump(300);
+    wxWeakRef<Plaitwork> dialog(m_dialog);
+    ASSERT_TRUE(SendWmDelete(dialog));
+    pump(1500);
+
+    if (!dialog)
+        m_dialog = nullptr;
+    ASSERT_TRUE(dialog) << "the dialog ended while its job was still being saved";
+    EXPECT_FALSE(dialog->IsShown());
+    bool said = false;
+    for (wxWindow* window : wxTopLevelWindows) {
+        if (!window->IsShown() || window == dialog.get())
+            continue;
+        for (wxWindow* child : window->GetChildren()) {
+            auto* text = dynamic_cast<wxStaticText*>(child);
+            if (text && text->GetLabel() == "Saving the job.  Plaitwork closes once it is saved.")
+                said = true;
+        }
+    }
+    EXPECT_TRUE(said) << "nothing said that the job is being saved";
+    EXPECT_FALSE(wxFileExists(job));
+
+    frozen.Thaw();
+    for (int waited = 0; dialog && waited < 20000; waited += 10)
+        pump(10);
+    EXPECT_FALSE(dialog) << "the dialog did not end once the job was saved";
+    if (!dialog)
+        m_dialog = nullptr;
+    EXPECT_EQ(ReadBytes(job), expected);
+    EXPECT_EQ(dialogs.Shown(ShownDialog::Kind::Message).size(), 0u);
+}
+
 // A job name that is no regular file: refused with a message, without
 // being read, while the window goes on answering.
 struct NotAFileCase : NamedCase<NotAFileCase> {
@@ -534,6 +594,9 @@ TEST_F(RememberedFormTest, WithoutAnAbsoluteConfigHomeTheFormIsKeptInHomeConfig)
     }
 }
 
+// What fails a check comes back as typed, but for a count: it is kept as
+// the number Go! reads from it, and one its row refuses (an include count
+// of 0) comes back at its default.
 TEST_F(RememberedFormTest, EveryFieldComesBackAsTypedEvenWhatFailsACheck)
 {
     EXPECT_EQ(Plaitwork::FormStorePath(), m_config.Path() + "/plaitwork/form.ini");
@@ -546,6 +609,7 @@ TEST_F(RememberedFormTest, EveryFieldComesBackAsTypedEvenWhatFailsACheck)
         {P::ID_RIGHT_FILENAME_TEXT, "x"},  // too short for Go!
         {P::ID_RIGHT_INCLUDE_TEXT, "0"},   // fails its check too
         {P::ID_RIGHT_SKIP_TEXT, "abc"},
+        {P::ID_LEFT_SKIP_TEXT, " 2x"},
         {P::ID_LEFT_FILENAME_TEXT, "kept while the side is in header mode"},
         {P::ID_OUTPUT_FILE_TEXT, " out.txt"}};
     for (const auto& [id, text] : texts)

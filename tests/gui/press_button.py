@@ -3,7 +3,7 @@
 #
 # Finds the push button LABEL in the windows of process PID through the
 # accessibility interface (AT-SPI) and presses it, as a screen reader
-# would: no screen positions involved.  Waits up to ten seconds for the
+# would: no screen positions involved.  Waits up to a minute for the
 # program to show the button.  Needs a session bus with the AT-SPI
 # registry (dbus-run-session) and the program started with
 # GTK_MODULES=gail:atk-bridge and NO_AT_BRIDGE=0.
@@ -27,7 +27,10 @@ def find_button(accessible, label):
 
 def main():
     pid, label = int(sys.argv[1]), sys.argv[2]
-    for _ in range(100):
+    # A bound for liveness only: a loaded machine may take many seconds to
+    # start the accessibility bus and fill in the tree.
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
         for app in pyatspi.Registry.getDesktop(0):
             try:
                 if app is None or app.get_process_id() != pid:

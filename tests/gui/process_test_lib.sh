@@ -59,9 +59,11 @@ fail() {
 trap cleanup EXIT
 
 # Repeats a command every 0.1 s until it succeeds, at most $1 tenths of a
-# second.
+# second on a quiet machine.  The bounds are for liveness only, so each is
+# stretched fourfold: a loaded machine (two CPUs under a parallel test run)
+# may take many seconds to show a window or start the accessibility bus.
 retry() {
-    tries=$1
+    tries=$(($1 * 4))
     shift
     while [ "$tries" -gt 0 ]; do
         "$@" && return 0

@@ -1,12 +1,17 @@
 // IsSoundCatalogue and JudgeCatalogueFile: a catalogue msgfmt wrote, in
-// either byte order, holds together; the same cut short, or with a table or
-// a string pointing past its end, does not.  The C library would look every
-// text of such a file up as an empty string, and wxWidgets crashes on it.
+// either byte order, holds together; the same cut short, with a table or a
+// string pointing past its end, tables on top of each other or a hash table
+// that names strings that are not there or has no empty slot, does not.
+// The C library would look every text of such a file up as an empty
+// string, or hang, or crash, and wxWidgets crashes on it.  The build's own
+// catalogues hold together, keep every translation, and cut short by a few
+// bytes are refused.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,8 @@
 #include <unistd.h>
 
 #include "merge/catalogue_file.h"
+#include "merge/checked_catalogue.h"
+#include "tests/crafted_catalogue.h"
 
 namespace {
 
@@ -132,10 +139,106 @@ TEST_F(CatalogueFileTest, ABadHeaderTableOrStringDoesNot)
         {"a hash table past the end", WithWord(whole, 20, size)},
         {"a translation past the end", WithWord(whole, last + 4, size)},
         {"a translation as long as the file", WithWord(whole, last, size)},
-        {"an original without its NUL byte", WithWord(whole, originals, WordAt(whole, originals) + 1)},
+        {"an original without its NUL byte",
+         WithWord(whole, originals, WordAt(whole, originals) + 1)},
+        {"the originals' table over the header", WithWord(whole, 12, 20)},
+        {"the translations' table over the originals'", WithWord(whole, 16, originals + 8)},
+        {"the hash table over the translations'", WithWord(whole, 24, translations)},
+        // Empty strings on a zero byte of a table: only where they lie is wrong.
+        {"an empty translation on the originals' table",
+         WithWord(WithWord(whole, translations, 0), translations + 4, originals + 2)},
+        {"an empty original inside the header", WithWord(whole, originals + 4, 10)},
     };
     for (const Case& bad : cases)
         EXPECT_FALSE(Sound(bad.bytes)) << bad.what;
+}
+
+// A lookup walks the hash table from the slot of its text's hash until it
+// finds the text or an empty slot; each slot holds a string's index plus
+// one.  The C library hangs on a table without an empty slot and crashes on
+// one naming a string past the table.
+TEST_F(CatalogueFileTest, AHashTableThatDoesNotAddUpDoesNot)
+{
+    Bytes whole = Compiled("little");
+    const std::uint32_t count = WordAt(whole, 8);
+    const std::uint32_t slots = WordAt(whole, 20);
+    const std::uint32_t table = WordAt(whole, 24);
+    ASSERT_GT(slots, count) << "msgfmt writes a hash table larger than the strings";
+    const auto everySlot = [&](std::uint32_t value, bool alsoEmpty) {
+        Bytes bytes = whole;
+        for (std::uint32_t i = 0; i < slots; ++i) {
+            if (alsoEmpty || WordAt(bytes, table + i * 4) != 0)
+                bytes = WithWord(bytes, table + i * 4, value);
+        }
+        return bytes;
+    };
+    EXPECT_TRUE(Sound(everySlot(count, false))) << "the last string, in every full slot";
+    EXPECT_FALSE(Sound(everySlot(1, true))) << "no empty slot";
+    EXPECT_FALSE(Sound(everySlot(count + 1, false))) << "one past the strings";
+    EXPECT_FALSE(Sound(everySlot(0xffffffff, false))) << "far past the strings";
+    EXPECT_TRUE(Sound(WithWord(WithWord(whole, 20, 0), 24, 0))) << "no hash table";
+}
+
+// A build's catalogue cut by the last one to sixteen bytes: all of its
+// tables may still lie inside, and only a string's end is missing.
+TEST_F(CatalogueFileTest, TheBuildsCatalogueCutByOneToSixteenBytesIsRefused)
+{
+    const fs::path built =
+        fs::path(PLAITWORK_BUILT_LOCALE_DIR) / "de" / "LC_MESSAGES" / "plaitwork.mo";
+    const Bytes whole = Read(built);
+    ASSERT_GT(whole.size(), 1000u) << built;
+    ASSERT_EQ(JudgeCatalogueFile(built.string()), CatalogueFile::Sound);
+    for (std::size_t cut = 1; cut <= 16; ++cut) {
+        const Bytes shorter(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(cut));
+        EXPECT_FALSE(Sound(shorter)) << "cut by " << cut;
+        EXPECT_EQ(JudgeCatalogueFile(Write("cut.mo", shorter).string()), CatalogueFile::Unsound)
+            << "cut by " << cut;
+    }
+}
+
+// The catalogues the build makes from po/ lose nothing to the checks, and
+// the fresh catalogue made for wxWidgets gives every text as the file does.
+TEST_F(CatalogueFileTest, TheBuildsCataloguesKeepEveryTranslation)
+{
+    for (const std::string language : {"de", "fr", "es"}) {
+        const fs::path built =
+            fs::path(PLAITWORK_BUILT_LOCALE_DIR) / language / "LC_MESSAGES" / "plaitwork.mo";
+        const Bytes bytes = Read(built);
+        CheckedCatalogue catalogue;
+        const CheckedCatalogue* const first = &catalogue;
+        ASSERT_EQ(JudgeCatalogueFile(built.string(), &catalogue), CatalogueFile::Sound) << built;
+        EXPECT_EQ(catalogue.Dropped(), 0u) << language;
+        EXPECT_TRUE(catalogue.PluralsUsable()) << language;
+        const std::string image = catalogue.Image();
+        const std::optional<CheckedCatalogue> again = CheckedCatalogue::Read(
+            reinterpret_cast<const unsigned char*>(image.data()), image.size());
+        ASSERT_TRUE(again) << language;
+        const std::string file(bytes.begin(), bytes.end());
+        std::size_t plurals = 0;
+        for (const plaitwork_test::MoString& string : plaitwork_test::ReadMoStrings(file)) {
+            if (string.original.empty())
+                continue;
+            const std::size_t nul = string.original.find('\0');
+            const std::string singular = string.original.substr(0, nul);
+            for (const CheckedCatalogue* read : {first, &again.value()}) {
+                if (nul == std::string::npos) {
+                    ASSERT_NE(read->Text(singular), nullptr) << singular;
+                    EXPECT_EQ(*read->Text(singular), string.translation);
+                    continue;
+                }
+                ++plurals;
+                const std::string one = string.translation.substr(0, string.translation.find('\0'));
+                const std::string many = string.translation.substr(one.size() + 1);
+                ASSERT_NE(read->Plural(singular, 1), nullptr) << singular;
+                ASSERT_NE(read->Plural(singular, 5), nullptr) << singular;
+                EXPECT_EQ(*read->Plural(singular, 1), one) << language << " " << singular;
+                EXPECT_EQ(*read->Plural(singular, 5), many) << language << " " << singular;
+                // French takes the singular for none, German and Spanish the plural.
+                EXPECT_EQ(*read->Plural(singular, 0), language == "fr" ? one : many);
+            }
+        }
+        EXPECT_GT(plurals, 0u) << language;
+    }
 }
 
 TEST_F(CatalogueFileTest, FilesAreJudgedMissingSoundOrUnsound)

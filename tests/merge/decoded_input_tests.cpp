@@ -22,6 +22,7 @@
 #include "replace/system_calls.h"
 #include "tests/merge/encoded_text.h"
 #include "tests/merge/merge_test_support.h"
+#include "tests/merge/sided_results.h"
 #include "tests/named_case.h"
 
 namespace {
@@ -178,8 +179,8 @@ TEST_P(DecodedInput, PreviewShowsTheSameTextAndNamesTheEncoding)
         EXPECT_EQ(preview.status, PreviewStatus::Shown);
         EXPECT_FALSE(preview.moreFollows);
         EXPECT_TRUE(SameBytes(preview.Bytes(), ReadAll(utf8.outputFileName)));
-        EXPECT_EQ(preview.leftEncoding, shape.left.fromFile ? c.left : kBytes);
-        EXPECT_EQ(preview.rightEncoding, shape.right.fromFile ? c.right : kBytes);
+        EXPECT_EQ(preview.encodings.left, shape.left.fromFile ? c.left : kBytes);
+        EXPECT_EQ(preview.encodings.right, shape.right.fromFile ? c.right : kBytes);
     }
 }
 
@@ -260,7 +261,7 @@ TEST(DecodedInputAlone, AUtf16MarkAloneIsAnEmptySide)
     EXPECT_TRUE(SameBytes(ReadAll(request.outputFileName), kUtf8Mark));
     const PreviewResult preview = PreviewMerge(request, 10);
     EXPECT_TRUE(SameBytes(preview.Bytes(), kUtf8Mark));
-    EXPECT_EQ(preview.leftEncoding, k16Le);
+    EXPECT_EQ(preview.encodings.left, k16Le);
     EXPECT_EQ(PreviewEncodingNote(preview), "The left file is UTF-16LE.");
 }
 
@@ -268,9 +269,9 @@ TEST(DecodedInputAlone, PreviewNamesEachDecodedFile)
 {
     PreviewResult result;
     EXPECT_EQ(PreviewEncodingNote(result), "");
-    result.rightEncoding = k32Be;
+    result.encodings.right = k32Be;
     EXPECT_EQ(PreviewEncodingNote(result), "The right file is UTF-32BE.");
-    result.leftEncoding = k16Be;
+    result.encodings.left = k16Be;
     EXPECT_EQ(PreviewEncodingNote(result),
               "The left file is UTF-16BE.  The right file is UTF-32BE.");
 }
@@ -310,8 +311,7 @@ TEST_P(BadInput, FailsTheReadingOfItsSideAndKeepsTheOutput)
         MergeOptions options;
         options.readBufferSize = buffer;
         const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
-        EXPECT_EQ(outcome.status,
-                  c.left ? MergeStatus::LeftReadFailed : MergeStatus::RightReadFailed);
+        EXPECT_EQ(StatusOf(outcome), c.left ? kLeftReadFailed : kRightReadFailed);
         EXPECT_EQ(outcome.systemError, 0);
         EXPECT_EQ(outcome.decodeFailure.encoding, c.encoding);
         EXPECT_EQ(outcome.decodeFailure.offset, c.offset);
@@ -329,8 +329,7 @@ TEST_P(BadInput, FailsTheReadingOfItsSideAndKeepsTheOutput)
     }
     if (!c.previewMessage.empty()) {
         const PreviewResult preview = PreviewMerge(request, 1000);
-        EXPECT_EQ(preview.status,
-                  c.left ? PreviewStatus::LeftReadFailed : PreviewStatus::RightReadFailed);
+        EXPECT_EQ(StatusOf(preview), c.left ? kLeftPreviewReadFailed : kRightPreviewReadFailed);
         EXPECT_EQ(preview.decodeFailure.offset, c.offset);
         const PreviewProblem problem = DescribePreviewProblem(request, preview);
         EXPECT_EQ(problem.message, c.previewMessage);
@@ -446,7 +445,7 @@ TEST(DecodedInputAlone, AReadErrorWhileHalfASurrogatePairIsHeldIsTheReadError)
         options.readBufferSize = buffer;
         ScopedFailingRead failing(request.left.fileName, 8);
         const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
-        EXPECT_EQ(outcome.status, MergeStatus::LeftReadFailed);
+        EXPECT_EQ(StatusOf(outcome), kLeftReadFailed);
         EXPECT_EQ(outcome.systemError, EIO);
         EXPECT_FALSE(outcome.decodeFailure) << "at byte " << outcome.decodeFailure.offset;
         EXPECT_EQ(DescribeOutcome(request, outcome, SystemReason::Appended).message, expected);
@@ -454,7 +453,7 @@ TEST(DecodedInputAlone, AReadErrorWhileHalfASurrogatePairIsHeldIsTheReadError)
     }
     ScopedFailingRead failing(request.left.fileName, 8);
     const PreviewResult preview = PreviewMerge(request, 1000);
-    EXPECT_EQ(preview.status, PreviewStatus::LeftReadFailed);
+    EXPECT_EQ(StatusOf(preview), kLeftPreviewReadFailed);
     EXPECT_EQ(preview.systemError, EIO);
     EXPECT_FALSE(preview.decodeFailure) << "at byte " << preview.decodeFailure.offset;
 }
@@ -609,8 +608,7 @@ TEST_P(BadSequenceAtAnOffset, FailsExactlyTheMergesThatReadIt)
                         SameBytes(ReadAll(request.outputFileName), ReadAll(utf8.outputFileName)));
                     continue;
                 }
-                EXPECT_EQ(outcome.status, badOnTheLeft ? MergeStatus::LeftReadFailed
-                                                       : MergeStatus::RightReadFailed);
+                EXPECT_EQ(StatusOf(outcome), badOnTheLeft ? kLeftReadFailed : kRightReadFailed);
                 EXPECT_EQ(DescribeOutcome(request, outcome).message,
                           std::string(badOnTheLeft ? "Couldn't read all of the left file: "
                                                    : "Couldn't read all of the right file: ")

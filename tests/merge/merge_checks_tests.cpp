@@ -13,6 +13,7 @@
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
 #include "tests/merge/merge_test_support.h"
+#include "tests/merge/sided_results.h"
 #include "tests/named_case.h"
 
 namespace {
@@ -73,6 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- CheckMergeRequest -----------------------------------------------------
 
+const RequestCheck kPassed{CheckKind::Passed};
+const RequestCheck kOutputNameTooShort{CheckKind::OutputNameTooShort};
+const RequestCheck kNoSideReadsFile{CheckKind::NoSideReadsFile};
+const RequestCheck kLeftNameTooShort{CheckKind::FileNameTooShort, MergeSide::Left};
+const RequestCheck kLeftIncludeIsZero{CheckKind::IncludeIsZero, MergeSide::Left};
+const RequestCheck kRightNameTooShort{CheckKind::FileNameTooShort, MergeSide::Right};
+const RequestCheck kRightIncludeIsZero{CheckKind::IncludeIsZero, MergeSide::Right};
+
 struct CheckCase : NamedCase<CheckCase> {
     MergeRequest request;
     CheckOptions options;
@@ -108,40 +117,38 @@ std::vector<CheckCase> CheckCases()
     return {
         // check 1: output name
         {"EmptyOutputWithNoFileSideFailsOnOutputFirst", Request(PlainSide(), PlainSide(), ""),
-         plain, RequestCheck::OutputNameTooShort},
+         plain, kOutputNameTooShort},
         {"OneCharacterOutput", Request(NamedFile("in.txt"), PlainSide(), "o"), plain,
-         RequestCheck::OutputNameTooShort},
+         kOutputNameTooShort},
         {"OneTwoByteCharacterOutput", Request(NamedFile("in.txt"), PlainSide(), e), plain,
-         RequestCheck::OutputNameTooShort},
+         kOutputNameTooShort},
         {"OneFourByteCharacterOutput", Request(NamedFile("in.txt"), PlainSide(), smile), plain,
-         RequestCheck::OutputNameTooShort},
+         kOutputNameTooShort},
         {"OutputBeforeLeftName", Request(NamedFile(""), NamedFile(""), "o"), plain,
-         RequestCheck::OutputNameTooShort},
+         kOutputNameTooShort},
         {"TwoCharacterOutputPasses", Request(NamedFile("in.txt"), PlainSide(), "ab"), plain,
-         RequestCheck::Passed},
-        {"TwoBlanksOutputPasses", Request(NamedFile("in.txt"), PlainSide(), "  "), plain,
-         RequestCheck::Passed},
+         kPassed},
+        {"TwoBlanksOutputPasses", Request(NamedFile("in.txt"), PlainSide(), "  "), plain, kPassed},
         {"TwoMultiByteCharactersOutputPasses", Request(NamedFile("in.txt"), PlainSide(), nihon + e),
-         plain, RequestCheck::Passed},
+         plain, kPassed},
         {"DashOutputRejectedWithoutOption", Request(NamedFile("in.txt"), PlainSide(), "-"), plain,
-         RequestCheck::OutputNameTooShort},
+         kOutputNameTooShort},
         {"DashOutputPassesWithOption", Request(NamedFile("in.txt"), PlainSide(), "-"), Dash(),
-         RequestCheck::Passed},
+         kPassed},
         {"OtherOneCharacterOutputRejectedWithOption",
-         Request(NamedFile("in.txt"), PlainSide(), "o"), Dash(), RequestCheck::OutputNameTooShort},
+         Request(NamedFile("in.txt"), PlainSide(), "o"), Dash(), kOutputNameTooShort},
         {"EmptyOutputRejectedWithOption", Request(NamedFile("in.txt"), PlainSide(), ""), Dash(),
-         RequestCheck::OutputNameTooShort},
+         kOutputNameTooShort},
 
         {"PreviewSkipsTheOutputName", Request(NamedFile("in.txt"), PlainSide(), ""), Preview(),
-         RequestCheck::Passed},
+         kPassed},
         {"PreviewRunsTheOtherChecks", Request(NamedFile("in.txt", 0), PlainSide(), "o"), Preview(),
-         RequestCheck::LeftIncludeIsZero},
+         kLeftIncludeIsZero},
         {"PreviewNeedsAFileSide", Request(PlainSide(), PlainSide(), ""), Preview(),
-         RequestCheck::NoSideReadsFile},
+         kNoSideReadsFile},
 
         // check 2: a file side
-        {"NoSideReadsFile", Request(PlainSide(), PlainSide(), "out.txt"), plain,
-         RequestCheck::NoSideReadsFile},
+        {"NoSideReadsFile", Request(PlainSide(), PlainSide(), "out.txt"), plain, kNoSideReadsFile},
         {"NoSideReadsFileWhatTheFileFieldsHold",
          [] {
              SideRequest left = PlainSide();
@@ -149,52 +156,51 @@ std::vector<CheckCase> CheckCases()
              left.includeCount = 3;
              return Request(left, PlainSide(), "out.txt");
          }(),
-         plain, RequestCheck::NoSideReadsFile},
+         plain, kNoSideReadsFile},
 
         // checks 3 and 4: left side
         {"BothFileNamesEmptyReportsLeftOnly", Request(NamedFile(""), NamedFile(""), "out.txt"),
-         plain, RequestCheck::LeftFileNameTooShort},
+         plain, kLeftNameTooShort},
         {"OneCharacterLeftName", Request(NamedFile("a"), PlainSide(), "out.txt"), plain,
-         RequestCheck::LeftFileNameTooShort},
+         kLeftNameTooShort},
         {"OneMultiByteCharacterLeftName", Request(NamedFile(nihon), PlainSide(), "out.txt"), plain,
-         RequestCheck::LeftFileNameTooShort},
+         kLeftNameTooShort},
         {"TwoBlanksLeftNamePasses", Request(NamedFile("  "), PlainSide(), "out.txt"), plain,
-         RequestCheck::Passed},
+         kPassed},
         {"DashLeftNameRejectedWithoutOption", Request(NamedFile("-"), PlainSide(), "out.txt"),
-         plain, RequestCheck::LeftFileNameTooShort},
+         plain, kLeftNameTooShort},
         {"DashLeftNamePassesWithOption", Request(NamedFile("-"), PlainSide(), "out.txt"), Dash(),
-         RequestCheck::Passed},
+         kPassed},
         {"LeftNameBeforeLeftInclude", Request(NamedFile("a", 0), PlainSide(), "out.txt"), plain,
-         RequestCheck::LeftFileNameTooShort},
+         kLeftNameTooShort},
         {"LeftIncludeZero", Request(NamedFile("in.txt", 0), PlainSide(), "out.txt"), plain,
-         RequestCheck::LeftIncludeIsZero},
+         kLeftIncludeIsZero},
         {"LeftIncludeBeforeRightName", Request(NamedFile("in.txt", 0), NamedFile(""), "out.txt"),
-         plain, RequestCheck::LeftIncludeIsZero},
+         plain, kLeftIncludeIsZero},
         {"LeftIncludeNegativePasses", Request(NamedFile("in.txt", -2), PlainSide(), "out.txt"),
-         plain, RequestCheck::Passed},
+         plain, kPassed},
         {"SkipCountsAreNotChecked",
          Request(FileSide(1, -7, INT_MIN, false, "in.txt"), FileSide(1, 0, -1, true, "r.txt"),
                  "out.txt"),
-         plain, RequestCheck::Passed},
+         plain, kPassed},
 
         // checks 5 and 6: right side
         {"OneCharacterRightName", Request(NamedFile("in.txt"), NamedFile("r"), "out.txt"), plain,
-         RequestCheck::RightFileNameTooShort},
+         kRightNameTooShort},
         {"OnlyRightReadsFileWithShortName", Request(PlainSide(), NamedFile(""), "out.txt"), plain,
-         RequestCheck::RightFileNameTooShort},
+         kRightNameTooShort},
         {"DashRightNamePassesWithOption", Request(PlainSide(), NamedFile("-"), "out.txt"), Dash(),
-         RequestCheck::Passed},
+         kPassed},
         {"DashBothNamesPassWithOption", Request(NamedFile("-"), NamedFile("-"), "-"), Dash(),
-         RequestCheck::Passed},
+         kPassed},
         {"RightNameBeforeRightInclude", Request(NamedFile("in.txt"), NamedFile("", 0), "out.txt"),
-         plain, RequestCheck::RightFileNameTooShort},
+         plain, kRightNameTooShort},
         {"RightIncludeZero", Request(NamedFile("in.txt"), NamedFile("r.txt", 0), "out.txt"), plain,
-         RequestCheck::RightIncludeIsZero},
+         kRightIncludeIsZero},
         {"OnlyRightReadsFileIncludeZero", Request(PlainSide(), NamedFile("r.txt", 0), "out.txt"),
-         plain, RequestCheck::RightIncludeIsZero},
+         plain, kRightIncludeIsZero},
         {"RightIncludeNegativePasses",
-         Request(NamedFile("in.txt"), NamedFile("r.txt", INT_MIN), "out.txt"), plain,
-         RequestCheck::Passed},
+         Request(NamedFile("in.txt"), NamedFile("r.txt", INT_MIN), "out.txt"), plain, kPassed},
 
         // a header/footer side is not examined for a name or counts
         {"HeaderFooterRightSideNotExamined",
@@ -204,7 +210,7 @@ std::vector<CheckCase> CheckCases()
              right.includeCount = 0;
              return Request(NamedFile("in.txt"), right, "out.txt");
          }(),
-         plain, RequestCheck::Passed},
+         plain, kPassed},
         {"HeaderFooterLeftSideNotExamined",
          [] {
              SideRequest left = PlainSide();
@@ -212,7 +218,7 @@ std::vector<CheckCase> CheckCases()
              left.includeCount = 0;
              return Request(left, NamedFile("r.txt"), "out.txt");
          }(),
-         plain, RequestCheck::Passed},
+         plain, kPassed},
     };
 }
 
@@ -235,20 +241,18 @@ INSTANTIATE_TEST_SUITE_P(Checks, CheckMergeRequestTable, ::testing::ValuesIn(Che
 TEST(CheckMessage, TextsOfEachCheck)
 {
     const std::pair<RequestCheck, std::string> texts[] = {
-        {RequestCheck::Passed, ""},
-        {RequestCheck::OutputNameTooShort, "Enter a valid output file name to write to."},
-        {RequestCheck::NoSideReadsFile,
+        {kPassed, ""},
+        {kOutputNameTooShort, "Enter a valid output file name to write to."},
+        {kNoSideReadsFile,
          "At least one side must read from a file.  Please select a file to use for left or "
          "right."},
-        {RequestCheck::LeftFileNameTooShort, "Enter a valid file name to merge from left."},
-        {RequestCheck::LeftIncludeIsZero,
-         "Enter a nonzero number for number of include lines from left."},
-        {RequestCheck::RightFileNameTooShort, "Enter a valid file name to merge from right."},
-        {RequestCheck::RightIncludeIsZero,
-         "Enter a nonzero number for number of include lines from right."},
+        {kLeftNameTooShort, "Enter a valid file name to merge from left."},
+        {kLeftIncludeIsZero, "Enter a nonzero number for number of include lines from left."},
+        {kRightNameTooShort, "Enter a valid file name to merge from right."},
+        {kRightIncludeIsZero, "Enter a nonzero number for number of include lines from right."},
     };
     for (const auto& [check, text] : texts) {
-        EXPECT_EQ(CheckMessage(check), text) << "check " << static_cast<int>(check);
+        EXPECT_EQ(CheckMessage(check), text) << ::testing::PrintToString(check);
     }
 }
 
@@ -270,7 +274,7 @@ TEST(CountCharacters, CountsCodePointsNotBytes)
 // ---- DescribeOutcome ---------------------------------------------------------
 
 struct OutcomeCase : NamedCase<OutcomeCase> {
-    MergeStatus status;
+    SidedStatus status;
     std::int64_t lines;
     std::string message;
     std::string caption;
@@ -287,7 +291,7 @@ TEST_P(DescribeOutcomeTable, MessageAndCaption)
         Request(FileSide(1, 0, 0, false, "left name.txt"),
                 FileSide(1, 0, 0, false, "right name.txt"), "output name.txt");
     MergeOutcome outcome;
-    outcome.status = c.status;
+    SetStatus(outcome, c.status);
     outcome.linesWritten = c.lines;
     outcome.linesLeft = c.linesLeft;
 
@@ -323,16 +327,16 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"WriteFailedWithLinesLeft", MergeStatus::OutputWriteFailed, 5,
                     "Couldn't write the output file.  The output file is unchanged.",
                     "output name.txt", LinesLeft::InRightFile},
-        OutcomeCase{"LeftOpenFailed", MergeStatus::LeftOpenFailed, 0,
-                    "Couldn't open the left file.", "left name.txt"},
-        OutcomeCase{"RightOpenFailed", MergeStatus::RightOpenFailed, 0,
-                    "Couldn't open the right file.", "right name.txt"},
+        OutcomeCase{"LeftOpenFailed", kLeftOpenFailed, 0, "Couldn't open the left file.",
+                    "left name.txt"},
+        OutcomeCase{"RightOpenFailed", kRightOpenFailed, 0, "Couldn't open the right file.",
+                    "right name.txt"},
         OutcomeCase{"OutputOpenFailed", MergeStatus::OutputOpenFailed, 0,
                     "Couldn't open the output file.", "output name.txt"},
-        OutcomeCase{"LeftReadFailed", MergeStatus::LeftReadFailed, 3,
+        OutcomeCase{"LeftReadFailed", kLeftReadFailed, 3,
                     "Couldn't read all of the left file.  The output file is unchanged.",
                     "left name.txt"},
-        OutcomeCase{"RightReadFailed", MergeStatus::RightReadFailed, 3,
+        OutcomeCase{"RightReadFailed", kRightReadFailed, 3,
                     "Couldn't read all of the right file.  The output file is unchanged.",
                     "right name.txt"},
         OutcomeCase{"OutputIsInput", MergeStatus::OutputIsInput, 0,

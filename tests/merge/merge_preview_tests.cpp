@@ -23,6 +23,7 @@
 #include "replace/descriptor_names.h"
 #include "replace/system_calls.h"
 #include "tests/merge/merge_test_support.h"
+#include "tests/merge/sided_results.h"
 #include "tests/named_case.h"
 
 namespace {
@@ -245,8 +246,7 @@ TEST_F(PreviewTest, NamesTheSideWhoseReadFailed)
         const PreviewResult preview = PreviewMerge(request, 200);
         SystemCalls() = saved;
 
-        EXPECT_EQ(preview.status,
-                  left ? PreviewStatus::LeftReadFailed : PreviewStatus::RightReadFailed);
+        EXPECT_EQ(StatusOf(preview), left ? kLeftPreviewReadFailed : kRightPreviewReadFailed);
         EXPECT_EQ(preview.systemError, EIO);
         const PreviewProblem problem = DescribePreviewProblem(request, preview);
         EXPECT_EQ(problem.message, std::string("Couldn't read all of the ")
@@ -490,7 +490,7 @@ TEST_F(PreviewTest, DoesNotReadAFifoOrADevice)
         MergeRequest request = Request(FileSide(), FileSide(1, 0, 0, false, input.file));
         request.left.fileName = Write("left", "a\n");
         const PreviewResult preview = PreviewMerge(request, 200);
-        EXPECT_EQ(preview.status, PreviewStatus::RightNotRegularFile);
+        EXPECT_EQ(StatusOf(preview), kRightNotRegularFile);
         EXPECT_TRUE(preview.pieces.empty());
         const PreviewProblem problem = DescribePreviewProblem(request, preview);
         EXPECT_EQ(problem.message,
@@ -506,12 +506,12 @@ TEST_F(PreviewTest, NamesTheFileAndTheReasonWhenAnInputCannotBeOpened)
         const char* name;
         std::string file;
         bool left;
-        PreviewStatus status;
+        SidedPreviewStatus status;
         std::string message;
     } cases[] = {
-        {"missing left", dir_ + "/missing", true, PreviewStatus::LeftOpenFailed,
+        {"missing left", dir_ + "/missing", true, kLeftPreviewOpenFailed,
          "Couldn't open the left file: No such file or directory"},
-        {"right is a folder", dir_, false, PreviewStatus::RightOpenFailed,
+        {"right is a folder", dir_, false, kRightPreviewOpenFailed,
          "Couldn't open the right file: Is a directory"},
     };
     for (const auto& c : cases) {
@@ -519,7 +519,7 @@ TEST_F(PreviewTest, NamesTheFileAndTheReasonWhenAnInputCannotBeOpened)
         MergeRequest request = WithFiles(Request(FileSide(), FileSide()), "a\n", "b\n");
         (c.left ? request.left : request.right).fileName = c.file;
         const PreviewResult preview = PreviewMerge(request, 200);
-        EXPECT_EQ(preview.status, c.status);
+        EXPECT_EQ(StatusOf(preview), c.status);
         const PreviewProblem problem = DescribePreviewProblem(request, preview);
         EXPECT_EQ(problem.message, c.message);
         EXPECT_EQ(problem.fileName, c.file);
@@ -547,7 +547,7 @@ TEST(PreviewDescriptorNameTest, ADescriptorTheProgramOpenedItselfIsRefused)
             request.left.fileName = "/dev/fd/" + std::to_string(fd);
             const PreviewResult result = PreviewMerge(request, 10);
             const bool refused =
-                result.status == PreviewStatus::LeftOpenFailed && result.systemError == EBADF;
+                StatusOf(result) == kLeftPreviewOpenFailed && result.systemError == EBADF;
             std::_Exit(refused ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -43,6 +43,7 @@ struct FlushWatch {
     ino_t flushedInode = 0;
     std::optional<std::string> outputThen;  // the output's bytes at the first fsync
     bool cancelAtFlush = false;             // the user cancels while the disk takes the merge
+    bool cancelAtClose = false;             // ... while the new file is closed, after all
     bool cancelled = false;
 };
 FlushWatch g_watch;
@@ -74,6 +75,13 @@ int WatchedFsync(int fd)
     return ::fsync(fd);
 }
 
+int WatchedClose(int fd)
+{
+    if (g_watch.cancelAtClose)
+        g_watch.cancelled = true;
+    return ::close(fd);
+}
+
 int WatchedOpenAt(int folder, const char* name, int flags, mode_t mode)
 {
     if (g_watch.noUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
@@ -93,6 +101,7 @@ protected:
         saved_ = SystemCalls();
         SystemCalls().fsync = WatchedFsync;
         SystemCalls().openat = WatchedOpenAt;
+        SystemCalls().close = WatchedClose;
         // Larger than the engine's buffers, so that the writes come in pieces.
         Write("in.txt", Lines("in ", 600 * 1024));
         merged_ = Read("in.txt").value_or("");
@@ -169,6 +178,42 @@ TEST_F(OutputFlushTest, CancelWhileTheMergeIsFlushedKeepsTheOldOutput)
               "The merge was cancelled.  The output file is unchanged.");
     EXPECT_EQ(Read("out.txt"), "keep me\n");
     EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "out.txt"}));
+}
+
+// A cancel after the last report, while the new file is closed (a network
+// file system may take long there), still keeps the old output: the
+// engine asks once more right before the rename.  The new file has its
+// hidden name by then, unless the file system refuses unnamed files, and
+// it goes too.  Also for an output that did not exist: none is made.
+TEST_F(OutputFlushTest, CancelAfterTheLastReportKeepsTheOldOutput)
+{
+    for (const bool named : {false, true}) {
+        for (const bool existed : {true, false}) {
+            SCOPED_TRACE(std::string(named ? "hidden name" : "unnamed")
+                         + (existed ? ", replacing" : ", new output"));
+            fs::remove(Path("out.txt"));
+            if (existed)
+                Write("out.txt", "keep me\n");
+            g_watch.noUnnamedFiles = named;
+            g_watch.cancelAtClose = true;
+            g_watch.cancelled = false;
+            CancelFlagObserver observer;
+            const MergeRequest request = LeftInto(Path("in.txt"), Path("out.txt"));
+
+            const MergeOutcome outcome = RunMerge(request, StandardStreams(), &observer);
+
+            EXPECT_TRUE(g_watch.cancelled) << "the new file was never closed";
+            EXPECT_EQ(outcome.status, MergeStatus::Cancelled);
+            if (existed) {
+                EXPECT_EQ(outcome.output, OutputEffect::Unchanged);
+                EXPECT_EQ(Read("out.txt"), "keep me\n");
+                EXPECT_EQ(Names(), (std::set<std::string>{"in.txt", "out.txt"}));
+            } else {
+                EXPECT_EQ(outcome.output, OutputEffect::NotCreated);
+                EXPECT_EQ(Names(), (std::set<std::string>{"in.txt"}));
+            }
+        }
+    }
 }
 
 // Nothing is replaced: a new output, or one made where a link points to no

@@ -33,6 +33,7 @@
 #include "replace/system_calls.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/merge/output_folder.h"
+#include "tests/merge/sided_results.h"
 #include "tests/named_case.h"
 
 namespace {
@@ -127,7 +128,7 @@ struct FaultCase {
     const char* name;
     Fault fault;
     Where where;
-    MergeStatus status;
+    SidedStatus status;
     int systemError;
     const char* what;  // the message's first sentence
 };
@@ -182,7 +183,7 @@ TEST_P(FaultTable, LeavesTheOutputWholeOrSaysItIsIncomplete)
             const std::set<std::string> before = Names();
             InjectedFaults faults;
             const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
-            EXPECT_EQ(outcome.status, c.status);
+            EXPECT_EQ(StatusOf(outcome), c.status);
             EXPECT_EQ(outcome.systemError, c.systemError);
             EXPECT_EQ(outcome.output, OutputEffect::Unchanged);
             EXPECT_EQ(DescribeOutcome(request, outcome).message,
@@ -196,7 +197,7 @@ TEST_P(FaultTable, LeavesTheOutputWholeOrSaysItIsIncomplete)
             const std::set<std::string> before = Names();
             InjectedFaults faults;
             const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
-            EXPECT_EQ(outcome.status, c.status);
+            EXPECT_EQ(StatusOf(outcome), c.status);
             EXPECT_EQ(outcome.output, OutputEffect::NotCreated);
             EXPECT_EQ(DescribeOutcome(request, outcome).message,
                       what + ".  No output file was created.");
@@ -209,7 +210,7 @@ TEST_P(FaultTable, LeavesTheOutputWholeOrSaysItIsIncomplete)
             const std::set<std::string> before = Names();
             InjectedFaults faults;
             const MergeOutcome outcome = RunMerge(request, StandardStreams(), nullptr, options);
-            EXPECT_EQ(outcome.status, c.status);
+            EXPECT_EQ(StatusOf(outcome), c.status);
             EXPECT_EQ(outcome.output, OutputEffect::Incomplete);
             EXPECT_EQ(DescribeOutcome(request, outcome).message,
                       what + ".  The output file is incomplete.");
@@ -245,10 +246,10 @@ const char kWrite[] = "Couldn't write the output file";
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FaultTable,
-    ::testing::Values(FaultCase{"LeftReadPartWay", Fault::ReadLeft, Where::PartWay,
-                                MergeStatus::LeftReadFailed, EIO, kLeftRead},
+    ::testing::Values(FaultCase{"LeftReadPartWay", Fault::ReadLeft, Where::PartWay, kLeftReadFailed,
+                                EIO, kLeftRead},
                       FaultCase{"RightReadPartWay", Fault::ReadRight, Where::PartWay,
-                                MergeStatus::RightReadFailed, EIO, kRightRead},
+                                kRightReadFailed, EIO, kRightRead},
                       FaultCase{"WriteAtTheStart", Fault::Write, Where::Start,
                                 MergeStatus::OutputWriteFailed, ENOSPC, kWrite},
                       FaultCase{"WriteInTheMiddle", Fault::Write, Where::Middle,
@@ -690,7 +691,7 @@ TEST_F(OutputReplaceTest, CharacterDeviceOnBothEndsIsNotTheSameFile)
 
 struct ReasonCase {
     const char* name;
-    MergeStatus status;
+    SidedStatus status;
     OutputEffect output;
     int error;
     std::string withReason;  // as plaitwork-cli gives it
@@ -710,7 +711,7 @@ TEST_P(ReasonTable, FollowsTheFirstSentenceAndOnlyWhenAsked)
     const MergeRequest request =
         Request(FileSide(1, 0, 0, false, "l.txt"), FileSide(1, 0, 0, false, "r.txt"), "o.txt");
     MergeOutcome outcome;
-    outcome.status = c.status;
+    SetStatus(outcome, c.status);
     outcome.output = c.output;
     outcome.systemError = c.error;
     EXPECT_EQ(DescribeOutcome(request, outcome, SystemReason::Appended).message, c.withReason);
@@ -720,19 +721,19 @@ TEST_P(ReasonTable, FollowsTheFirstSentenceAndOnlyWhenAsked)
 INSTANTIATE_TEST_SUITE_P(
     Reasons, ReasonTable,
     ::testing::Values(
-        ReasonCase{"LeftOpen", MergeStatus::LeftOpenFailed, OutputEffect::Unchanged, ENOENT,
+        ReasonCase{"LeftOpen", kLeftOpenFailed, OutputEffect::Unchanged, ENOENT,
                    "Couldn't open the left file: No such file or directory",
                    "Couldn't open the left file."},
-        ReasonCase{"RightOpen", MergeStatus::RightOpenFailed, OutputEffect::Unchanged, EISDIR,
+        ReasonCase{"RightOpen", kRightOpenFailed, OutputEffect::Unchanged, EISDIR,
                    "Couldn't open the right file: Is a directory", "Couldn't open the right file."},
         ReasonCase{"OutputOpen", MergeStatus::OutputOpenFailed, OutputEffect::Unchanged, EACCES,
                    "Couldn't open the output file: Permission denied",
                    "Couldn't open the output file."},
-        ReasonCase{"LeftReadKept", MergeStatus::LeftReadFailed, OutputEffect::Unchanged, EIO,
+        ReasonCase{"LeftReadKept", kLeftReadFailed, OutputEffect::Unchanged, EIO,
                    "Couldn't read all of the left file: Input/output error.  The output file is "
                    "unchanged.",
                    "Couldn't read all of the left file.  The output file is unchanged."},
-        ReasonCase{"RightReadInPlace", MergeStatus::RightReadFailed, OutputEffect::Incomplete, EIO,
+        ReasonCase{"RightReadInPlace", kRightReadFailed, OutputEffect::Incomplete, EIO,
                    "Couldn't read all of the right file: Input/output error.  The output file is "
                    "incomplete.",
                    "Couldn't read all of the right file.  The output file is incomplete."},

@@ -7,6 +7,7 @@
 #include "merge/merge_messages.h"
 #include "merge/merge_preview.h"
 #include "merge/quoted_name.h"
+#include "tests/merge/sided_results.h"
 #include "tests/named_case.h"
 
 namespace {
@@ -71,17 +72,17 @@ TEST(QuotedNameInMessages, MergeAndPreviewFailuresQuoteTheName)
     request.right.fileName = "r\x1B.txt";
     request.outputFileName = "o\r.txt";
     MergeOutcome outcome;
-    outcome.status = MergeStatus::LeftOpenFailed;
+    SetStatus(outcome, kLeftOpenFailed);
     EXPECT_EQ(DescribeOutcome(request, outcome).caption, "'l'$'\\n''.txt'");
-    outcome.status = MergeStatus::RightReadFailed;
+    SetStatus(outcome, kRightReadFailed);
     EXPECT_EQ(DescribeOutcome(request, outcome).caption, "'r'$'\\033''.txt'");
     outcome.status = MergeStatus::OutputWriteFailed;
     EXPECT_EQ(DescribeOutcome(request, outcome).caption, "'o'$'\\r''.txt'");
 
     PreviewResult preview;
-    preview.status = PreviewStatus::LeftReadFailed;
+    SetStatus(preview, kLeftPreviewReadFailed);
     EXPECT_EQ(DescribePreviewProblem(request, preview).fileName, "'l'$'\\n''.txt'");
-    preview.status = PreviewStatus::RightOpenFailed;
+    SetStatus(preview, kRightPreviewOpenFailed);
     EXPECT_EQ(DescribePreviewProblem(request, preview).fileName, "'r'$'\\033''.txt'");
 }
 

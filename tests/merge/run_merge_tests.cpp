@@ -22,6 +22,7 @@
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
 #include "tests/merge/merge_test_support.h"
+#include "tests/merge/sided_results.h"
 #include "tests/named_case.h"
 
 namespace {
@@ -243,7 +244,7 @@ struct OpenFailureCase : NamedCase<OpenFailureCase> {
     const char* right;
     const char* output;
     Prepare prepare;
-    MergeStatus status;
+    SidedStatus status;
     const char* message;
     const char* captionName;    // which of left/right/output the caption shows
     bool leftReadsFile = true;  // else the left side is a header/footer pair
@@ -285,7 +286,7 @@ TEST_P(RunMergeOpenFailure, ReportsTheFileAndLeavesEverythingAsItWas)
 
     // First with no output file: none may be created.
     MergeOutcome outcome = RunMerge(request);
-    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(StatusOf(outcome), c.status);
     if (outputCanExist) {
         EXPECT_EQ(ReadFile(Path(c.output)), std::nullopt) << "output was created";
     }
@@ -294,7 +295,7 @@ TEST_P(RunMergeOpenFailure, ReportsTheFileAndLeavesEverythingAsItWas)
     if (outputCanExist) {
         WriteFile(Path(c.output), "keep me\n");
         outcome = RunMerge(request);
-        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(StatusOf(outcome), c.status);
         EXPECT_EQ(ReadFile(Path(c.output)), "keep me\n");
     }
 
@@ -312,31 +313,31 @@ const char* const kOutputMsg = "Couldn't open the output file.";
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, RunMergeOpenFailure,
-    ::testing::Values(
-        OpenFailureCase{"LeftMissing", "nope.txt", "right.txt", "out.txt", Prepare::Nothing,
-                        MergeStatus::LeftOpenFailed, kLeftMsg, "nope.txt"},
-        OpenFailureCase{"BothMissingReportsLeft", "nope.txt", "gone.txt", "out.txt",
-                        Prepare::Nothing, MergeStatus::LeftOpenFailed, kLeftMsg, "nope.txt"},
-        OpenFailureCase{"RightMissing", "left.txt", "gone.txt", "out.txt", Prepare::Nothing,
-                        MergeStatus::RightOpenFailed, kRightMsg, "gone.txt"},
-        OpenFailureCase{"LeftIsDirectory", "adir", "right.txt", "out.txt", Prepare::LeftDirectory,
-                        MergeStatus::LeftOpenFailed, kLeftMsg, "adir"},
-        OpenFailureCase{"RightIsDirectory", "left.txt", "adir", "out.txt", Prepare::RightDirectory,
-                        MergeStatus::RightOpenFailed, kRightMsg, "adir"},
-        OpenFailureCase{"OutputInMissingDirectory", "left.txt", "right.txt", "nodir/out.txt",
-                        Prepare::Nothing, MergeStatus::OutputOpenFailed, kOutputMsg,
-                        "nodir/out.txt"},
-        OpenFailureCase{"OutputIsDirectory", "left.txt", "right.txt", "odir",
-                        Prepare::OutputDirectory, MergeStatus::OutputOpenFailed, kOutputMsg,
-                        "odir"},
-        OpenFailureCase{"OneFileShapeWithDirectoryInput", "", "adir", "out.txt",
-                        Prepare::RightDirectory, MergeStatus::RightOpenFailed, kRightMsg, "adir",
-                        false}),
+    ::testing::Values(OpenFailureCase{"LeftMissing", "nope.txt", "right.txt", "out.txt",
+                                      Prepare::Nothing, kLeftOpenFailed, kLeftMsg, "nope.txt"},
+                      OpenFailureCase{"BothMissingReportsLeft", "nope.txt", "gone.txt", "out.txt",
+                                      Prepare::Nothing, kLeftOpenFailed, kLeftMsg, "nope.txt"},
+                      OpenFailureCase{"RightMissing", "left.txt", "gone.txt", "out.txt",
+                                      Prepare::Nothing, kRightOpenFailed, kRightMsg, "gone.txt"},
+                      OpenFailureCase{"LeftIsDirectory", "adir", "right.txt", "out.txt",
+                                      Prepare::LeftDirectory, kLeftOpenFailed, kLeftMsg, "adir"},
+                      OpenFailureCase{"RightIsDirectory", "left.txt", "adir", "out.txt",
+                                      Prepare::RightDirectory, kRightOpenFailed, kRightMsg, "adir"},
+                      OpenFailureCase{"OutputInMissingDirectory", "left.txt", "right.txt",
+                                      "nodir/out.txt", Prepare::Nothing,
+                                      MergeStatus::OutputOpenFailed, kOutputMsg, "nodir/out.txt"},
+                      OpenFailureCase{"OutputIsDirectory", "left.txt", "right.txt", "odir",
+                                      Prepare::OutputDirectory, MergeStatus::OutputOpenFailed,
+                                      kOutputMsg, "odir"},
+                      OpenFailureCase{"OneFileShapeWithDirectoryInput", "", "adir", "out.txt",
+                                      Prepare::RightDirectory, kRightOpenFailed, kRightMsg, "adir",
+                                      false}),
     CaseName<OpenFailureCase>);
 
 // Runs RunMerge in a child process that, when the tests run as root, gives
-// up root first, so that file permissions apply.  Returns the status.
-std::optional<MergeStatus> RunMergeWithoutRoot(const MergeRequest& request)
+// up root first, so that file permissions apply.  Returns the status, with
+// its side (the exit status is twice the status, plus one for the right side).
+std::optional<SidedStatus> RunMergeWithoutRoot(const MergeRequest& request)
 {
     const pid_t child = fork();
     if (child < 0) {
@@ -346,14 +347,17 @@ std::optional<MergeStatus> RunMergeWithoutRoot(const MergeRequest& request)
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
             _exit(100);
         }
-        _exit(static_cast<int>(RunMerge(request).status));
+        const MergeOutcome outcome = RunMerge(request);
+        _exit(2 * static_cast<int>(outcome.status) + (outcome.side == MergeSide::Right ? 1 : 0));
     }
     int wstatus = 0;
     if (waitpid(child, &wstatus, 0) != child || !WIFEXITED(wstatus)
         || WEXITSTATUS(wstatus) >= 100) {
         return std::nullopt;
     }
-    return static_cast<MergeStatus>(WEXITSTATUS(wstatus));
+    const int code = WEXITSTATUS(wstatus);
+    return SidedStatus(static_cast<MergeStatus>(code / 2),
+                       code % 2 == 1 ? MergeSide::Right : MergeSide::Left);
 }
 
 TEST_F(RunMergeTest, UnreadableInputCannotBeOpened)
@@ -367,18 +371,18 @@ TEST_F(RunMergeTest, UnreadableInputCannotBeOpened)
 
     const MergeRequest leftUnreadable =
         Request(FileSide(1, 0, 0, false, Path("left.txt")), PlainSide(), Path("out.txt"));
-    EXPECT_EQ(RunMergeWithoutRoot(leftUnreadable), MergeStatus::LeftOpenFailed);
+    EXPECT_EQ(RunMergeWithoutRoot(leftUnreadable), kLeftOpenFailed);
     EXPECT_EQ(ReadFile(Path("out.txt")), std::nullopt);
 
     const MergeRequest rightUnreadable =
         Request(FileSide(1, 0, 0, false, Path("right.txt")),
                 FileSide(1, 0, 0, false, Path("left.txt")), Path("out.txt"));
-    EXPECT_EQ(RunMergeWithoutRoot(rightUnreadable), MergeStatus::RightOpenFailed);
+    EXPECT_EQ(RunMergeWithoutRoot(rightUnreadable), kRightOpenFailed);
     EXPECT_EQ(ReadFile(Path("out.txt")), std::nullopt);
 
     // The same process can write there when the inputs are readable.
     fs::permissions(Path("left.txt"), fs::perms::all);
-    EXPECT_EQ(RunMergeWithoutRoot(leftUnreadable), MergeStatus::Merged);
+    EXPECT_EQ(RunMergeWithoutRoot(leftUnreadable), SidedStatus(MergeStatus::Merged));
     EXPECT_EQ(ReadFile(Path("out.txt")), "secret\n");
 }
 
@@ -567,9 +571,9 @@ TEST_F(RunMergeTest, UnreadableInputIsAnOpenFailureThatKeepsTheOutput)
     const MergeOutcome left = RunMerge(leftBroken);
     const MergeOutcome right = RunMerge(rightBroken);
 
-    EXPECT_EQ(left.status, MergeStatus::LeftOpenFailed);
+    EXPECT_EQ(StatusOf(left), kLeftOpenFailed);
     EXPECT_EQ(DescribeOutcome(leftBroken, left).caption, "/proc/self/mem");
-    EXPECT_EQ(right.status, MergeStatus::RightOpenFailed);
+    EXPECT_EQ(StatusOf(right), kRightOpenFailed);
     EXPECT_EQ(DescribeOutcome(rightBroken, right).caption, "/proc/self/mem");
     EXPECT_EQ(ReadFile(Path("out.txt")).value_or("(none)"), "keep me\n");
 }
