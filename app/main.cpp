@@ -2,12 +2,15 @@
 // starts (they need no display); otherwise the framework creates the one
 // PlaitworkApp and runs it, with the job file named among the arguments
 // taken here, as the bytes of its name.
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
 
 #include "app/plaitwork_app.h"
 #include "app/program_arguments.h"
+#include "dialog/off_gui_thread.h"
 #include "merge/c_library_catalogue.h"
 #include "replace/descriptor_names.h"
 #include "replace/output_target.h"
@@ -31,5 +34,16 @@ int main(int argc, char** argv)
     // writing its new file under a hidden name, where the file system
     // gives none without: the program ends now and leaves none behind.
     RemoveUnfinishedOutput();
+    // A preview's or a job file's thread may still wait in a file system
+    // that does not answer (a network mount gone, a stopped FUSE server).
+    // It must not keep the program running, nor wake to find the static
+    // objects it uses destroyed: the program ends here, its streams
+    // flushed, without their destructors, and the thread ends with it.
+    if (OffGuiThread::ThreadsStillRunning() > 0) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }

@@ -8,6 +8,10 @@
 #   merge-replace   merges a large file (PLAITWORK_GAP_BIG_MB, 3000) over an
 #                   existing output of the same size
 #   fifo-stall      merges from a FIFO whose writer stalls for 5 s, then ends
+#   preview-stall   closes Preview while it reads from a file system that has
+#                   stopped answering (a FUSE server stopped with SIGSTOP,
+#                   tests/gui/tools/stalling_fs.cpp, for 3 s); needs
+#                   libfuse3 and the right to mount
 # The aim is under 100 ms for each.  Prints the figures with the command,
 # the load average and the machine's CPUs.
 #
@@ -17,7 +21,7 @@
 #   PLAITWORK_GAP_LARGE_MB  size of the large preview input (default 1600)
 #   PLAITWORK_GAP_BIG_MB    size of the merge input and old output (default 3000)
 #   PLAITWORK_GAP_BUILD     build directory with the GUI (default build-test/)
-#   PLAITWORK_GAP_CASES     the cases to run (default all five)
+#   PLAITWORK_GAP_CASES     the cases to run (default all six)
 # Runs under the current DISPLAY, or a private Xvfb (tests/gui/with_display.sh).
 set -euo pipefail
 
@@ -26,7 +30,8 @@ dir=${PLAITWORK_GAP_DIR:-${TMPDIR:-/tmp}/plaitwork-gap}
 large_mb=${PLAITWORK_GAP_LARGE_MB:-1600}
 big_mb=${PLAITWORK_GAP_BIG_MB:-3000}
 build=${PLAITWORK_GAP_BUILD:-$root/build-test}
-cases=${PLAITWORK_GAP_CASES:-preview-small preview-large preview-long merge-replace fifo-stall}
+all_cases="preview-small preview-large preview-long merge-replace fifo-stall preview-stall"
+cases=${PLAITWORK_GAP_CASES:-$all_cases}
 
 cmake --build "$build" --target plaitwork-gui-gap-bench >/dev/null
 bench=$build/bin/plaitwork-gui-gap-bench
@@ -65,7 +70,33 @@ for case in $cases; do
             writer=$!
             ;;
     esac
+    server= resumer=
+    if [ "$case" = preview-stall ]; then
+        if ! cmake --build "$build" --target stalling_fs >/dev/null 2>&1; then
+            echo "preview-stall  skipped: no stalling_fs in $build (libfuse3 missing?)"
+            continue
+        fi
+        mkdir -p "$dir/stalled"
+        "$build/tests/gui/stalling_fs" "$dir/stalled" "$dir/small.txt" &
+        server=$!
+        for _ in $(seq 100); do [ -f "$dir/stalled/lines.txt" ] && break; sleep 0.1; done
+        if [ ! -f "$dir/stalled/lines.txt" ]; then
+            echo "preview-stall  skipped: the FUSE mount failed"
+            kill "$server" 2>/dev/null || true
+            continue
+        fi
+        # Every open and read of the file waits from now on, for 3 s.
+        kill -STOP "$server"
+        ( sleep 3; kill -CONT "$server" ) &
+        resumer=$!
+    fi
     "$root/tests/gui/with_display.sh" "$bench" "$dir" "$case"
     [ -n "$writer" ] && { wait "$writer" 2>/dev/null || true; rm -f "$dir/fifo"; }
+    if [ -n "$server" ]; then
+        wait "$resumer" 2>/dev/null || true
+        kill -CONT "$server" 2>/dev/null || true
+        umount "$dir/stalled" 2>/dev/null || fusermount3 -u "$dir/stalled" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+    fi
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

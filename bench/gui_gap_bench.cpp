@@ -12,6 +12,10 @@
 //                   "<" and ">"
 //   merge-replace   Go!: DIR/big.txt into DIR/out.txt, which already exists
 //   fifo-stall      Go!: DIR/fifo, whose writer (the script) stalls 5 s
+//   preview-stall   Preview of DIR/stalled/lines.txt, on a FUSE file system
+//                   whose server the script has stopped, closed half a
+//                   second later while its read waits; the script lets
+//                   the server go on after 3 s
 // and prints "CASE  longest gap N ms  (ticks T, seconds S)".
 #include <algorithm>
 #include <chrono>
@@ -28,6 +32,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include "dialog/off_gui_thread.h"
 #include "dialog/plaitwork_dialog.h"
 #include "dialog/preview_window.h"
 
@@ -52,6 +57,16 @@ public:
         if (m_ticks++ > 0)
             m_longest = std::max(m_longest, now - m_last);
         m_last = now;
+    }
+    // Stops, counting the wait since the last tick too: a GUI thread held
+    // up until just before the end would otherwise go unseen.
+    void Finish()
+    {
+        if (!IsRunning())
+            return;
+        Stop();
+        if (m_ticks > 0)
+            m_longest = std::max(m_longest, Clock::now() - m_last);
     }
     double LongestMs() const
     {
@@ -118,7 +133,19 @@ void RunCase(const std::string& dir, const std::string& name)
 
     const Clock::time_point start = Clock::now();
     GapTimer timer;
-    if (name.rfind("preview-", 0) == 0) {
+    if (name == "preview-stall") {
+        UseLeftFile(dialog, dir + "/stalled/lines.txt");
+        Click(dialog, Plaitwork::ID_PREVIEW_BUTTON);
+        RunLoop(500, [] { return false; });
+        // As Escape closes it; its read still waits.
+        if (PreviewWindow* preview = FindPreview(dialog))
+            preview->Close();
+        RunLoop(1500, [] { return false; });
+        timer.Finish();
+        // The read goes on once the script lets the server go on; its
+        // result is dropped.
+        RunLoop(60000, [] { return OffGuiThread::ThreadsStillRunning() == 0; });
+    } else if (name.rfind("preview-", 0) == 0) {
         const std::string file = name == "preview-small"   ? "small.txt"
                                  : name == "preview-large" ? "large.txt"
                                                            : "long.txt";
@@ -144,7 +171,7 @@ void RunCase(const std::string& dir, const std::string& name)
         RunLoop(120000, [&] { return !dialog->IsWorking(); });
         RunLoop(300, [] { return false; });
     }
-    timer.Stop();
+    timer.Finish();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("%-14s longest gap %7.1f ms  (ticks %ld, seconds %.1f)\n", name.c_str(),
                 timer.LongestMs(), timer.Ticks(), seconds);

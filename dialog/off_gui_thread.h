@@ -1,20 +1,28 @@
 // Runs a piece of work on the user's files on a thread of its own and
-// hands its result to the GUI thread by an event, where it fills the form
-// or shows a box; the window answers meanwhile, however slow the file
-// system.  The way the preview's and the merge's workers report, for the
-// small jobs of the dialog (reading and saving a job file).
+// hands its result to the GUI thread by an event, where it fills the form,
+// shows a box or shows a preview; the window answers meanwhile, however
+// slow the file system.  The one way the dialog's small jobs (reading and
+// saving a job file) and the preview work off the GUI thread.
 //
 // Nothing waits for such a thread: one blocked in the file system is let
-// go with its owner, and its result is then never delivered.
+// go with its owner, and its result is then never delivered.  A piece that
+// is no longer wanted (superseded by a newer one, or its window gone) is
+// told to stop, and its result is dropped on the GUI thread, whenever it
+// comes.  What the thread and the GUI thread share lives in a shared_ptr
+// that each of them holds; the link to the owner is cleared by the owner
+// as it goes, so that a late result finds no window to go to.
 #ifndef PLAITWORK_DIALOG_OFF_GUI_THREAD_H
 #define PLAITWORK_DIALOG_OFF_GUI_THREAD_H
 
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <wx/event.h>
 
@@ -26,55 +34,129 @@ class OffGuiThread {
 public:
     using Delivery = std::shared_ptr<std::function<void()>>;
 
+    // What a piece of work asks, now and then, to learn whether it is still
+    // wanted; true once it is not.
+    using StopFlag = std::atomic<bool>;
+
+    // One piece of work Run started, as its starter holds it.
+    class Piece {
+    public:
+        Piece() = default;
+        // Tells the work to stop and drops its result: done is not called
+        // after this.  GUI thread.
+        void Stop()
+        {
+            if (m_stop)
+                *m_stop = true;
+        }
+
+    private:
+        friend class OffGuiThread;
+        explicit Piece(std::shared_ptr<StopFlag> stop) : m_stop(std::move(stop)) {}
+        std::shared_ptr<StopFlag> m_stop;
+    };
+
     // Results are handed over through owner's events, whose handlers run
     // as every handler does (an exception becomes the program's box).
     explicit OffGuiThread(wxEvtHandler* owner);
-    // Lets go of the work still running: its results are dropped.
+    // Lets go of the work still running: each piece is told to stop, and
+    // its result is dropped.
     ~OffGuiThread();
     OffGuiThread(const OffGuiThread&) = delete;
     OffGuiThread& operator=(const OffGuiThread&) = delete;
 
-    // Calls work() on a new thread, then done(result) on the GUI thread.
-    // An exception work throws is thrown again on the GUI thread instead.
+    // Calls work() on a new thread, then done(result) on the GUI thread,
+    // unless the piece was stopped or the owner has gone by then.  An
+    // exception work throws is thrown again on the GUI thread instead.
+    // work may take the piece's StopFlag (work(const StopFlag&)), which it
+    // should ask between slow steps.
     template <typename Work, typename Done>
-    void Run(Work work, Done done)
+    Piece Run(Work work, Done done)
     {
-        ++m_running;
-        std::thread([link = m_link, work, done, running = &m_running]() {
-            auto result = decltype(work())();
-            std::exception_ptr error;
-            try {
-                result = work();
-            } catch (...) {
-                error = std::current_exception();
+        auto stop = std::make_shared<StopFlag>(false);
+        Started(stop);
+        // A thread that cannot be made (too many threads, no memory) is
+        // not counted, and the caller's handler says what failed.
+        struct Uncounted {
+            OffGuiThread* self;
+            ~Uncounted()
+            {
+                if (self)
+                    self->NotStarted();
             }
-            // An owner destroyed later drops the event with its other
-            // pending ones, so `running` is never used then.
-            Delivery deliver =
-                std::make_shared<std::function<void()>>([done, result, error, running]() {
-                    --*running;
-                    if (error)
-                        std::rethrow_exception(error);
-                    done(result);
-                });
-            Post(*link, std::move(deliver));
+        } uncounted{this};
+        std::thread([link = m_link, stop, work = std::move(work),
+                     done = std::move(done)]() mutable {
+            {
+                // Everything the work holds goes before the thread counts
+                // as ended.
+                const Work ownWork = std::move(work);
+                decltype(Call(ownWork, *stop)) result{};
+                std::exception_ptr error;
+                try {
+                    result = Call(ownWork, *stop);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                Post(*link,
+                     std::make_shared<std::function<void()>>(
+                         [link, stop, done = std::move(done), result = std::move(result), error]() {
+                             if (!Handed(*link, *stop))
+                                 return;
+                             if (error)
+                                 std::rethrow_exception(error);
+                             done(result);
+                         }));
+                link.reset();
+                stop.reset();
+            }
+            NoteThreadEnded();
         }).detach();
+        uncounted.self = nullptr;
+        return Piece(std::move(stop));
     }
 
-    // Pieces of work whose results have not been handed over.
-    int Running() const { return m_running; }
+    // Pieces of work whose results have not been handed over (delivered or
+    // dropped).
+    int Running() const { return m_link->running; }
+
+    // Threads Run started, of any OffGuiThread, that have not ended yet:
+    // some may be blocked in a file system that does not answer.  The
+    // program ends without running its static objects' destructors while
+    // there are any (app/main.cpp), and tests wait for them.
+    static int ThreadsStillRunning();
 
 private:
     struct Link {
         explicit Link(wxEvtHandler* to) : owner(to) {}
         std::mutex mutex;
         wxEvtHandler* owner;  // guarded; null once let go
+        // Guarded: the pieces started, told to stop when the owner goes.
+        std::vector<std::weak_ptr<StopFlag>> stops;
+        int running = 0;  // GUI thread only
     };
 
+    template <typename Work>
+    static auto Call(const Work& work, const StopFlag& stop)
+    {
+        if constexpr (std::is_invocable_v<const Work&, const StopFlag&>)
+            return work(stop);
+        else
+            return work();
+    }
+
+    // GUI thread: notes a piece started and its thread, and takes that
+    // back when no thread could be made for it.
+    void Started(const std::shared_ptr<StopFlag>& stop);
+    void NotStarted();
+    // Worker thread: queues the delivery to the owner, if it is still there.
     static void Post(Link& link, Delivery deliver);
+    // GUI thread, as a delivery comes: true when its result is still
+    // wanted (not stopped, the owner not let go).
+    static bool Handed(Link& link, const StopFlag& stop);
+    static void NoteThreadEnded();
 
     std::shared_ptr<Link> m_link;
-    int m_running = 0;  // GUI thread only
 };
 
 #endif

@@ -74,8 +74,8 @@ PreviewWindow::PreviewWindow(wxWindow* owner, RequestReader readRequest)
     // The program's icon, as the dialog carries it.
     if (const auto* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(owner)))
         SetIcons(top->GetIcons());
-    m_worker.reset(new PreviewWorker(this, kLineLimit));
-    Bind(EVT_PREVIEW_READY, &PreviewWindow::OnPreviewReady, this);
+    m_worker.reset(new PreviewWorker(
+        this, kLineLimit, [this](const PreviewWorker::Outcome& outcome) { ShowOutcome(outcome); }));
 
     wxPanel* panel = new wxPanel(this);
     wxBoxSizer* column = new wxBoxSizer(wxVERTICAL);
@@ -171,17 +171,14 @@ void PreviewWindow::UpdatePreview()
     SetStatus(wxString::FromUTF8("\xE2\x80\xA6 ") + _("Updating the preview."));
 }
 
-void PreviewWindow::OnPreviewReady(wxThreadEvent&)
+void PreviewWindow::ShowOutcome(const PreviewWorker::Outcome& outcome)
 {
-    const std::optional<PreviewWorker::Outcome> outcome = m_worker->Take();
-    if (!outcome)
-        return;  // superseded by a newer change
-    if (!outcome->failure.empty()) {
+    if (!outcome.failure.empty()) {
         ShowMessage(wxString::Format(_("The preview stopped on an internal error: %s."),
-                                     wxGetTranslation(wxString::FromUTF8(outcome->failure))));
+                                     wxGetTranslation(wxString::FromUTF8(outcome.failure))));
         return;
     }
-    const PreviewResult& result = outcome->result;
+    const PreviewResult& result = outcome.result;
     if (result.status != PreviewStatus::Shown) {
         const PreviewProblem problem = DescribePreviewProblem(m_pendingRequest, result);
         ShowMessage(wxString::FromUTF8(problem.message) + "\n" + _("File:") + " "

@@ -18,14 +18,13 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include "dialog/preview_worker.h"
 #include "merge/merge_checks.h"
 #include "merge/merge_engine.h"
 
 class wxButton;
 class wxStaticText;
-class wxThreadEvent;
 class PreviewView;
-class PreviewWorker;
 struct PreviewResult;
 
 class PreviewWindow : public wxFrame {
@@ -72,9 +71,10 @@ private:
     void OnTimer(wxTimerEvent& event);
     void OnCopyClick(wxCommandEvent& event);
     void OnCharHook(wxKeyEvent& event);
-    void OnPreviewReady(wxThreadEvent& event);
     void OnSize(wxSizeEvent& event);
 
+    // The newest preview, computed; superseded ones never come here.
+    void ShowOutcome(const PreviewWorker::Outcome& outcome);
     void ShowLines(const PreviewResult& result);
     void ShowMessage(const wxString& message);
     void SetStatus(const wxString& status);

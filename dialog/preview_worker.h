@@ -1,34 +1,39 @@
-// Computes previews on a thread of its own, so that reading the inputs
-// never holds up the window.  Only the newest request counts: one asked
-// for while another is being computed replaces it, and a result that a
-// newer request has overtaken is never delivered.
+// Computes previews off the GUI thread (dialog/off_gui_thread.h), so that
+// reading the inputs never holds up the window.  Only the newest request
+// counts: one asked for while another is being computed replaces it, the
+// older one is told to stop reading, and its result is never shown.
+// Nothing waits for a preview's thread, not even the worker's end: a
+// preview blocked in a file system that does not answer is let go, and
+// its result dropped whenever it comes.
 #ifndef PLAITWORK_DIALOG_PREVIEW_WORKER_H
 #define PLAITWORK_DIALOG_PREVIEW_WORKER_H
 
-#include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
-#include <optional>
+#include <functional>
 #include <string>
-#include <thread>
 
 #include <wx/event.h>
 
+#include "dialog/off_gui_thread.h"
 #include "merge/merge_preview.h"
-
-// Sent to the owner's handler when a result is ready; Take() gives it.
-wxDECLARE_EVENT(EVT_PREVIEW_READY, wxThreadEvent);
 
 class PreviewWorker {
 public:
-    // Results are announced to owner, on the GUI thread, by
-    // EVT_PREVIEW_READY.
-    PreviewWorker(wxEvtHandler* owner, std::size_t lineLimit);
-    // Stops a preview being computed and waits for its thread, dropping
-    // any result.
-    ~PreviewWorker();
+    // What a preview computation gave: its result, or the text of the
+    // exception that ended it.
+    struct Outcome {
+        PreviewResult result;
+        std::string failure;
+    };
+    using Show = std::function<void(const Outcome&)>;
+
+    // show is called on the GUI thread, through owner's events, with the
+    // outcome of the newest request, once; never for a superseded one.
+    PreviewWorker(wxEvtHandler* owner, std::size_t lineLimit, Show show);
+    // Lets go of a preview being computed: it is told to stop, its result
+    // is dropped, and nothing waits for its thread.
+    ~PreviewWorker() = default;
     PreviewWorker(const PreviewWorker&) = delete;
     PreviewWorker& operator=(const PreviewWorker&) = delete;
 
@@ -41,16 +46,6 @@ public:
     // now stands in place of the lines).
     void Drop();
 
-    // What a preview computation gave: its result, or the text of the
-    // exception that ended it.
-    struct Outcome {
-        PreviewResult result;
-        std::string failure;
-    };
-
-    // The newest result, when it is for the newest request; each once.
-    std::optional<Outcome> Take();
-
     // True while the newest request has not been delivered.
     bool Busy() const { return m_wanted; }
 
@@ -58,24 +53,14 @@ public:
     std::uint64_t Delivered() const { return m_delivered; }
 
 private:
-    void Run();
-
-    wxEvtHandler* const m_owner;
     const std::size_t m_lineLimit;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::optional<MergeRequest> m_pending;  // guarded by m_mutex
-    std::uint64_t m_generation = 0;         // the newest request; guarded
-    // m_generation as the computing thread may read it without the lock;
-    // the largest value once the worker stops.
-    std::atomic<std::uint64_t> m_newest{0};
-    std::uint64_t m_pendingGeneration = 0;  // guarded
-    std::optional<Outcome> m_result;        // guarded
-    std::uint64_t m_resultGeneration = 0;   // guarded
-    bool m_stop = false;                    // guarded
-    std::uint64_t m_delivered = 0;          // GUI thread only
-    bool m_wanted = false;                  // GUI thread only
-    std::thread m_thread;                   // last: started once the rest exists
+    const Show m_show;
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_delivered = 0;
+    bool m_wanted = false;
+    OffGuiThread::Piece m_current;
+    // Last: it goes first, and with it every delivery still to come.
+    OffGuiThread m_threads;
 };
 
 #endif

@@ -5,19 +5,24 @@
 #define PLAITWORK_TESTS_GUI_READ_GATE_H
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
+#include <thread>
 
 #include <sys/types.h>
 
+#include "dialog/off_gui_thread.h"
 #include "replace/system_calls.h"
 
 namespace plaitwork_test {
 
 // The engine's read call, held while the gate is shut.  Installed before a
 // worker starts and taken away after it ends, so that no read runs while
-// the pointer changes.
+// the pointer changes: nothing else waits for the threads of
+// dialog/off_gui_thread.h (the preview's), so the gate, as it goes, opens
+// and waits for them to end.
 class ReadGate {
 public:
     ReadGate() : m_saved(SystemCalls().read)
@@ -27,6 +32,10 @@ public:
     }
     ~ReadGate()
     {
+        Open();
+        for (int waited = 0; waited < 10000 && OffGuiThread::ThreadsStillRunning() > 0;
+             waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         SystemCalls().read = m_saved;
         s_gate = nullptr;
     }
@@ -68,7 +77,7 @@ private:
 };
 
 // Opens the gate when it goes, before the worker declared ahead of it
-// waits for its thread, whatever ended the test.
+// lets go of its thread, whatever ended the test.
 struct OpenOnExit {
     ReadGate& gate;
     ~OpenOnExit() { gate.Open(); }
