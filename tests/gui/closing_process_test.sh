@@ -61,7 +61,7 @@ file_is() {
 # TENTHS tenths of a second, with status 0.
 close_dialog_and_expect_exit() {
     "$closer" "$dialog" || fail "$1: could not send WM_DELETE_WINDOW to the dialog"
-    retry "$2" has_exited || fail "$1: the program still runs $(($2 / 10)) s after its dialog was closed"
+    retry "$2" has_exited || fail "$1: the program still runs $(waited "$2") s after its dialog was closed"
     wait "$pid"
     status=$?
     pid=""

@@ -60,10 +60,12 @@ trap cleanup EXIT
 
 # Repeats a command every 0.1 s until it succeeds, at most $1 tenths of a
 # second on a quiet machine.  The bounds are for liveness only, so each is
-# stretched fourfold: a loaded machine (two CPUs under a parallel test run)
-# may take many seconds to show a window or start the accessibility bus.
+# stretched $patience-fold: a loaded machine (two CPUs under a parallel
+# test run) may take many seconds to show a window or start the
+# accessibility bus.  `waited TENTHS` is the stretched bound in seconds.
+patience=4
 retry() {
-    tries=$(($1 * 4))
+    tries=$(($1 * patience))
     shift
     while [ "$tries" -gt 0 ]; do
         "$@" && return 0
@@ -71,6 +73,10 @@ retry() {
         tries=$((tries - 1))
     done
     return 1
+}
+
+waited() {
+    echo $(($1 * patience / 10))
 }
 
 # Sets $found to the first visible window of the program whose name matches.
