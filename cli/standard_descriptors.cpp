@@ -5,7 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "merge/translation.h"
+#include "text/translation.h"
 
 namespace {
 

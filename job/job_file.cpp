@@ -15,9 +15,9 @@
 #include "job/job_paths.h"
 #include "job/merge_settings.h"
 #include "job/utf8_text.h"
-#include "merge/quoted_name.h"
-#include "merge/translation.h"
 #include "replace/whole_file.h"
+#include "text/quoted_name.h"
+#include "text/translation.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "merge/catalogue_file.h"
-#include "merge/checked_catalogue.h"
 #include "tests/crafted_catalogue.h"
+#include "text/catalogue_file.h"
+#include "text/checked_catalogue.h"
 
 namespace {
 
