@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "merge/fifo_release.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -23,18 +24,6 @@ namespace fs = std::filesystem;
 
 class FifoReleaseTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "plaitwork-fifo-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     // An O_PATH descriptor of `name`, as the engine hands it to
@@ -44,7 +33,8 @@ protected:
         return ::open(Path(name).c_str(), O_PATH | O_CLOEXEC);
     }
 
-    fs::path dir_;
+    plaitwork_test::TempFolder folder_{"plaitwork-fifo"};
+    const fs::path dir_ = folder_.Path();
 };
 
 std::string ThroughDescriptor(int fd)
