@@ -10,10 +10,10 @@
 #include <wx/uilocale.h>
 #include <wx/utils.h>
 
-#include "merge/c_library_catalogue.h"
-#include "merge/catalogue_file.h"
-#include "merge/checked_catalogue.h"
-#include "merge/translation.h"
+#include "text/c_library_catalogue.h"
+#include "text/catalogue_file.h"
+#include "text/checked_catalogue.h"
+#include "text/translation.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "app/plaitwork_app.h"
 #include "app/program_arguments.h"
 #include "dialog/off_gui_thread.h"
-#include "merge/c_library_catalogue.h"
 #include "replace/descriptor_names.h"
 #include "replace/output_target.h"
+#include "text/c_library_catalogue.h"
 
 wxIMPLEMENT_APP_NO_MAIN(PlaitworkApp);
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <ostream>
 
-#include "merge/translation.h"
+#include "text/translation.h"
 
 #ifndef PLAITWORK_VERSION
 #define PLAITWORK_VERSION "unknown"

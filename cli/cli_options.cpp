@@ -10,8 +10,8 @@
 #include "cli/job_options.h"
 #include "job/merge_settings.h"
 #include "merge/merge_checks.h"
-#include "merge/quoted_name.h"
-#include "merge/translation.h"
+#include "text/quoted_name.h"
+#include "text/translation.h"
 
 #ifndef PLAITWORK_VERSION
 #define PLAITWORK_VERSION "unknown"

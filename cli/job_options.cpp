@@ -5,8 +5,8 @@
 #include "cli/cli_options.h"
 #include "job/job_file.h"
 #include "job/merge_settings.h"
-#include "merge/quoted_name.h"
-#include "merge/translation.h"
+#include "text/quoted_name.h"
+#include "text/translation.h"
 
 namespace {
 

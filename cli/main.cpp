@@ -15,14 +15,14 @@
 #include "cli/same_stream.h"
 #include "cli/signal_cleanup.h"
 #include "cli/standard_descriptors.h"
-#include "merge/c_library_catalogue.h"
 #include "merge/merge_checks.h"
 #include "merge/merge_engine.h"
 #include "merge/merge_messages.h"
-#include "merge/quoted_name.h"
-#include "merge/translation.h"
 #include "replace/descriptor_names.h"
 #include "replace/system_calls.h"
+#include "text/c_library_catalogue.h"
+#include "text/quoted_name.h"
+#include "text/translation.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "merge/translation.h"
+#include "text/translation.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "merge/translation.h"
+#include "replace/open_retrying.h"
+#include "text/translation.h"
 
 namespace {
 
@@ -16,10 +17,7 @@ Filled FillIfClosed(int fd, int flags, int& error)
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
         return Filled::WasOpen;
     // The lowest free descriptor is this one, as 0 to fd - 1 are open.
-    int opened;
-    do {
-        opened = ::open("/dev/null", flags);
-    } while (opened < 0 && errno == EINTR);
+    const int opened = OpenRetryingOnInterrupt("/dev/null", flags);
     if (opened < 0) {
         error = errno;
         return Filled::Failed;

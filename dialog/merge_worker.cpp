@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <wx/translation.h>
 
-#include "dialog/fifo_release.h"
+#include "merge/fifo_release.h"
 
 wxDEFINE_EVENT(EVT_MERGE_ENDED, wxThreadEvent);
 

@@ -8,7 +8,7 @@
 #include <wx/textwrapper.h>
 
 #include "dialog/accessible_text.h"
-#include "merge/translation.h"
+#include "text/translation.h"
 
 namespace {
 

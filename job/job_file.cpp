@@ -15,9 +15,10 @@
 #include "job/job_paths.h"
 #include "job/merge_settings.h"
 #include "job/utf8_text.h"
-#include "merge/quoted_name.h"
-#include "merge/translation.h"
+#include "replace/open_retrying.h"
 #include "replace/whole_file.h"
+#include "text/quoted_name.h"
+#include "text/translation.h"
 
 namespace {
 
@@ -520,10 +521,7 @@ JobReadResult ReadJobFile(const std::string& path, const std::string& shownName)
     };
     // Looked at before it is opened for reading: a FIFO would wait for a
     // writer, and a device such as /dev/zero never ends.
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenRetryingOnInterrupt(path.c_str(), O_PATH | O_CLOEXEC);
     if (fd < 0)
         return couldNot(JobStep::Open, errno);
     struct stat info;
@@ -544,15 +542,9 @@ JobReadResult ReadJobFile(const std::string& path, const std::string& shownName)
     }
     // The same file, now for reading.
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    int input;
-    do {
-        input = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (input < 0 && errno == EINTR);
-    if (input < 0 && errno == ENOENT) {  // no /proc: by name, still never waiting
-        do {
-            input = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        } while (input < 0 && errno == EINTR);
-    }
+    int input = OpenRetryingOnInterrupt(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input < 0 && errno == ENOENT)  // no /proc: by name, still never waiting
+        input = OpenRetryingOnInterrupt(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     const int openError = errno;
     ::close(fd);
     if (input < 0)

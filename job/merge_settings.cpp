@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "job/utf8_text.h"
-#include "merge/translation.h"
+#include "text/translation.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "replace/descriptor_names.h"
+#include "replace/open_retrying.h"
 
 int LookAtInput(int fd, struct stat& info)
 {
@@ -14,19 +15,6 @@ int LookAtInput(int fd, struct stat& info)
         return errno;
     return S_ISDIR(info.st_mode) ? EISDIR : 0;
 }
-
-namespace {
-
-int OpenRetrying(const char* name, int flags)
-{
-    int fd;
-    do {
-        fd = ::open(name, flags);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-}  // namespace
 
 int OpenInputFile(const std::string& name, int flags, int& fd, struct stat& info,
                   const std::function<void(int pathFd)>& opening)
@@ -38,14 +26,14 @@ int OpenInputFile(const std::string& name, int flags, int& fd, struct stat& info
     // to another file.  So the name is looked up once, without opening
     // what it names, and the open() that may wait opens that very file:
     // what `opening` is shown is what the merge is opening.
-    const int path = OpenRetrying(name.c_str(), O_PATH | O_CLOEXEC);
+    const int path = OpenRetryingOnInterrupt(name.c_str(), O_PATH | O_CLOEXEC);
     if (path < 0)
         return errno;
     if (opening)
         opening(path);
-    fd = OpenRetrying(("/proc/self/fd/" + std::to_string(path)).c_str(), flags);
+    fd = OpenRetryingOnInterrupt(("/proc/self/fd/" + std::to_string(path)).c_str(), flags);
     if (fd < 0 && errno == ENOENT)  // no /proc: by its name once more
-        fd = OpenRetrying(name.c_str(), flags);
+        fd = OpenRetryingOnInterrupt(name.c_str(), flags);
     const int error = fd < 0 ? errno : 0;
     ::close(path);
     return error ? error : LookAtInput(fd, info);

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "merge/side_texts.h"
-#include "merge/translation.h"
+#include "text/translation.h"
 
 int ParseCount(const std::string& text)
 {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <optional>
 
-#include "merge/quoted_name.h"
 #include "merge/side_texts.h"
-#include "merge/translation.h"
+#include "text/quoted_name.h"
+#include "text/translation.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "merge/merge_messages.h"
 #include "merge/preview_writer.h"
 #include "merge/progress_tracker.h"
-#include "merge/quoted_name.h"
 #include "merge/side_texts.h"
-#include "merge/translation.h"
+#include "text/quoted_name.h"
+#include "text/translation.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "merge/side_texts.h"
 
-#include "merge/translation.h"
+#include "text/translation.h"
 
 namespace {
 

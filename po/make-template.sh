@@ -13,7 +13,7 @@ trap 'rm -rf "$work"' EXIT
 
 cd "$root"
 # Sorted, so that the template does not change with the file system's order.
-find app cli dialog job merge replace -name '*.cpp' -o -name '*.h' | LC_ALL=C sort >"$work/sources"
+find app cli dialog job merge replace text -name '*.cpp' -o -name '*.h' | LC_ALL=C sort >"$work/sources"
 
 xgettext --from-code=UTF-8 --language=C++ --c++ \
     --keyword=_ --keyword=N_ --keyword=Tr --keyword=TrPlural:1,2 \

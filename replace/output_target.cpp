@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "replace/descriptor_names.h"
+#include "replace/open_retrying.h"
 #include "replace/system_calls.h"
 
 namespace {
@@ -95,15 +96,6 @@ private:
     sigset_t saved_;
 };
 
-int OpenRetrying(const char* name, int flags, mode_t mode)
-{
-    int fd;
-    do {
-        fd = ::open(name, flags | O_CLOEXEC, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // A hidden name for the new file, with a random part, so that it never
 // stands for the output itself and is unlikely to be anybody else's.
 std::string HiddenName()
@@ -134,7 +126,8 @@ int FolderOfOpenFile(int fd, const struct stat& info, std::string& base)
     const std::size_t slash = whole.rfind('/');
     base = whole.substr(slash + 1);
     const std::string folderPath = slash == 0 ? std::string("/") : whole.substr(0, slash);
-    const int folder = OpenRetrying(folderPath.c_str(), O_PATH | O_DIRECTORY, 0);
+    const int folder =
+        OpenRetryingOnInterrupt(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return -1;
     struct stat named;
@@ -246,7 +239,8 @@ int OutputTarget::Open(const std::string& name, const std::vector<FileIdentity>&
 
     // O_NONBLOCK: a FIFO must not wait for a reader here; without O_CREAT,
     // so that opening creates nothing.
-    const int fd = OpenRetrying(name.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK, 0);
+    const int fd =
+        OpenRetryingOnInterrupt(name.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int error = errno;
         if (error == ENXIO)  // a FIFO with no reader yet: wait for one, as the shell does
@@ -328,7 +322,7 @@ int OutputTarget::OpenNew(const std::string& name)
     const std::string folderPath = slash == std::string::npos ? std::string(".")
                                    : slash == 0               ? std::string("/")
                                                               : name.substr(0, slash);
-    folder_ = OpenRetrying(folderPath.c_str(), O_PATH | O_DIRECTORY, 0);
+    folder_ = OpenRetryingOnInterrupt(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0)
         return errno;
     // 0666 less the umask, as for any new file; the owner's alone, whatever
@@ -346,8 +340,8 @@ int OutputTarget::OpenNew(const std::string& name)
 // takes its place, and is removed again should the merge fail.
 int OutputTarget::OpenThroughDanglingLink(const std::string& name)
 {
-    const int fd = OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK,
-                                AllowedMode() & 0666);
+    const int fd = OpenRetryingOnInterrupt(
+        name.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC, AllowedMode() & 0666);
     if (fd < 0)
         return errno;
     struct stat info;
@@ -378,7 +372,8 @@ int OutputTarget::OpenThroughDanglingLink(const std::string& name)
 
 int OutputTarget::OpenInPlace(const std::string& name)
 {
-    const int fd = OpenRetrying(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, 0666);
+    const int fd = OpenRetryingOnInterrupt(
+        name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno;
     existed_ = true;
@@ -416,10 +411,8 @@ int OutputTarget::CreateUnfinished(mode_t mode)
     // An unnamed file must be given a name at the end, through /proc or,
     // with privilege, AT_EMPTY_PATH; without either, a named one is used.
     if (::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0) {
-        int fd;
-        do {
-            fd = SystemCalls().openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        } while (fd < 0 && errno == EINTR);
+        const int fd =
+            OpenAtRetryingOnInterrupt(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
             fd_ = fd;
             ownsFd_ = true;
@@ -435,11 +428,8 @@ int OutputTarget::CreateUnfinished(mode_t mode)
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = HiddenName();
         SignalsHeld held;
-        int fd;
-        do {
-            fd = SystemCalls().openat(folder_, name.c_str(),
-                                      O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-        } while (fd < 0 && errno == EINTR);
+        const int fd = OpenAtRetryingOnInterrupt(
+            folder_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
         if (fd >= 0) {
             Publish(g_unfinished, folder_, name, nullptr);
             fd_ = fd;

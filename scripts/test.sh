@@ -101,6 +101,7 @@ build_and_run_asan() {
     run_whole build-asan '*' plaitwork_merge_tests 0 1
     run_whole build-asan '*' plaitwork_cli_tests 0
     run_whole build-asan '*' plaitwork_job_tests 0
+    run_whole build-asan '*' plaitwork_text_tests 0
     wait_all
 }
 

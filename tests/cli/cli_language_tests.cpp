@@ -22,11 +22,11 @@
 
 #include <gtest/gtest.h>
 
-#include "merge/translation.h"
 #include "tests/cli/child_process.h"
 #include "tests/cli/cli_test_dir.h"
 #include "tests/crafted_catalogue.h"
 #include "tests/named_case.h"
+#include "text/translation.h"
 
 namespace fs = std::filesystem;
 using plaitwork_test::CaseName;

@@ -15,25 +15,12 @@
 #include <stdlib.h>
 
 #include "tests/cli/child_process.h"
+#include "tests/temp_folder.h"
 
 namespace plaitwork_test {
 
 class CliTestDir : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "plaitwork-cli-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
     void WriteFile(const std::string& name, const std::string& content) const
@@ -68,7 +55,8 @@ protected:
         return RunWith(run);
     }
 
-    std::filesystem::path dir_;
+    TempFolder folder_{"plaitwork-cli-test"};
+    const std::filesystem::path dir_ = folder_.Path();
 };
 
 }  // namespace plaitwork_test

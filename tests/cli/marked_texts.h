@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "merge/translation.h"
+#include "text/translation.h"
 
 namespace plaitwork_test {
 

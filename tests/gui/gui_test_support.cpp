@@ -409,19 +409,7 @@ void LogRecorder::DoLogRecord(wxLogLevel level, const wxString& message, const w
     m_entries.push_back(Entry{level, message});
 }
 
-TempDir::TempDir()
-{
-    wxString pattern = wxFileName::GetTempDir() + "/plaitwork-gui-XXXXXX";
-    std::string buffer(pattern.utf8_str());
-    if (mkdtemp(&buffer[0]))
-        m_path = wxString::FromUTF8(buffer.c_str());
-}
-
-TempDir::~TempDir()
-{
-    if (!m_path.empty())
-        wxFileName::Rmdir(m_path, wxPATH_RMDIR_RECURSIVE);
-}
+TempDir::TempDir() : m_folder("plaitwork-gui"), m_path(wxString::FromUTF8(m_folder.Name())) {}
 
 wxString TempDir::File(const wxString& name) const
 {

@@ -49,6 +49,7 @@
 #include <wx/window.h>
 
 #include "dialog/plaitwork_dialog.h"
+#include "tests/temp_folder.h"
 
 namespace plaitwork_test {
 
@@ -221,7 +222,6 @@ private:
 class TempDir {
 public:
     TempDir();
-    ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
@@ -232,6 +232,7 @@ public:
     wxString WriteFile(const wxString& name, const std::string& content) const;
 
 private:
+    plaitwork_test::TempFolder m_folder;
     wxString m_path;
 };
 

@@ -13,25 +13,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "tests/temp_folder.h"
+
 namespace plaitwork_test {
 
 namespace fs = std::filesystem;
 
 class JobFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "plaitwork-job-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
     std::string PathOf(const std::string& name) const { return (dir_ / name).string(); }
 
     std::string ReadBack(const std::string& name) const
@@ -58,7 +47,8 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    plaitwork_test::TempFolder folder_{"plaitwork-job-test"};
+    const fs::path dir_ = folder_.Path();
 };
 
 }  // namespace plaitwork_test

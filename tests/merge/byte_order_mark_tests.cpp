@@ -15,6 +15,7 @@
 #include "replace/system_calls.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/named_case.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -41,19 +42,6 @@ void PrintTo(const MarkCase& c, std::ostream* os)
 
 class ByteOrderMark : public ::testing::TestWithParam<MarkCase> {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/plaitwork-mark-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        for (const char* name : {"/left", "/right", "/out"})
-            std::remove((dir_ + name).c_str());
-        ::rmdir(dir_.c_str());
-    }
-
     static void Write(const std::string& path, const std::string& bytes)
     {
         std::ofstream out(path, std::ios::binary);
@@ -78,7 +66,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::string dir_;
+    plaitwork_test::TempFolder folder_{"plaitwork-mark"};
+    const std::string dir_ = folder_.Name();
 };
 
 TEST_P(ByteOrderMark, StartsTheOutputOnceAndNowhereElse)

@@ -24,6 +24,7 @@
 #include "tests/merge/merge_test_support.h"
 #include "tests/merge/sided_results.h"
 #include "tests/named_case.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -63,19 +64,6 @@ std::string ReadAll(const std::string& path)
 
 class DecodedInputFiles {
 public:
-    DecodedInputFiles()
-    {
-        char pattern[] = "/tmp/plaitwork-decoded-XXXXXX";
-        EXPECT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    ~DecodedInputFiles()
-    {
-        for (const std::string& name : created_)
-            std::remove(name.c_str());
-        ::rmdir(dir_.c_str());
-    }
-
     std::string Write(const std::string& name, const std::string& bytes)
     {
         const std::string path = Path(name);
@@ -85,16 +73,10 @@ public:
         return path;
     }
 
-    std::string Path(const std::string& name)
-    {
-        const std::string path = dir_ + "/" + name;
-        created_.push_back(path);
-        return path;
-    }
+    std::string Path(const std::string& name) const { return folder_.File(name); }
 
 private:
-    std::string dir_;
-    std::vector<std::string> created_;
+    plaitwork_test::TempFolder folder_{"plaitwork-decoded"};
 };
 
 // The merge's shapes: two files side by side (one line each, and blocks

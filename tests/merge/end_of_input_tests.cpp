@@ -23,6 +23,7 @@
 #include "merge/merge_preview.h"
 #include "tests/merge/end_of_input_cases.h"
 #include "tests/merge/merge_test_support.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -31,19 +32,6 @@ using plaitwork_test::SameBytes;
 
 class EndOfInput : public ::testing::TestWithParam<EndOfInputCase> {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/plaitwork-end-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        for (const char* name : {"/left", "/right", "/out"})
-            std::remove((dir_ + name).c_str());
-        ::rmdir(dir_.c_str());
-    }
-
     // The case's request on files in the test's folder, the inputs written.
     MergeRequest FileRequest()
     {
@@ -70,7 +58,8 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::string dir_;
+    plaitwork_test::TempFolder folder_{"plaitwork-end"};
+    const std::string dir_ = folder_.Name();
 };
 
 TEST_P(EndOfInput, RunMergeStopsAfterTheLastLine)
@@ -143,9 +132,8 @@ public:
 // instead of hanging.
 TEST(EndOfInputPipe, LinesLeftInAPipeAreNotWaitedFor)
 {
-    char pattern[] = "/tmp/plaitwork-end-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const plaitwork_test::TempFolder folder("plaitwork-end");
+    const std::string dir = folder.Name();
     const std::string fifo = dir + "/fifo", left = dir + "/left", out = dir + "/out";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::ofstream(left) << "a\n";
@@ -187,10 +175,6 @@ TEST(EndOfInputPipe, LinesLeftInAPipeAreNotWaitedFor)
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\n1\n\n2\n");
         EXPECT_EQ(outcome.linesLeft, LinesLeft::None);
     }
-    std::remove(out.c_str());
-    std::remove(left.c_str());
-    std::remove(fifo.c_str());
-    ::rmdir(dir.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndOfInput, ::testing::ValuesIn(plaitwork_test::EndOfInputCases()),

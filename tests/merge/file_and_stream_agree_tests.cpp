@@ -27,6 +27,7 @@
 #include "merge/merge_engine.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/named_case.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -126,19 +127,6 @@ MergeRequest TwoFileRequest(const std::string& dir, int leftInclude, int rightIn
 
 class FileAndStreamAgree : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/plaitwork-agree-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        for (const char* name : {"/left", "/right", "/out"})
-            std::remove((dir_ + name).c_str());
-        rmdir(dir_.c_str());
-    }
-
     void Write(const std::string& name, const std::string& text)
     {
         std::ofstream file(name, std::ios::binary);
@@ -196,7 +184,8 @@ protected:
         UseScannerVariant(widest);
     }
 
-    std::string dir_;
+    plaitwork_test::TempFolder folder_{"plaitwork-agree"};
+    const std::string dir_ = folder_.Name();
     std::vector<ScannerVariant> variants_ = ScannerVariantsHere();
     std::size_t readBufferSize_ = kReaderBuffer;
 };

@@ -25,6 +25,7 @@
 #include "tests/merge/merge_test_support.h"
 #include "tests/merge/sided_results.h"
 #include "tests/named_case.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -43,25 +44,7 @@ std::string ReadAll(const std::string& path)
 
 class PreviewTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/plaitwork-preview-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        for (const std::string& name : created_)
-            std::remove(name.c_str());
-        rmdir(dir_.c_str());
-    }
-
-    std::string Path(const std::string& name)
-    {
-        const std::string path = dir_ + "/" + name;
-        created_.push_back(path);
-        return path;
-    }
+    std::string Path(const std::string& name) { return folder_.File(name); }
 
     std::string Write(const std::string& name, const std::string& text)
     {
@@ -84,8 +67,8 @@ protected:
         return request;
     }
 
-    std::string dir_;
-    std::vector<std::string> created_;
+    plaitwork_test::TempFolder folder_{"plaitwork-preview"};
+    const std::string dir_ = folder_.Name();
 };
 
 // The full output cut after its maxLineEnds-th newline and to maxBytes.

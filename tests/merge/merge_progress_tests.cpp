@@ -24,6 +24,7 @@
 #include "merge/merge_messages.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/named_case.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -70,19 +71,6 @@ private:
 
 class MergeProgressTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "plaitwork-progress-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "mkdtemp failed, errno " << errno;
-        dir_ = pattern;
-    }
-
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     void WriteFile(const std::string& name, const std::string& bytes) const
@@ -108,7 +96,8 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    plaitwork_test::TempFolder folder_{"plaitwork-progress"};
+    const fs::path dir_ = folder_.Path();
 };
 
 // Lines of 1 to 80 characters, about `bytes` long in all.

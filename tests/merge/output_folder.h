@@ -21,6 +21,7 @@
 
 #include "merge/merge_engine.h"
 #include "tests/merge/merge_test_support.h"
+#include "tests/temp_folder.h"
 
 namespace plaitwork_test {
 
@@ -28,19 +29,6 @@ namespace fs = std::filesystem;
 
 class OutputFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "plaitwork-output-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(dir_, ec);
-    }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     void Write(const std::string& name, const std::string& bytes) const
@@ -67,7 +55,8 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    plaitwork_test::TempFolder folder_{"plaitwork-output"};
+    const fs::path dir_ = folder_.Path();
 };
 
 inline std::string Lines(const std::string& stem, std::size_t bytes)

@@ -17,6 +17,7 @@
 #include "merge/merge_preview.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/named_case.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -26,19 +27,6 @@ using plaitwork_test::SameBytes;
 
 class PadShorterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/plaitwork-pad-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override
-    {
-        for (const char* name : {"/left", "/right", "/out", "/paste"})
-            std::remove((dir_ + name).c_str());
-        ::rmdir(dir_.c_str());
-    }
-
     static void Write(const std::string& path, const std::string& bytes)
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -83,7 +71,8 @@ protected:
         return Read(dir_ + "/paste");
     }
 
-    std::string dir_;
+    plaitwork_test::TempFolder folder_{"plaitwork-pad"};
+    const std::string dir_ = folder_.Name();
 };
 
 TEST_F(PadShorterTest, OneLineFromEachSideGivesWhatPasteGives)

@@ -6,9 +6,9 @@
 
 #include "merge/merge_messages.h"
 #include "merge/merge_preview.h"
-#include "merge/quoted_name.h"
 #include "tests/merge/sided_results.h"
 #include "tests/named_case.h"
+#include "text/quoted_name.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "tests/merge/merge_test_support.h"
 #include "tests/merge/sided_results.h"
 #include "tests/named_case.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -58,22 +59,11 @@ std::optional<std::string> ReadFile(const fs::path& path)
 // Every test gets a fresh, empty directory of its own.
 class RunMergeTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "plaitwork-merge-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "mkdtemp failed, errno " << errno;
-        dir_ = pattern;
-    }
-
     void TearDown() override
     {
         std::error_code ec;
         if (!savedCwd_.empty()) {
             fs::current_path(savedCwd_, ec);
-        }
-        if (!dir_.empty()) {
-            fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-            fs::remove_all(dir_, ec);
         }
     }
 
@@ -86,7 +76,8 @@ protected:
         fs::current_path(dir_);
     }
 
-    fs::path dir_;
+    plaitwork_test::TempFolder folder_{"plaitwork-merge"};
+    const fs::path dir_ = folder_.Path();
     fs::path savedCwd_;
 };
 

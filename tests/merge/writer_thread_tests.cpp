@@ -27,6 +27,7 @@
 #include "replace/system_calls.h"
 #include "tests/merge/fd_writer_mix.h"
 #include "tests/merge/merge_test_support.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
@@ -306,9 +307,8 @@ TEST(WriterThread, SleepsWithoutATimeOutWhileNothingIsQueued)
 // someone else; a regular file is written on the merge's own thread.
 TEST(WriterThread, IsUsedWhereTheOutputCanWait)
 {
-    char pattern[] = "/tmp/plaitwork-writer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const plaitwork_test::TempFolder folder("plaitwork-writer");
+    const std::string dir = folder.Name();
     const std::string left = dir + "/left.txt";
     {
         std::ofstream file(left, std::ios::binary);
@@ -359,7 +359,6 @@ TEST(WriterThread, IsUsedWhereTheOutputCanWait)
             EXPECT_EQ(received, Pattern(600000) + "\n");
         }
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

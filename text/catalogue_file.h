@@ -3,8 +3,8 @@
 // catalogue's tables: one cut short, with a hash table that has no empty
 // slot or that points past the strings, hangs them or crashes them.  A
 // catalogue that fails this check is not used, and the texts stay English.
-#ifndef PLAITWORK_MERGE_CATALOGUE_FILE_H
-#define PLAITWORK_MERGE_CATALOGUE_FILE_H
+#ifndef PLAITWORK_TEXT_CATALOGUE_FILE_H
+#define PLAITWORK_TEXT_CATALOGUE_FILE_H
 
 #include <cstddef>
 #include <optional>

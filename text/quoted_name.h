@@ -1,6 +1,6 @@
 // File names as messages show them.
-#ifndef PLAITWORK_QUOTED_NAME_H
-#define PLAITWORK_QUOTED_NAME_H
+#ifndef PLAITWORK_TEXT_QUOTED_NAME_H
+#define PLAITWORK_TEXT_QUOTED_NAME_H
 
 #include <string>
 

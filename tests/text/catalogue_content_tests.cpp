@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "merge/checked_catalogue.h"
-#include "merge/format_placeholders.h"
-#include "merge/plural_formula.h"
 #include "tests/crafted_catalogue.h"
+#include "text/checked_catalogue.h"
+#include "text/format_placeholders.h"
+#include "text/plural_formula.h"
 
 namespace {
 

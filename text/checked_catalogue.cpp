@@ -1,11 +1,11 @@
-#include "merge/checked_catalogue.h"
+#include "text/checked_catalogue.h"
 
 #include <algorithm>
 #include <cctype>
 #include <utility>
 
-#include "merge/catalogue_file.h"
-#include "merge/format_placeholders.h"
+#include "text/catalogue_file.h"
+#include "text/format_placeholders.h"
 
 namespace {
 

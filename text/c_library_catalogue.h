@@ -2,8 +2,8 @@
 // plaitwork before its window starts): the gettext catalogue "plaitwork",
 // found where the C library would find it and read through
 // CheckedCatalogue.
-#ifndef PLAITWORK_MERGE_C_LIBRARY_CATALOGUE_H
-#define PLAITWORK_MERGE_C_LIBRARY_CATALOGUE_H
+#ifndef PLAITWORK_TEXT_C_LIBRARY_CATALOGUE_H
+#define PLAITWORK_TEXT_C_LIBRARY_CATALOGUE_H
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "merge/c_library_catalogue.h"
+#include "text/c_library_catalogue.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
-#include "merge/catalogue_file.h"
-#include "merge/checked_catalogue.h"
-#include "merge/translation.h"
+#include "text/catalogue_file.h"
+#include "text/checked_catalogue.h"
+#include "text/translation.h"
 
 namespace {
 

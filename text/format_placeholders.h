@@ -2,8 +2,8 @@
 // text a catalogue gives is passed to FormatText, and in the dialog to
 // wxString::Format: a translation with a %p or %x the English text lacks
 // reads values that were never passed, and a %n writes to memory.
-#ifndef PLAITWORK_MERGE_FORMAT_PLACEHOLDERS_H
-#define PLAITWORK_MERGE_FORMAT_PLACEHOLDERS_H
+#ifndef PLAITWORK_TEXT_FORMAT_PLACEHOLDERS_H
+#define PLAITWORK_TEXT_FORMAT_PLACEHOLDERS_H
 
 #include <string>
 

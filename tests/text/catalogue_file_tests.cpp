@@ -19,9 +19,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "merge/catalogue_file.h"
-#include "merge/checked_catalogue.h"
 #include "tests/crafted_catalogue.h"
+#include "tests/temp_folder.h"
+#include "text/catalogue_file.h"
+#include "text/checked_catalogue.h"
 
 namespace {
 
@@ -33,9 +34,6 @@ class CatalogueFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "plaitwork-catalogue-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         std::ofstream po(dir_ / "de.po");
         po << "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n"
               "Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
@@ -43,7 +41,6 @@ protected:
               "msgid \"%s line\"\nmsgid_plural \"%s lines\"\n"
               "msgstr[0] \"%s Zeile\"\nmsgstr[1] \"%s Zeilen\"\n";
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // The catalogue msgfmt writes in `endianness` ("little" or "big").
     Bytes Compiled(const std::string& endianness)
@@ -71,7 +68,8 @@ protected:
         return path;
     }
 
-    fs::path dir_;
+    plaitwork_test::TempFolder folder_{"plaitwork-catalogue"};
+    const fs::path dir_ = folder_.Path();
 };
 
 bool Sound(const Bytes& bytes)

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "merge/translation.h"
+#include "text/translation.h"
 
 namespace {
 

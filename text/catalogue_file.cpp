@@ -1,4 +1,4 @@
-#include "merge/catalogue_file.h"
+#include "text/catalogue_file.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-#include "merge/checked_catalogue.h"
+#include "text/checked_catalogue.h"
 
 namespace {
 

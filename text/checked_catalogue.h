@@ -13,8 +13,8 @@
 //   (SamePlaceholders);
 // - every plural translation is left out when the plural formula is not
 //   sound (PluralRule), or a plural translation lacks one of its forms.
-#ifndef PLAITWORK_MERGE_CHECKED_CATALOGUE_H
-#define PLAITWORK_MERGE_CHECKED_CATALOGUE_H
+#ifndef PLAITWORK_TEXT_CHECKED_CATALOGUE_H
+#define PLAITWORK_TEXT_CHECKED_CATALOGUE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "merge/plural_formula.h"
+#include "text/plural_formula.h"
 
 class CheckedCatalogue {
 public:

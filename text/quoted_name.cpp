@@ -1,4 +1,4 @@
-#include "merge/quoted_name.h"
+#include "text/quoted_name.h"
 
 #include <cstddef>
 

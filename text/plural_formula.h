@@ -4,8 +4,8 @@
 // the C library or wxWidgets: a catalogue is text from outside the program,
 // and their readers trust it (a formula nested 200,000 deep exhausts the
 // stack, a modulo by zero ends the process).
-#ifndef PLAITWORK_MERGE_PLURAL_FORMULA_H
-#define PLAITWORK_MERGE_PLURAL_FORMULA_H
+#ifndef PLAITWORK_TEXT_PLURAL_FORMULA_H
+#define PLAITWORK_TEXT_PLURAL_FORMULA_H
 
 #include <cstdint>
 #include <optional>

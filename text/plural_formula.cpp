@@ -1,4 +1,4 @@
-#include "merge/plural_formula.h"
+#include "text/plural_formula.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "merge/format_placeholders.h"
+#include "text/format_placeholders.h"
 
 #include <cstring>
 #include <map>

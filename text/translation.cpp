@@ -1,4 +1,4 @@
-#include "merge/translation.h"
+#include "text/translation.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // Lets a thread blocked in open() of a FIFO go on: opening a FIFO for
 // reading waits until some program opens it for writing, and no signal or
 // flag reaches a thread waiting there.  Free of wxWidgets.
-#ifndef PLAITWORK_DIALOG_FIFO_RELEASE_H
-#define PLAITWORK_DIALOG_FIFO_RELEASE_H
+#ifndef PLAITWORK_MERGE_FIFO_RELEASE_H
+#define PLAITWORK_MERGE_FIFO_RELEASE_H
 
 // When `path`, an O_PATH descriptor (as MergeObserver::OnInputOpening
 // hands over), is of a FIFO that some thread has open, or is opening, for

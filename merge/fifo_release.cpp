@@ -1,4 +1,4 @@
-#include "dialog/fifo_release.h"
+#include "merge/fifo_release.h"
 
 #include <string>
 

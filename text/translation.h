@@ -6,8 +6,8 @@
 //
 // xgettext finds the texts by these names: Tr, TrPlural (1st and 2nd
 // arguments) and N_ (po/CMakeLists.txt lists the keywords).
-#ifndef PLAITWORK_MERGE_TRANSLATION_H
-#define PLAITWORK_MERGE_TRANSLATION_H
+#ifndef PLAITWORK_TEXT_TRANSLATION_H
+#define PLAITWORK_TEXT_TRANSLATION_H
 
 #include <initializer_list>
 #include <string>
