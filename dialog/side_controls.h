@@ -1,15 +1,19 @@
 // The controls of one side of the dialog, "Left" or "Right".  Both sides
-// have the same controls; this is the one place that says which they are.
-// CreateControls fills one for each side, the mode operations enable and
-// disable through it, and "Go!" reads a side's values through it.
+// have the same controls; this is the one place that says which they are
+// and builds them: CreateSideControls is called once for each side, the
+// mode operations enable and disable through it, and the form is read and
+// filled through it (dialog/form_settings.cpp).
 #ifndef PLAITWORK_SIDE_CONTROLS_H
 #define PLAITWORK_SIDE_CONTROLS_H
 
 #include <array>
 
+#include "merge/side.h"
+
 class wxButton;
 class wxCheckBox;
 class wxRadioButton;
+class wxSizer;
 class wxStaticBox;
 class wxTextCtrl;
 class wxWindow;
@@ -41,9 +45,20 @@ struct SideControls {
     std::array<wxWindow*, 4> HeaderFooterGroup() const;
     std::array<wxWindow*, 6> FileGroup() const;
 
-    // Enables one group and disables the other (dialog/side_modes.cpp).
-    // Changes no value and leaves the radio buttons alone.
+    // Enables one group and disables the other.  Changes no value and
+    // leaves the radio buttons alone.
     void SetHeaderFooterMode(bool headerFooter) const;
+
+    // True when the window id is one of this side's controls': how a
+    // handler shared by both sides finds the side an event came from.
+    bool Holds(int id) const;
 };
+
+// Builds the side's group, a static box framing its controls, as a child
+// of parent and adds it to sidesRow.  The side says the group's title, the
+// window ids and the labels with their mnemonics; everything else is the
+// same for both sides.  "Header And Footer" is selected and every field
+// is empty; the mode operation is left to the caller.
+SideControls CreateSideControls(wxWindow* parent, wxSizer* sidesRow, MergeSide side);
 
 #endif
