@@ -29,6 +29,42 @@ namespace {
 // The output's field is given its width only, as the sides' fields are.
 const wxSize kOutputTextSize(200, -1);
 
+// The sides' mnemonics ("&" before the letter that Alt+letter reaches)
+// are chosen here with the bottom row's, so that the whole dialog's are
+// seen at once.  Both sides show the same words, so each needs letters of
+// its own: no two mnemonics in the dialog share a letter, or GTK would only
+// cycle between them.  The bottom row takes O, B, G, P and H.  There are
+// too few distinct letters in the labels for every control: the check
+// boxes and the header-skip and skip counts have none and are reached with
+// Tab.
+//
+// A table, one row a side: kept as written.  The ids keep the numbers the
+// dialog was first given, which tests and assistive tools know the
+// controls by; the two sides' ids were not numbered in the same order, so
+// neither side's follow from a base.
+// clang-format off
+using P = Plaitwork;
+constexpr PerSide<SideIds> kSideIds = {
+    {P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_LEFT_HEADER_TEXT, P::ID_LEFT_HEADER_NEWLINE_CHECK,
+     P::ID_LEFT_FOOTER_TEXT, P::ID_LEFT_FOOTER_NEWLINE_CHECK, P::ID_LEFT_FILE_RADIO,
+     P::ID_LEFT_FILENAME_TEXT, P::ID_LEFT_BROWSE_BUTTON, P::ID_LEFT_HEADER_SKIP_TEXT,
+     P::ID_LEFT_INCLUDE_TEXT, P::ID_LEFT_STRIP_NEWLINES_CHECK, P::ID_LEFT_SKIP_TEXT},
+    {P::ID_RIGHT_HEADER_FOOTER_RADIO, P::ID_RIGHT_HEADER_TEXT, P::ID_RIGHT_HEADER_NEWLINE_CHECK,
+     P::ID_RIGHT_FOOTER_TEXT, P::ID_RIGHT_FOOTER_NEWLINE_CHECK, P::ID_RIGHT_FILE_RADIO,
+     P::ID_RIGHT_FILENAME_TEXT, P::ID_RIGHT_BROWSE_BUTTON, P::ID_RIGHT_HEADER_SKIP_TEXT,
+     P::ID_RIGHT_INCLUDE_TEXT, P::ID_RIGHT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_SKIP_TEXT}};
+// Left: A E F L I W C.  Right: N D T R M S U.
+constexpr PerSide<SideLabels> kSideLabels = {
+    {wxTRANSLATE("Left"),
+     wxTRANSLATE("Header &And Footer"), wxTRANSLATE("H&eader"), wxTRANSLATE("&Footer"),
+     wxTRANSLATE("Get &Lines From File"), wxTRANSLATE("F&ilename"), wxTRANSLATE("Bro&wse"),
+     wxTRANSLATE("# of Lines to In&clude")},
+    {wxTRANSLATE("Right"),
+     wxTRANSLATE("Header A&nd Footer"), wxTRANSLATE("Hea&der"), wxTRANSLATE("Foo&ter"),
+     wxTRANSLATE("Get Lines F&rom File"), wxTRANSLATE("Filena&me"), wxTRANSLATE("Brow&se"),
+     wxTRANSLATE("# of Lines to Incl&ude")}};
+// clang-format on
+
 }  // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(Plaitwork, wxDialog);
@@ -99,7 +135,8 @@ void Plaitwork::CreateControls()
     wxBoxSizer* sidesRow = new wxBoxSizer(wxHORIZONTAL);
     topSizer->Add(sidesRow, 0, 0, 0);
     for (MergeSide side : kBothSides) {
-        const SideControls& controls = m_sides[side] = CreateSideControls(this, sidesRow, side);
+        const SideControls& controls = m_sides[side] =
+            CreateSideControls(this, sidesRow, kSideIds[side], kSideLabels[side]);
         ShowFileNameEnds(controls.filenameText);
         // Bound here rather than in the event table, and so tried before
         // it: the mode is switched before OnFormChanged reads the form.

@@ -37,6 +37,7 @@
 #include "dialog/side_controls.h"
 #include "job/merge_settings.h"
 #include "merge/merge_engine.h"
+#include "merge/side.h"
 
 class wxButton;
 class wxCheckBox;

@@ -10,7 +10,6 @@
 #include <wx/textctrl.h>
 
 #include "dialog/form_rows.h"
-#include "dialog/plaitwork_dialog.h"
 
 namespace {
 
@@ -18,58 +17,6 @@ namespace {
 // more height than the 22 pixels the layout was drawn with, so the height
 // is left to the platform.
 const wxSize kSideTextSize(124, -1);
-
-// What tells the two sides apart: the group's title, the window ids of
-// their controls and the mnemonics ("&" before the letter that Alt+letter
-// reaches) of their labels.  Both sides show the same words, so each needs
-// letters of its own: no two mnemonics in the dialog share a letter, or GTK
-// would only cycle between them.  The bottom row takes O, B, G, P and H.
-// There are too few distinct letters in the labels for every control: the
-// check boxes and the header-skip and skip counts have none and are reached
-// with Tab.
-struct SideIds {
-    int headerFooterRadio, headerText, headerNewlineCheck, footerText, footerNewlineCheck;
-    int fileRadio, filenameText, browseButton, headerSkipText, includeText, stripNewlinesCheck,
-        skipText;
-};
-
-struct SideLabels {
-    const char* group;
-    const char* headerFooterRadio;
-    const char* header;
-    const char* footer;
-    const char* fileRadio;
-    const char* filename;
-    const char* browse;
-    const char* include;
-};
-
-// A table, one row a side: kept as written.  The ids keep the numbers the
-// dialog was first given, which tests and assistive tools know the
-// controls by; the two sides' ids were not numbered in the same order, so
-// neither side's follow from a base.
-// clang-format off
-using P = Plaitwork;
-constexpr PerSide<SideIds> kSideIds = {
-    {P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_LEFT_HEADER_TEXT, P::ID_LEFT_HEADER_NEWLINE_CHECK,
-     P::ID_LEFT_FOOTER_TEXT, P::ID_LEFT_FOOTER_NEWLINE_CHECK, P::ID_LEFT_FILE_RADIO,
-     P::ID_LEFT_FILENAME_TEXT, P::ID_LEFT_BROWSE_BUTTON, P::ID_LEFT_HEADER_SKIP_TEXT,
-     P::ID_LEFT_INCLUDE_TEXT, P::ID_LEFT_STRIP_NEWLINES_CHECK, P::ID_LEFT_SKIP_TEXT},
-    {P::ID_RIGHT_HEADER_FOOTER_RADIO, P::ID_RIGHT_HEADER_TEXT, P::ID_RIGHT_HEADER_NEWLINE_CHECK,
-     P::ID_RIGHT_FOOTER_TEXT, P::ID_RIGHT_FOOTER_NEWLINE_CHECK, P::ID_RIGHT_FILE_RADIO,
-     P::ID_RIGHT_FILENAME_TEXT, P::ID_RIGHT_BROWSE_BUTTON, P::ID_RIGHT_HEADER_SKIP_TEXT,
-     P::ID_RIGHT_INCLUDE_TEXT, P::ID_RIGHT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_SKIP_TEXT}};
-// Left: A E F L I W C.  Right: N D T R M S U.
-constexpr PerSide<SideLabels> kSideLabels = {
-    {wxTRANSLATE("Left"),
-     wxTRANSLATE("Header &And Footer"), wxTRANSLATE("H&eader"), wxTRANSLATE("&Footer"),
-     wxTRANSLATE("Get &Lines From File"), wxTRANSLATE("F&ilename"), wxTRANSLATE("Bro&wse"),
-     wxTRANSLATE("# of Lines to In&clude")},
-    {wxTRANSLATE("Right"),
-     wxTRANSLATE("Header A&nd Footer"), wxTRANSLATE("Hea&der"), wxTRANSLATE("Foo&ter"),
-     wxTRANSLATE("Get Lines F&rom File"), wxTRANSLATE("Filena&me"), wxTRANSLATE("Brow&se"),
-     wxTRANSLATE("# of Lines to Incl&ude")}};
-// clang-format on
 
 // Adds a row to a group, aligned at the group's right edge like the rows
 // above and below it.
@@ -104,10 +51,9 @@ wxRadioButton* AddModeRadio(wxWindow* parent, wxSizer* group, int id, const wxSt
 }  // namespace
 
 // Controls are created in keyboard traversal order.
-SideControls CreateSideControls(wxWindow* parent, wxSizer* sidesRow, MergeSide which)
+SideControls CreateSideControls(wxWindow* parent, wxSizer* sidesRow, const SideIds& ids,
+                                const SideLabels& labels)
 {
-    const SideIds& ids = kSideIds[which];
-    const SideLabels& labels = kSideLabels[which];
     wxStaticBox* box = new wxStaticBox(parent, wxID_ANY, wxGetTranslation(labels.group),
                                        wxDefaultPosition, wxDefaultSize, 0);
     wxStaticBoxSizer* group = new wxStaticBoxSizer(box, wxVERTICAL);

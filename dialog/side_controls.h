@@ -8,8 +8,6 @@
 
 #include <array>
 
-#include "merge/side.h"
-
 class wxButton;
 class wxCheckBox;
 class wxRadioButton;
@@ -54,11 +52,32 @@ struct SideControls {
     bool Holds(int id) const;
 };
 
-// Builds the side's group, a static box framing its controls, as a child
-// of parent and adds it to sidesRow.  The side says the group's title, the
-// window ids and the labels with their mnemonics; everything else is the
-// same for both sides.  "Header And Footer" is selected and every field
-// is empty; the mode operation is left to the caller.
-SideControls CreateSideControls(wxWindow* parent, wxSizer* sidesRow, MergeSide side);
+// What tells the two sides apart: the window ids of their controls, and
+// the group's title and the labels that carry a mnemonic (the dialog's
+// table, dialog/plaitwork_dialog.cpp).  Everything else is the same for
+// both sides.
+struct SideIds {
+    int headerFooterRadio, headerText, headerNewlineCheck, footerText, footerNewlineCheck;
+    int fileRadio, filenameText, browseButton, headerSkipText, includeText, stripNewlinesCheck,
+        skipText;
+};
+
+// Untranslated, as marked with wxTRANSLATE: the builder translates them.
+struct SideLabels {
+    const char* group;
+    const char* headerFooterRadio;
+    const char* header;
+    const char* footer;
+    const char* fileRadio;
+    const char* filename;
+    const char* browse;
+    const char* include;
+};
+
+// Builds one side's group, a static box framing its controls, as a child
+// of parent and adds it to sidesRow.  "Header And Footer" is selected and
+// every field is empty; the mode operation is left to the caller.
+SideControls CreateSideControls(wxWindow* parent, wxSizer* sidesRow, const SideIds& ids,
+                                const SideLabels& labels);
 
 #endif
