@@ -12,7 +12,8 @@
 
 void Plaitwork::AcceptDroppedFiles()
 {
-    for (SideControls* side : {&m_left, &m_right}) {
+    for (MergeSide which : kBothSides) {
+        const SideControls* side = &m_sides[which];
         // The group's box and every window inside it, in creation order:
         // the box comes first and the skip count last.
         bool inGroup = false;

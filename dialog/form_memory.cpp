@@ -58,8 +58,8 @@ struct FormFields {
 FormFields FieldsOf(const Plaitwork& dialog)
 {
     FormFields fields;
-    for (int side = 0; side < 2; ++side) {
-        const wxString at = wxString("/") + kSideNames[side] + "/";
+    for (MergeSide side : kBothSides) {
+        const wxString at = wxString("/") + SideName(side) + "/";
         const SideControls& controls = dialog.SideControlsOf(side);
         for (const SideSetting& setting : SideSettings())
             fields.settings.push_back({at + setting.key, setting.kind, setting.nonzero,

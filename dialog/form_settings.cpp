@@ -45,9 +45,9 @@ wxWindow* Plaitwork::MergeSettingControl(MergeSettingId id) const
     return nullptr;
 }
 
-const SideControls& Plaitwork::SideControlsOf(int side) const
+const SideControls& Plaitwork::SideControlsOf(MergeSide side) const
 {
-    return side == 0 ? m_left : m_right;
+    return m_sides[side];
 }
 
 std::string ControlValue(const wxWindow* control, SettingKind kind)
@@ -76,7 +76,7 @@ void ShowValue(wxWindow* control, SettingKind kind, const std::string& value)
 
 void ShowDefaultValues(const Plaitwork& dialog)
 {
-    for (int side = 0; side < 2; ++side) {
+    for (MergeSide side : kBothSides) {
         for (const SideSetting& setting : SideSettings())
             ShowValue(SideSettingControl(dialog.SideControlsOf(side), setting.id), setting.kind,
                       setting.defaultValue);
@@ -85,21 +85,43 @@ void ShowDefaultValues(const Plaitwork& dialog)
         ShowValue(dialog.MergeSettingControl(setting.id), setting.kind, setting.defaultValue);
 }
 
+namespace {
+
+// Reads the side's mode, and the values of that mode's controls alone.
+void ReadSide(const SideControls& controls, SideRequest& values)
+{
+    values.fromFile = controls.fileRadio->GetValue();
+    for (const SideSetting& setting : SideSettings()) {
+        if (BelongsTo(setting.mode, values.fromFile))
+            SetFromText(setting,
+                        ControlValue(SideSettingControl(controls, setting.id), setting.kind),
+                        values);
+    }
+}
+
+// Shows the side's values and puts the side into its mode.  The controls
+// of the mode the side is not in go back to their defaults, as the request
+// says nothing about them.
+void FillSide(const SideControls& controls, const SideRequest& values)
+{
+    for (const SideSetting& setting : SideSettings()) {
+        const bool used = BelongsTo(setting.mode, values.fromFile);
+        ShowValue(SideSettingControl(controls, setting.id), setting.kind,
+                  used ? ValueText(setting, values) : setting.defaultValue);
+    }
+    // A radio value set from code sends no event: the mode operation is
+    // called here, as the dialog's creation does.
+    (values.fromFile ? controls.fileRadio : controls.headerFooterRadio)->SetValue(true);
+    controls.SetHeaderFooterMode(!values.fromFile);
+}
+
+}  // namespace
+
 RequestCheck Plaitwork::ReadMergeRequest(MergeRequest& request, const CheckOptions& options) const
 {
     request = MergeRequest();
-    for (int side = 0; side < 2; ++side) {
-        const SideControls& controls = SideControlsOf(side);
-        SideRequest& values = SideOf(request, side);
-        values.fromFile = controls.fileRadio->GetValue();
-        // Only the controls of the mode the side is in.
-        for (const SideSetting& setting : SideSettings()) {
-            if (BelongsTo(setting.mode, values.fromFile))
-                SetFromText(setting,
-                            ControlValue(SideSettingControl(controls, setting.id), setting.kind),
-                            values);
-        }
-    }
+    for (MergeSide side : kBothSides)
+        ReadSide(m_sides[side], SideOf(request, side));
     for (const MergeSetting& setting : MergeSettings()) {
         if (UsedBy(setting, request))
             SetFromText(setting, ControlValue(MergeSettingControl(setting.id), setting.kind),
@@ -110,21 +132,8 @@ RequestCheck Plaitwork::ReadMergeRequest(MergeRequest& request, const CheckOptio
 
 void Plaitwork::FillForm(const MergeRequest& request)
 {
-    for (int side = 0; side < 2; ++side) {
-        const SideControls& controls = SideControlsOf(side);
-        const SideRequest& values = SideOf(request, side);
-        // The controls of the mode the side is not in go back to their
-        // defaults, as the request says nothing about them.
-        for (const SideSetting& setting : SideSettings()) {
-            const bool used = BelongsTo(setting.mode, values.fromFile);
-            ShowValue(SideSettingControl(controls, setting.id), setting.kind,
-                      used ? ValueText(setting, values) : setting.defaultValue);
-        }
-        // A radio value set from code sends no event: the mode operation
-        // is called here, as the dialog's creation does.
-        (values.fromFile ? controls.fileRadio : controls.headerFooterRadio)->SetValue(true);
-        controls.SetHeaderFooterMode(!values.fromFile);
-    }
+    for (MergeSide side : kBothSides)
+        FillSide(m_sides[side], SideOf(request, side));
     for (const MergeSetting& setting : MergeSettings())
         ShowValue(MergeSettingControl(setting.id), setting.kind, ValueText(setting, request));
 }

@@ -134,9 +134,10 @@ std::string Plaitwork::CommandLine() const
         return AbsoluteName(name == "-" ? "./-" : name);
     };
     MergeRequest request = FormRequest();
-    for (SideRequest* side : {&request.left, &request.right}) {
-        if (side->fromFile)
-            side->fileName = absolute(side->fileName);
+    for (MergeSide which : kBothSides) {
+        SideRequest& side = SideOf(request, which);
+        if (side.fromFile)
+            side.fileName = absolute(side.fileName);
     }
     request.outputFileName = absolute(request.outputFileName);
     return CommandLineFor(request);

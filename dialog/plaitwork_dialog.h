@@ -4,7 +4,8 @@
 //
 // The code is split by concern, all member functions of the one class:
 //   dialog/plaitwork_dialog.cpp  construction, controls, sizers, event table
-//   dialog/side_controls.h       the controls of one side, described once
+//   dialog/side_controls.*       the controls of one side, described and built once
+//   dialog/form_rows.*           the labels, fields and buttons the rows are made of
 //   dialog/side_modes.cpp        mode switching, file choosers, closing
 //   dialog/go_handler.cpp        BuildMergeRequest, OnGoClick
 //   dialog/merge_progress.cpp    busy cursor, progress window and Cancel
@@ -36,6 +37,7 @@
 #include "dialog/side_controls.h"
 #include "job/merge_settings.h"
 #include "merge/merge_engine.h"
+#include "merge/side.h"
 
 class wxButton;
 class wxCheckBox;
@@ -107,11 +109,10 @@ public:
     // Creates every control and sizer; called once by Create.
     void CreateControls();
 
-    // Mode operations: true enables a side's header/footer controls and
-    // disables its file controls, false the reverse.  They leave the radio
-    // buttons and every value alone.
-    void SetLeftHeaderFooterMode(bool headerFooter);
-    void SetRightHeaderFooterMode(bool headerFooter);
+    // The mode operation: true enables the side's header/footer controls
+    // and disables its file controls, false the reverse.  It leaves the
+    // radio buttons and every value alone.
+    void SetHeaderFooterMode(MergeSide side, bool headerFooter);
 
     // Help (dialog/help_setup.cpp): registers the zip handler, creates the help controller
     // and loads plaitwork.htb from the data directory.
@@ -135,9 +136,8 @@ public:
     MergeRequest FormRequest() const;
     void FillForm(const MergeRequest& request);
     // The controls of a setting (dialog/form_settings.cpp): the side's
-    // controls by number (0 left, 1 right), and the control of a setting
-    // of the whole merge.
-    const SideControls& SideControlsOf(int side) const;
+    // controls, and the control of a setting of the whole merge.
+    const SideControls& SideControlsOf(MergeSide side) const;
     wxWindow* MergeSettingControl(MergeSettingId id) const;
 
     // The remembered form (dialog/form_memory.cpp): restores the form from
@@ -152,12 +152,6 @@ public:
 
     // Event handlers, in the order of the event table.
     void OnCloseWindow(wxCloseEvent& event);
-    void OnLeftHeaderFooterSelected(wxCommandEvent& event);
-    void OnLeftFileSelected(wxCommandEvent& event);
-    void OnLeftBrowseClick(wxCommandEvent& event);
-    void OnRightHeaderFooterSelected(wxCommandEvent& event);
-    void OnRightFileSelected(wxCommandEvent& event);
-    void OnRightBrowseClick(wxCommandEvent& event);
     void OnOutputBrowseClick(wxCommandEvent& event);
     void OnGoClick(wxCommandEvent& event);
     void OnHelpClick(wxCommandEvent& event);
@@ -165,6 +159,10 @@ public:
     void OnOpenJobClick(wxCommandEvent& event);
     void OnSaveJobClick(wxCommandEvent& event);
     void OnCopyCommandLineClick(wxCommandEvent& event);
+    // Either side's radio buttons and Browse, bound by CreateControls; the
+    // side is the one that holds the event's control.
+    void OnSideModeSelected(wxCommandEvent& event);
+    void OnSideBrowseClick(wxCommandEvent& event);
     // The merge's worker has ended (dialog/go_handler.cpp).
     void OnMergeEnded(wxThreadEvent& event);
 
@@ -181,9 +179,10 @@ private:
     // checks; returns the first that fails.  Shows nothing.
     RequestCheck ReadMergeRequest(MergeRequest& request, const CheckOptions& options) const;
 
-    // What a radio handler does: puts side into the selected mode, then
-    // skips the event.
-    void SwitchSide(const SideControls& side, bool headerFooter, wxCommandEvent& event);
+    // The side whose control has this window id; null for any other.
+    const SideControls* SideHolding(int id) const;
+    // True when both sides are in "Get Lines From File" mode.
+    bool BothSidesReadFiles() const;
 
     // Shows an open (left, right) or save (output) chooser and, when the
     // user picks a file, puts its full path into target.  Returns true when
@@ -205,8 +204,7 @@ private:
 
     // The controls, owned by the window hierarchy; the dialog only points
     // to them.  Each side's are described once, in SideControls.
-    SideControls m_left;
-    SideControls m_right;
+    PerSide<SideControls> m_sides;
     wxTextCtrl* m_outputFileText = nullptr;
     wxButton* m_outputBrowseButton = nullptr;
     wxButton* m_goButton = nullptr;

@@ -1,7 +1,8 @@
 // The controls of one side of the dialog, "Left" or "Right".  Both sides
-// have the same controls; this is the one place that says which they are.
-// CreateControls fills one for each side, the mode operations enable and
-// disable through it, and "Go!" reads a side's values through it.
+// have the same controls; this is the one place that says which they are
+// and builds them: CreateSideControls is called once for each side, the
+// mode operations enable and disable through it, and the form is read and
+// filled through it (dialog/form_settings.cpp).
 #ifndef PLAITWORK_SIDE_CONTROLS_H
 #define PLAITWORK_SIDE_CONTROLS_H
 
@@ -10,6 +11,7 @@
 class wxButton;
 class wxCheckBox;
 class wxRadioButton;
+class wxSizer;
 class wxStaticBox;
 class wxTextCtrl;
 class wxWindow;
@@ -41,9 +43,41 @@ struct SideControls {
     std::array<wxWindow*, 4> HeaderFooterGroup() const;
     std::array<wxWindow*, 6> FileGroup() const;
 
-    // Enables one group and disables the other (dialog/side_modes.cpp).
-    // Changes no value and leaves the radio buttons alone.
+    // Enables one group and disables the other.  Changes no value and
+    // leaves the radio buttons alone.
     void SetHeaderFooterMode(bool headerFooter) const;
+
+    // True when the window id is one of this side's controls': how a
+    // handler shared by both sides finds the side an event came from.
+    bool Holds(int id) const;
 };
+
+// What tells the two sides apart: the window ids of their controls, and
+// the group's title and the labels that carry a mnemonic (the dialog's
+// table, dialog/plaitwork_dialog.cpp).  Everything else is the same for
+// both sides.
+struct SideIds {
+    int headerFooterRadio, headerText, headerNewlineCheck, footerText, footerNewlineCheck;
+    int fileRadio, filenameText, browseButton, headerSkipText, includeText, stripNewlinesCheck,
+        skipText;
+};
+
+// Untranslated, as marked with wxTRANSLATE: the builder translates them.
+struct SideLabels {
+    const char* group;
+    const char* headerFooterRadio;
+    const char* header;
+    const char* footer;
+    const char* fileRadio;
+    const char* filename;
+    const char* browse;
+    const char* include;
+};
+
+// Builds one side's group, a static box framing its controls, as a child
+// of parent and adds it to sidesRow.  "Header And Footer" is selected and
+// every field is empty; the mode operation is left to the caller.
+SideControls CreateSideControls(wxWindow* parent, wxSizer* sidesRow, const SideIds& ids,
+                                const SideLabels& labels);
 
 #endif

@@ -1,7 +1,5 @@
 // Switching each side between its two modes, the three file choosers and
 // closing the dialog.
-#include <array>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/filedlg.h>
@@ -24,62 +22,36 @@ wxString AllFilesWildcard()
 
 }  // namespace
 
-std::array<wxWindow*, 4> SideControls::HeaderFooterGroup() const
+void Plaitwork::SetHeaderFooterMode(MergeSide side, bool headerFooter)
 {
-    return {headerText, headerNewlineCheck, footerText, footerNewlineCheck};
+    m_sides[side].SetHeaderFooterMode(headerFooter);
 }
 
-std::array<wxWindow*, 6> SideControls::FileGroup() const
+const SideControls* Plaitwork::SideHolding(int id) const
 {
-    return {filenameText, browseButton, includeText, skipText, headerSkipText, stripNewlinesCheck};
+    for (MergeSide side : kBothSides) {
+        if (m_sides[side].Holds(id))
+            return &m_sides[side];
+    }
+    return nullptr;
 }
 
-// The mode operations are the only code that enables or disables controls.
-// They change no value, so a side switched back shows every text and check
-// mark as it was.
-void SideControls::SetHeaderFooterMode(bool headerFooter) const
+bool Plaitwork::BothSidesReadFiles() const
 {
-    for (wxWindow* control : HeaderFooterGroup())
-        control->Enable(headerFooter);
-    for (wxWindow* control : FileGroup())
-        control->Enable(!headerFooter);
+    for (MergeSide side : kBothSides) {
+        if (!m_sides[side].fileRadio->GetValue())
+            return false;
+    }
+    return true;
 }
 
-void Plaitwork::SetLeftHeaderFooterMode(bool headerFooter)
+// Both radio buttons of both sides: the selected button's mode for its
+// side.
+void Plaitwork::OnSideModeSelected(wxCommandEvent& event)
 {
-    m_left.SetHeaderFooterMode(headerFooter);
-}
-
-void Plaitwork::SetRightHeaderFooterMode(bool headerFooter)
-{
-    m_right.SetHeaderFooterMode(headerFooter);
-}
-
-// The four radio handlers: the selected button's mode for its side.
-void Plaitwork::SwitchSide(const SideControls& side, bool headerFooter, wxCommandEvent& event)
-{
-    side.SetHeaderFooterMode(headerFooter);
+    if (const SideControls* side = SideHolding(event.GetId()))
+        side->SetHeaderFooterMode(event.GetId() == side->headerFooterRadio->GetId());
     event.Skip();
-}
-
-void Plaitwork::OnLeftHeaderFooterSelected(wxCommandEvent& event)
-{
-    SwitchSide(m_left, true, event);
-}
-
-void Plaitwork::OnLeftFileSelected(wxCommandEvent& event)
-{
-    SwitchSide(m_left, false, event);
-}
-
-void Plaitwork::OnRightHeaderFooterSelected(wxCommandEvent& event)
-{
-    SwitchSide(m_right, true, event);
-}
-
-void Plaitwork::OnRightFileSelected(wxCommandEvent& event)
-{
-    SwitchSide(m_right, false, event);
 }
 
 bool Plaitwork::ChooseFileInto(wxTextCtrl* target, const wxString& message, long style)
@@ -94,15 +66,10 @@ bool Plaitwork::ChooseFileInto(wxTextCtrl* target, const wxString& message, long
     return true;
 }
 
-void Plaitwork::OnLeftBrowseClick(wxCommandEvent& event)
+void Plaitwork::OnSideBrowseClick(wxCommandEvent& event)
 {
-    if (ChooseFileInto(m_left.filenameText, _("Choose a file"), wxFD_OPEN))
-        event.Skip();
-}
-
-void Plaitwork::OnRightBrowseClick(wxCommandEvent& event)
-{
-    if (ChooseFileInto(m_right.filenameText, _("Choose a file"), wxFD_OPEN))
+    const SideControls* side = SideHolding(event.GetId());
+    if (side && ChooseFileInto(side->filenameText, _("Choose a file"), wxFD_OPEN))
         event.Skip();
 }
 

@@ -65,7 +65,7 @@ ShownForm Shown(const Plaitwork& dialog)
 {
     ShownForm shown;
     for (int side = 0; side < 2; ++side) {
-        const SideControls& controls = dialog.SideControlsOf(side);
+        const SideControls& controls = dialog.SideControlsOf(kBothSides[side]);
         const std::string group = kSideNames[side];
         for (const SideSetting& setting : SideSettings())
             shown[group + "/" + setting.key] =
@@ -212,7 +212,7 @@ TEST_F(FormMemoryKeyTest, OneBadKeyCostsOnlyItsOwnSetting)
     // Every setting and both modes changed from their defaults, then stored.
     Plaitwork* first = Start();
     for (int side = 0; side < 2; ++side) {
-        const SideControls& controls = first->SideControlsOf(side);
+        const SideControls& controls = first->SideControlsOf(kBothSides[side]);
         for (const SideSetting& setting : SideSettings())
             ShowValue(SideSettingControl(controls, setting.id), setting.kind,
                       OtherThanDefault(setting.kind));

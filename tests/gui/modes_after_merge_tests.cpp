@@ -62,7 +62,7 @@ TEST_P(ModesAfterMergeTest, TheOtherModesControlsAreDisabledAgain)
 
     for (int side = 0; side < 2; ++side) {
         SCOPED_TRACE(side == 0 ? "left" : "right");
-        const SideControls& controls = dialog->SideControlsOf(side);
+        const SideControls& controls = dialog->SideControlsOf(kBothSides[side]);
         const bool fromFile = GetParam().fromFile[side];
         for (wxWindow* control : controls.HeaderFooterGroup())
             EXPECT_EQ(control->IsEnabled(), !fromFile) << "id " << control->GetId();

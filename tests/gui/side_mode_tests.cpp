@@ -190,10 +190,8 @@ TEST_F(SideModeTest, ModeOperationsLeaveTheRadioButtonsAndValuesAlone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side.name);
         const auto setMode = [&](bool headerFooter) {
-            if (c.left)
-                m_dialog->SetLeftHeaderFooterMode(headerFooter);
-            else
-                m_dialog->SetRightHeaderFooterMode(headerFooter);
+            m_dialog->SetHeaderFooterMode(c.left ? MergeSide::Left : MergeSide::Right,
+                                          headerFooter);
         };
         setMode(false);
         setMode(false);  // a second call changes nothing
