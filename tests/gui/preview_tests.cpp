@@ -457,11 +457,13 @@ TEST_F(PreviewWindowTest, ColoursFollowTheAppearance)
     for (const bool dark : {false, true}) {
         const PreviewColours colours = PreviewColours::ForAppearance(dark);
         for (OutputOrigin origin :
-             {OutputOrigin::LeftFile, OutputOrigin::RightFile, OutputOrigin::Header,
-              OutputOrigin::Footer, OutputOrigin::Padding}) {
+             {OutputOrigin::LinesOf(MergeSide::Left), OutputOrigin::LinesOf(MergeSide::Right),
+              OutputOrigin::Of(OriginKind::Header), OutputOrigin::Of(OriginKind::Footer),
+              OutputOrigin::Of(OriginKind::Padding)}) {
             const wxColour back = colours.OriginBackground(origin);
             // Dark tints in a dark scheme, light ones in a light scheme.
-            EXPECT_EQ(back.GetLuminance() < 0.5, dark) << static_cast<int>(origin);
+            EXPECT_EQ(back.GetLuminance() < 0.5, dark)
+                << static_cast<int>(origin.kind) << " " << SideName(origin.side);
         }
     }
     PreviewWindow* preview = OpenPreview();
@@ -553,7 +555,7 @@ TEST_P(PreviewViewCutTest, ALineLongerThanItsShownPartIsMarked)
         const std::string bytes(GetParam().pieces[i], static_cast<char>('a' + i));
         line += bytes;
         result.pieces.push_back(
-            {i % 2 == 0 ? OutputOrigin::LeftFile : OutputOrigin::RightFile, bytes});
+            {OutputOrigin::LinesOf(i % 2 == 0 ? MergeSide::Left : MergeSide::Right), bytes});
     }
     if (GetParam().lineEnd) {
         result.pieces.back().bytes += '\n';
