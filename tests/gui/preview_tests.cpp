@@ -3,6 +3,7 @@
 // clipboard, and its life beside the dialog.
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -450,6 +451,26 @@ TEST_F(PreviewWindowTest, ANewerChangeSupersedesAPreviewStillBeingComputed)
     EXPECT_EQ(Text(preview), Shown("1 second|"));
     EXPECT_EQ(preview->PreviewedBytes(), "second\n");
     EXPECT_EQ(preview->PreviewsShown(), shownBefore + 1);
+}
+
+// The legend tells the two files, the header, the footer and the padding
+// apart only while each has a colour of its own, in either scheme.
+TEST_F(PreviewWindowTest, EachOriginHasItsOwnColour)
+{
+    const OutputOrigin origins[] = {
+        OutputOrigin::LinesOf(MergeSide::Left), OutputOrigin::LinesOf(MergeSide::Right),
+        OutputOrigin::Of(OriginKind::Header), OutputOrigin::Of(OriginKind::Footer),
+        OutputOrigin::Of(OriginKind::Padding)};
+    for (const bool dark : {false, true}) {
+        const PreviewColours colours = PreviewColours::ForAppearance(dark);
+        const auto shown = [&](OutputOrigin origin) {
+            return colours.OriginBackground(origin).GetAsString(wxC2S_HTML_SYNTAX).ToStdString();
+        };
+        for (std::size_t i = 0; i < std::size(origins); ++i)
+            for (std::size_t j = i + 1; j < std::size(origins); ++j)
+                EXPECT_NE(shown(origins[i]), shown(origins[j]))
+                    << "origins " << i << " and " << j << (dark ? ", dark" : ", light");
+    }
 }
 
 TEST_F(PreviewWindowTest, ColoursFollowTheAppearance)
