@@ -40,6 +40,38 @@ std::size_t BytesForChars(const char* data, std::size_t size, std::size_t chars)
     return end;
 }
 
+struct Rgb {
+    unsigned char red, green, blue;
+};
+
+// An origin's background: a light tint under dark text, a deep one under
+// light text.
+struct OriginTint {
+    Rgb light;
+    Rgb dark;
+};
+
+// Each side's lines, by side.
+constexpr PerSide<OriginTint> kLinesTints = {
+    {{0xD6, 0xE8, 0xFF}, {0x1E, 0x3A, 0x5F}},
+    {{0xD8, 0xF3, 0xD8}, {0x1E, 0x4B, 0x2A}},
+};
+
+OriginTint TintOf(OutputOrigin origin)
+{
+    switch (origin.kind) {
+    case OriginKind::Lines:
+        return kLinesTints[origin.side];
+    case OriginKind::Header:
+        return {{0xFF, 0xE6, 0xBF}, {0x5C, 0x43, 0x14}};
+    case OriginKind::Footer:
+        return {{0xF0, 0xDC, 0xF7}, {0x4B, 0x2A, 0x58}};
+    case OriginKind::Padding:
+        break;
+    }
+    return {{0xE4, 0xE4, 0xE4}, {0x3C, 0x3C, 0x3C}};
+}
+
 // Wraps text into lines no wider than width on dc.
 class LineCollector : public wxTextWrapper {
 public:
@@ -63,20 +95,9 @@ PreviewColours PreviewColours::ForAppearance(bool dark)
 
 wxColour PreviewColours::OriginBackground(OutputOrigin origin) const
 {
-    // Light tints under dark text, deep ones under light text.
-    switch (origin) {
-    case OutputOrigin::LeftFile:
-        return dark ? wxColour(0x1E, 0x3A, 0x5F) : wxColour(0xD6, 0xE8, 0xFF);
-    case OutputOrigin::RightFile:
-        return dark ? wxColour(0x1E, 0x4B, 0x2A) : wxColour(0xD8, 0xF3, 0xD8);
-    case OutputOrigin::Header:
-        return dark ? wxColour(0x5C, 0x43, 0x14) : wxColour(0xFF, 0xE6, 0xBF);
-    case OutputOrigin::Footer:
-        return dark ? wxColour(0x4B, 0x2A, 0x58) : wxColour(0xF0, 0xDC, 0xF7);
-    case OutputOrigin::Padding:
-        break;
-    }
-    return dark ? wxColour(0x3C, 0x3C, 0x3C) : wxColour(0xE4, 0xE4, 0xE4);
+    const OriginTint tint = TintOf(origin);
+    const Rgb& rgb = dark ? tint.dark : tint.light;
+    return wxColour(rgb.red, rgb.green, rgb.blue);
 }
 
 PreviewView::PreviewView(wxWindow* parent, wxWindowID id)

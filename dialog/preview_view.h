@@ -59,7 +59,7 @@ private:
         wxString number;
         std::vector<Segment> segments;
         bool lineEnd = false;
-        OutputOrigin endOrigin = OutputOrigin::LeftFile;
+        OutputOrigin endOrigin;
         bool cut = false;       // more bytes than the segments show
         std::size_t bytes = 0;  // the line's length, its line end not counted
     };

@@ -30,11 +30,11 @@ struct OriginLegend {
 };
 
 const OriginLegend kOriginLegend[] = {
-    {OutputOrigin::LeftFile, wxTRANSLATE("Left file")},
-    {OutputOrigin::RightFile, wxTRANSLATE("Right file")},
-    {OutputOrigin::Header, wxTRANSLATE("Header")},
-    {OutputOrigin::Footer, wxTRANSLATE("Footer")},
-    {OutputOrigin::Padding, wxTRANSLATE("Padding")},
+    {OutputOrigin::LinesOf(MergeSide::Left), wxTRANSLATE("Left file")},
+    {OutputOrigin::LinesOf(MergeSide::Right), wxTRANSLATE("Right file")},
+    {OutputOrigin::Of(OriginKind::Header), wxTRANSLATE("Header")},
+    {OutputOrigin::Of(OriginKind::Footer), wxTRANSLATE("Footer")},
+    {OutputOrigin::Of(OriginKind::Padding), wxTRANSLATE("Padding")},
 };
 
 // The mark drawn at a line end: a downwards arrow with its tip to the left.

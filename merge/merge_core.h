@@ -37,6 +37,7 @@
 #endif
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "merge/merge_engine.h"
@@ -65,8 +66,8 @@ public:
         const bool leftMark = leftFile && left_->SkipByteOrderMark();
         const bool rightMark = rightFile && right_->SkipByteOrderMark();
         if (leftMark || rightMark)
-            format_.ByteOrderMark(out_,
-                                  leftMark ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
+            format_.ByteOrderMark(
+                out_, OutputOrigin::LinesOf(leftMark ? MergeSide::Left : MergeSide::Right));
         if (leftFile && rightFile)
             RunTwoFiles();
         else if (leftFile)
@@ -80,7 +81,7 @@ public:
     const std::int64_t* linesWrittenSoFar() const { return &linesWritten_; }
 
     // After Run: the file a merge of two files left lines in, when known.
-    LinesLeft linesLeft() const { return linesLeft_; }
+    std::optional<MergeSide> linesLeft() const { return linesLeft_; }
 
 private:
     void RunTwoFiles()
@@ -127,9 +128,9 @@ private:
         if (out_.failed())
             return;
         if (!left_->good() && readsRight && right_->good() && right_->HasBytesLeftNow())
-            linesLeft_ = LinesLeft::InRightFile;
+            linesLeft_ = MergeSide::Right;
         else if (!right_->good() && readsLeft && left_->good() && left_->HasBytesLeftNow())
-            linesLeft_ = LinesLeft::InLeftFile;
+            linesLeft_ = MergeSide::Left;
     }
 
     void RunOneFile(const SideRequest& file, Reader& in, const SideRequest& frame)
@@ -175,7 +176,8 @@ private:
         if (side.includeCount < 1 || out_.failed())
             return;
         readSomething_ = true;
-        out_.SetOrigin(&side == &request_.left ? OutputOrigin::LeftFile : OutputOrigin::RightFile);
+        out_.SetOrigin(
+            OutputOrigin::LinesOf(&side == &request_.left ? MergeSide::Left : MergeSide::Right));
         if (side.includeCount == 1 && Copies(side) && in.CopyWholeLine(out_)) {
             ++linesWritten_;
             return;
@@ -234,7 +236,7 @@ private:
     OutputFormat format_;
     const bool formatEveryLine_;
     std::int64_t linesWritten_ = 0;
-    LinesLeft linesLeft_ = LinesLeft::None;
+    std::optional<MergeSide> linesLeft_;
     bool readSomething_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 
 #include "merge/input_encoding.h"
@@ -70,22 +71,18 @@ enum class OutputEffect {
     Written,     // the whole merge
 };
 
-// Which input file still held lines when a merge of two files ended at the
-// end of the other, as far as that is known without waiting: a regular
-// file is read on to see, a pipe or terminal only counts what was already
-// read from it.  A side whose cycles read nothing (an include count below
-// 1 and no lines skipped) is never named: its lines were not asked for.
-enum class LinesLeft {
-    None,
-    InLeftFile,
-    InRightFile,
-};
-
 struct MergeOutcome {
     MergeStatus status = MergeStatus::Merged;
-    MergeSide side = MergeSide::Left;       // the input of OpenFailed and ReadFailed
-    std::int64_t linesWritten = 0;          // line ends written; meaningful when Merged
-    LinesLeft linesLeft = LinesLeft::None;  // meaningful when Merged
+    MergeSide side = MergeSide::Left;  // the input of OpenFailed and ReadFailed
+    std::int64_t linesWritten = 0;     // line ends written; meaningful when Merged
+    // Meaningful when Merged: the input file that still held lines when a
+    // merge of two files ended at the end of the other, as far as that is
+    // known without waiting (a regular file is read on to see, a pipe or
+    // terminal only counts what was already read from it); none when
+    // neither did.  A side whose cycles read nothing (an include count
+    // below 1 and no lines skipped) is never named: its lines were not
+    // asked for.
+    std::optional<MergeSide> linesLeft = std::nullopt;
     // Meaningful for Merged and the read and write failures.
     OutputEffect output = OutputEffect::Unchanged;
     int systemError = 0;  // the errno of a file failure, 0 when none

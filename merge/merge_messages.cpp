@@ -9,20 +9,6 @@
 
 namespace {
 
-// The side LinesLeft names, or none.
-std::optional<MergeSide> SideWithLinesLeft(LinesLeft linesLeft)
-{
-    switch (linesLeft) {
-    case LinesLeft::None:
-        break;
-    case LinesLeft::InLeftFile:
-        return MergeSide::Left;
-    case LinesLeft::InRightFile:
-        return MergeSide::Right;
-    }
-    return std::nullopt;
-}
-
 // What a failure part way left of the output file.
 std::string OutputAftermath(OutputEffect effect)
 {
@@ -90,10 +76,9 @@ std::string DecodeFailureText(const DecodeFailure& failure)
                       {InputEncodingName(failure.encoding), std::to_string(failure.offset)});
 }
 
-std::string LinesLeftNote(LinesLeft linesLeft)
+std::string LinesLeftNote(std::optional<MergeSide> linesLeft)
 {
-    const std::optional<MergeSide> side = SideWithLinesLeft(linesLeft);
-    return side ? Tr(TextsOf(*side).linesLeft) : std::string();
+    return linesLeft ? Tr(TextsOf(*linesLeft).linesLeft) : std::string();
 }
 
 OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& outcome,

@@ -2,6 +2,7 @@
 #ifndef PLAITWORK_MERGE_MESSAGES_H
 #define PLAITWORK_MERGE_MESSAGES_H
 
+#include <optional>
 #include <string>
 
 #include "merge/merge_engine.h"
@@ -34,7 +35,7 @@ std::string DecodeFailureText(const DecodeFailure& failure);
 
 // What a merge of two files that stopped at the end of the shorter one
 // says of the other ("The right file has lines left that were not merged:
-// ..."); empty for LinesLeft::None.  The report and the preview share it.
-std::string LinesLeftNote(LinesLeft linesLeft);
+// ..."), the side given; empty for none.  The report and the preview share it.
+std::string LinesLeftNote(std::optional<MergeSide> linesLeft);
 
 #endif

@@ -7,6 +7,7 @@
 #define PLAITWORK_MERGE_PREVIEW_H
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,7 @@ struct PreviewResult {
     bool moreFollows = false;
     std::size_t lineEnds = 0;  // newlines in the pieces
     // As MergeOutcome::linesLeft, when the pieces hold the whole output.
-    LinesLeft linesLeft = LinesLeft::None;
+    std::optional<MergeSide> linesLeft = std::nullopt;
     // The observer stopped the preview part way: the pieces hold only what
     // came before, and the result is not to be shown.
     bool stopped = false;

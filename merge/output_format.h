@@ -57,7 +57,7 @@ public:
             out.Write(data, n);
         });
         if (!text && !in.good())
-            out.SetOrigin(OutputOrigin::Padding);
+            out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
         if (!side.stripNewlines)
             LineEnd(out, lineEnds);
     }
@@ -70,7 +70,7 @@ public:
     {
         if (side.stripNewlines)
             return;
-        out.SetOrigin(OutputOrigin::Padding);
+        out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
         out.NewLines(count);
         lineEnds += count;
     }
@@ -80,13 +80,13 @@ public:
     template <class Writer>
     void Header(Writer& out, std::int64_t& lineEnds, const SideRequest& frame) const
     {
-        out.SetOrigin(OutputOrigin::Header);
+        out.SetOrigin(OutputOrigin::Of(OriginKind::Header));
         Text(out, lineEnds, frame.headerText, frame.headerNewline);
     }
     template <class Writer>
     void Footer(Writer& out, std::int64_t& lineEnds, const SideRequest& frame) const
     {
-        out.SetOrigin(OutputOrigin::Footer);
+        out.SetOrigin(OutputOrigin::Of(OriginKind::Footer));
         Text(out, lineEnds, frame.footerText, frame.footerNewline);
     }
 

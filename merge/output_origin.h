@@ -4,12 +4,30 @@
 #ifndef PLAITWORK_OUTPUT_ORIGIN_H
 #define PLAITWORK_OUTPUT_ORIGIN_H
 
-enum class OutputOrigin {
-    LeftFile,  // lines of the left file, with their line ends
-    RightFile,
+#include "merge/side.h"
+
+enum class OriginKind {
+    Lines,   // lines of an input file, with their line ends
     Header,  // the header or footer text of the side that supplies them
     Footer,
     Padding,  // the empty lines that fill a block after its input has ended
+};
+
+// A kind, and for Lines the input the lines come from.  The other kinds
+// are told apart by their kind alone (their side stays Left), so that the
+// preview keeps neighbouring pieces of one kind together.
+struct OutputOrigin {
+    OriginKind kind = OriginKind::Lines;
+    MergeSide side = MergeSide::Left;
+
+    static constexpr OutputOrigin LinesOf(MergeSide side) { return {OriginKind::Lines, side}; }
+    static constexpr OutputOrigin Of(OriginKind kind) { return {kind, MergeSide::Left}; }
+
+    constexpr bool operator==(const OutputOrigin& other) const
+    {
+        return kind == other.kind && side == other.side;
+    }
+    constexpr bool operator!=(const OutputOrigin& other) const { return !(*this == other); }
 };
 
 #endif

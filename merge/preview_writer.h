@@ -89,7 +89,7 @@ private:
 
     const std::size_t maxLineEnds_;
     const std::size_t maxBytes_;
-    OutputOrigin origin_ = OutputOrigin::LeftFile;
+    OutputOrigin origin_;
     std::vector<PreviewPiece> pieces_;
     std::size_t lineEnds_ = 0;
     std::size_t bytes_ = 0;

@@ -32,8 +32,7 @@ TEST_P(CliEndOfInput, StopsAfterTheLastLineAndReportsTheLineEnds)
 
     // A file side's text, once from its file and once from a pipe.
     const bool leftFromPipe =
-        c.request.left.fromFile
-        && !(c.linesLeft == LinesLeft::InLeftFile && c.request.right.fromFile);
+        c.request.left.fromFile && !(c.linesLeft == MergeSide::Left && c.request.right.fromFile);
     for (const bool pipe : {false, true}) {
         SCOPED_TRACE(pipe ? "from a pipe" : "from files");
         ChildRun run;

@@ -36,11 +36,11 @@ const std::string kRightNameTooShort = "Enter a valid file name to merge from ri
 const std::string kRightIncludeZero =
     "Enter a nonzero number for number of include lines from right.";
 
-std::string Report(long long lines, LinesLeft left = LinesLeft::None)
+std::string Report(long long lines, std::optional<MergeSide> left = std::nullopt)
 {
     std::string report = kReportStart + std::to_string(lines) + " total lines written.";
-    if (left != LinesLeft::None)
-        report += std::string("  The ") + (left == LinesLeft::InLeftFile ? "left" : "right")
+    if (left)
+        report += std::string("  The ") + (*left == MergeSide::Left ? "left" : "right")
                   + " file has lines left that were not merged: a merge of two files stops at "
                     "the end of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.";
     return report + "\n";
@@ -84,9 +84,9 @@ struct MergeCase : NamedCase<MergeCase> {
     std::string rightText;  // written to right.txt
     std::string stdinText;
     std::vector<std::string> args;
-    std::string expected;              // in out.txt, or on stdout for "-o -"
-    long long lines;                   // the count in the report
-    LinesLeft left = LinesLeft::None;  // the file the report says has lines left
+    std::string expected;                          // in out.txt, or on stdout for "-o -"
+    long long lines;                               // the count in the report
+    std::optional<MergeSide> left = std::nullopt;  // the file the report says has lines left
 };
 
 class CliMergeTest : public CliTest, public ::testing::WithParamInterface<MergeCase> {};
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--left-file", "left.txt", "--right-file", "right.txt", "-o", "out.txt"},
                   "l1\nr1\nl2\nr2\n\nr3\n",
                   6,
-                  LinesLeft::InRightFile},
+                  MergeSide::Right},
         MergeCase{"LeftFileInRightHeaderAndFooter", "x\ny\nz\n", "", "",
                   With({"--left-file", "left.txt", "--output", "out.txt"}, kAngleFrame),
                   "<\nx\n>\n<\ny\n>\n<\nz\n>\n", 9},
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "+2", "--right-include", "+2", "--right-skip", "1", "-o", "out.txt"},
                   "a\n1\n2\nb\n4\n\n",
                   6,
-                  LinesLeft::InLeftFile},
+                  MergeSide::Left},
         MergeCase{"LeftStripNewlinesGluesToRight",
                   "a\nb\n",
                   "1\n2\n",
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--left-file", "-", "--right-file", "right.txt", "-o", "out.txt"},
                   "l1\nr1\nl2\nr2\n\nr3\n",
                   6,
-                  LinesLeft::InRightFile},
+                  MergeSide::Right},
         MergeCase{"RightFromStandardInputToStandardOutput",
                   "",
                   "",

@@ -426,8 +426,8 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
     messages.push_back(report.substr(0, number));
     messages.push_back(report.substr(number + 6));
     // The note after it when a merge of two files left lines in one of them.
-    for (LinesLeft left : {LinesLeft::InLeftFile, LinesLeft::InRightFile})
-        messages.push_back(LinesLeftNote(left));
+    for (const MergeSide side : kBothSides)
+        messages.push_back(LinesLeftNote(side));
 
     messages.push_back(kMissingBookMessage);
 

@@ -3,6 +3,7 @@
 // clipboard, and its life beside the dialog.
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -452,16 +453,38 @@ TEST_F(PreviewWindowTest, ANewerChangeSupersedesAPreviewStillBeingComputed)
     EXPECT_EQ(preview->PreviewsShown(), shownBefore + 1);
 }
 
+// The legend tells the two files, the header, the footer and the padding
+// apart only while each has a colour of its own, in either scheme.
+TEST_F(PreviewWindowTest, EachOriginHasItsOwnColour)
+{
+    const OutputOrigin origins[] = {
+        OutputOrigin::LinesOf(MergeSide::Left), OutputOrigin::LinesOf(MergeSide::Right),
+        OutputOrigin::Of(OriginKind::Header), OutputOrigin::Of(OriginKind::Footer),
+        OutputOrigin::Of(OriginKind::Padding)};
+    for (const bool dark : {false, true}) {
+        const PreviewColours colours = PreviewColours::ForAppearance(dark);
+        const auto shown = [&](OutputOrigin origin) {
+            return colours.OriginBackground(origin).GetAsString(wxC2S_HTML_SYNTAX).ToStdString();
+        };
+        for (std::size_t i = 0; i < std::size(origins); ++i)
+            for (std::size_t j = i + 1; j < std::size(origins); ++j)
+                EXPECT_NE(shown(origins[i]), shown(origins[j]))
+                    << "origins " << i << " and " << j << (dark ? ", dark" : ", light");
+    }
+}
+
 TEST_F(PreviewWindowTest, ColoursFollowTheAppearance)
 {
     for (const bool dark : {false, true}) {
         const PreviewColours colours = PreviewColours::ForAppearance(dark);
         for (OutputOrigin origin :
-             {OutputOrigin::LeftFile, OutputOrigin::RightFile, OutputOrigin::Header,
-              OutputOrigin::Footer, OutputOrigin::Padding}) {
+             {OutputOrigin::LinesOf(MergeSide::Left), OutputOrigin::LinesOf(MergeSide::Right),
+              OutputOrigin::Of(OriginKind::Header), OutputOrigin::Of(OriginKind::Footer),
+              OutputOrigin::Of(OriginKind::Padding)}) {
             const wxColour back = colours.OriginBackground(origin);
             // Dark tints in a dark scheme, light ones in a light scheme.
-            EXPECT_EQ(back.GetLuminance() < 0.5, dark) << static_cast<int>(origin);
+            EXPECT_EQ(back.GetLuminance() < 0.5, dark)
+                << static_cast<int>(origin.kind) << " " << SideName(origin.side);
         }
     }
     PreviewWindow* preview = OpenPreview();
@@ -553,7 +576,7 @@ TEST_P(PreviewViewCutTest, ALineLongerThanItsShownPartIsMarked)
         const std::string bytes(GetParam().pieces[i], static_cast<char>('a' + i));
         line += bytes;
         result.pieces.push_back(
-            {i % 2 == 0 ? OutputOrigin::LeftFile : OutputOrigin::RightFile, bytes});
+            {OutputOrigin::LinesOf(i % 2 == 0 ? MergeSide::Left : MergeSide::Right), bytes});
     }
     if (GetParam().lineEnd) {
         result.pieces.back().bytes += '\n';

@@ -22,7 +22,7 @@ struct EndOfInputCase : NamedCase<EndOfInputCase> {
     std::string right;     // the right file, when that side reads one
     std::string expected;
     std::int64_t lines;
-    LinesLeft linesLeft = LinesLeft::None;
+    std::optional<MergeSide> linesLeft = std::nullopt;
 };
 
 inline std::vector<EndOfInputCase> EndOfInputCases()
@@ -67,13 +67,13 @@ inline std::vector<EndOfInputCase> EndOfInputCases()
          "1\nx\n2\ny\n", "a\nb\n1\nc\nd\n2\n", 6},
         // The merge stops at the end of the shorter file: the other's rest is named.
         {"LongerRightFileHasLinesLeft", Request(FileSide(), FileSide()), "l1\nl2\n",
-         "r1\nr2\nr3\nr4\nr5\n", "l1\nr1\nl2\nr2\n\nr3\n", 6, LinesLeft::InRightFile},
+         "r1\nr2\nr3\nr4\nr5\n", "l1\nr1\nl2\nr2\n\nr3\n", 6, MergeSide::Right},
         {"LongerLeftFileHasLinesLeft", Request(FileSide(2), FileSide()), "a\nb\nc\nd\ne\n", "1\n",
-         "a\nb\n1\nc\nd\n\n", 6, LinesLeft::InLeftFile},
+         "a\nb\n1\nc\nd\n\n", 6, MergeSide::Left},
         {"LeftLastLineWithoutALineEndHasALineLeft", Request(FileSide(), FileSide()), "a\nb\nc",
-         "1\n", "a\n1\nb\n\n", 4, LinesLeft::InLeftFile},
+         "1\n", "a\n1\nb\n\n", 4, MergeSide::Left},
         {"HeaderSkipPastTheLeftFileLeavesTheRightWhole", Request(FileSide(1, 0, 3), FileSide()),
-         "a\n", "1\n2\n", "", 0, LinesLeft::InRightFile},
+         "a\n", "1\n2\n", "", 0, MergeSide::Right},
         // Skipped lines were read: only lines after them count as left.
         {"SkipToTheEndLeavesNoLines", Request(FileSide(1, 2), FileSide()), "a\nx\ny\nb\n", "1\n",
          "a\n1\nb\n\n", 4},

@@ -114,7 +114,7 @@ TEST_P(EndOfInput, PreviewShowsTheWholeOutputAndNoMore)
         const PreviewResult cut = PreviewMerge(request, room - 1);
         ASSERT_EQ(cut.status, PreviewStatus::Shown);
         EXPECT_TRUE(cut.moreFollows);
-        EXPECT_EQ(cut.linesLeft, LinesLeft::None);
+        EXPECT_EQ(cut.linesLeft, std::nullopt);
     }
 }
 
@@ -173,7 +173,7 @@ TEST(EndOfInputPipe, LinesLeftInAPipeAreNotWaitedFor)
         // The second cycle begins (the pipe had "2"), then the left file has ended.
         std::ifstream in(out, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a\n1\n\n2\n");
-        EXPECT_EQ(outcome.linesLeft, LinesLeft::None);
+        EXPECT_EQ(outcome.linesLeft, std::nullopt);
     }
 }
 

@@ -278,7 +278,7 @@ struct OutcomeCase : NamedCase<OutcomeCase> {
     std::int64_t lines;
     std::string message;
     std::string caption;
-    LinesLeft linesLeft = LinesLeft::None;
+    std::optional<MergeSide> linesLeft = std::nullopt;
 };
 
 class DescribeOutcomeTable : public ::testing::TestWithParam<OutcomeCase> {};
@@ -317,16 +317,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "Files merged successsfully.  50 total lines written.  The right file has "
                     "lines left that were not merged: a merge of two files stops at the end of "
                     "the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.",
-                    "", LinesLeft::InRightFile},
+                    "", MergeSide::Right},
         OutcomeCase{"MergedWithLinesLeftInTheLeftFile", MergeStatus::Merged, 4,
                     "Files merged successsfully.  4 total lines written.  The left file has "
                     "lines left that were not merged: a merge of two files stops at the end of "
                     "the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.",
-                    "", LinesLeft::InLeftFile},
+                    "", MergeSide::Left},
         // A failed merge says what failed, not what it did not get to.
         OutcomeCase{"WriteFailedWithLinesLeft", MergeStatus::OutputWriteFailed, 5,
                     "Couldn't write the output file.  The output file is unchanged.",
-                    "output name.txt", LinesLeft::InRightFile},
+                    "output name.txt", MergeSide::Right},
         OutcomeCase{"LeftOpenFailed", kLeftOpenFailed, 0, "Couldn't open the left file.",
                     "left name.txt"},
         OutcomeCase{"RightOpenFailed", kRightOpenFailed, 0, "Couldn't open the right file.",

@@ -241,11 +241,11 @@ TEST_F(PreviewTest, NamesTheSideWhoseReadFailed)
 // --- where each piece comes from -----------------------------------------
 
 using Pieces = std::vector<std::pair<OutputOrigin, std::string>>;
-constexpr OutputOrigin L = OutputOrigin::LeftFile;
-constexpr OutputOrigin R = OutputOrigin::RightFile;
-constexpr OutputOrigin H = OutputOrigin::Header;
-constexpr OutputOrigin F = OutputOrigin::Footer;
-constexpr OutputOrigin P = OutputOrigin::Padding;
+constexpr OutputOrigin L = OutputOrigin::LinesOf(MergeSide::Left);
+constexpr OutputOrigin R = OutputOrigin::LinesOf(MergeSide::Right);
+constexpr OutputOrigin H = OutputOrigin::Of(OriginKind::Header);
+constexpr OutputOrigin F = OutputOrigin::Of(OriginKind::Footer);
+constexpr OutputOrigin P = OutputOrigin::Of(OriginKind::Padding);
 
 struct OriginCase : plaitwork_test::NamedCase<OriginCase> {
     MergeRequest request;
@@ -258,16 +258,14 @@ struct OriginCase : plaitwork_test::NamedCase<OriginCase> {
 
 const char* OriginName(OutputOrigin origin)
 {
-    switch (origin) {
-    case OutputOrigin::LeftFile:
-        return "left";
-    case OutputOrigin::RightFile:
-        return "right";
-    case OutputOrigin::Header:
+    switch (origin.kind) {
+    case OriginKind::Lines:
+        return SideName(origin.side);
+    case OriginKind::Header:
         return "header";
-    case OutputOrigin::Footer:
+    case OriginKind::Footer:
         return "footer";
-    case OutputOrigin::Padding:
+    case OriginKind::Padding:
         return "padding";
     }
     return "?";

@@ -92,7 +92,7 @@ struct CompleteMergeCase : NamedCase<CompleteMergeCase> {
     std::string expected;  // the output file afterwards
     std::int64_t lines;
     bool fromInsideDirectory = false;  // relative names, resolved by the process
-    LinesLeft linesLeft = LinesLeft::None;
+    std::optional<MergeSide> linesLeft = std::nullopt;
 };
 
 // The header/footer side's file name is left over from the other mode and
@@ -115,7 +115,7 @@ std::vector<CompleteMergeCase> CompleteMergeCases()
          "l1\nr1\nl2\nr2\n\nr3\n",
          6,
          false,
-         LinesLeft::InRightFile},
+         MergeSide::Right},
         {"LeftFileWrappedInHeaderAndFooter",
          {{"left.txt", "x\ny\nz\n"}},
          Request(FileSide(1, 0, 0, false, "left.txt"),
@@ -213,7 +213,7 @@ TEST_P(RunMergeComplete, WritesTheOutputAndReportsTheLineEnds)
         }
     }
     const OutcomeMessage shown = DescribeOutcome(request, outcome);
-    const std::string note = c.linesLeft == LinesLeft::InRightFile
+    const std::string note = c.linesLeft == MergeSide::Right
                                  ? "  The right file has lines left that were not merged: a "
                                    "merge of two files stops at the end of the shorter one.  Pad "
                                    "The Shorter File (--pad-shorter) keeps them."
