@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <wx/intl.h>
 #include <wx/stdpaths.h>
@@ -53,18 +54,10 @@ private:
     // is there and holds together; with `catalogue`, what it holds.
     bool FindSound(const wxString& domain, const wxString& lang, CheckedCatalogue* catalogue) const
     {
-        for (const wxString& prefix : m_prefixes) {
-            const wxString path = prefix + "/" + lang + "/LC_MESSAGES/" + domain + ".mo";
-            switch (JudgeCatalogueFile(path.utf8_string(), catalogue)) {
-            case CatalogueFile::Missing:
-                continue;
-            case CatalogueFile::Sound:
-                return true;
-            case CatalogueFile::Unsound:
-                return false;
-            }
-        }
-        return false;
+        std::vector<std::string> paths;
+        for (const wxString& prefix : m_prefixes)
+            paths.push_back((prefix + "/" + lang + "/LC_MESSAGES/" + domain + ".mo").utf8_string());
+        return FirstCatalogueIsSound(paths, catalogue);
     }
 
     wxArrayString m_prefixes;

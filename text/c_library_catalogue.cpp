@@ -72,18 +72,10 @@ std::vector<std::string> CatalogueNames()
 // g_catalogue; false when there is none, or that one does not hold together.
 bool ReadCatalogue(const std::string& folder)
 {
-    for (const std::string& name : CatalogueNames()) {
-        const std::string path = folder + "/" + name + "/LC_MESSAGES/" + kTextDomain + ".mo";
-        switch (JudgeCatalogueFile(path, &g_catalogue)) {
-        case CatalogueFile::Missing:
-            continue;
-        case CatalogueFile::Sound:
-            return true;
-        case CatalogueFile::Unsound:
-            return false;
-        }
-    }
-    return false;
+    std::vector<std::string> paths;
+    for (const std::string& name : CatalogueNames())
+        paths.push_back(folder + "/" + name + "/LC_MESSAGES/" + kTextDomain + ".mo");
+    return FirstCatalogueIsSound(paths, &g_catalogue);
 }
 
 }  // namespace

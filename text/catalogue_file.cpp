@@ -165,3 +165,18 @@ CatalogueFile JudgeCatalogueFile(const std::string& path, CheckedCatalogue* cata
         *catalogue = std::move(*checked);
     return CatalogueFile::Sound;
 }
+
+bool FirstCatalogueIsSound(const std::vector<std::string>& paths, CheckedCatalogue* catalogue)
+{
+    for (const std::string& path : paths) {
+        switch (JudgeCatalogueFile(path, catalogue)) {
+        case CatalogueFile::Missing:
+            continue;
+        case CatalogueFile::Sound:
+            return true;
+        case CatalogueFile::Unsound:
+            return false;
+        }
+    }
+    return false;
+}

@@ -37,4 +37,12 @@ enum class CatalogueFile { Missing, Sound, Unsound };
 // table is left there, so that it is read once.
 CatalogueFile JudgeCatalogueFile(const std::string& path, CheckedCatalogue* catalogue = nullptr);
 
+// The first of `paths` that is there decides: true when it is Sound (its
+// table left in `catalogue`, if given), false when it is Unsound or none is
+// there.  A damaged catalogue is not passed over for the next one: the
+// texts then stay English rather than come from a language further down
+// the user's list.
+bool FirstCatalogueIsSound(const std::vector<std::string>& paths,
+                           CheckedCatalogue* catalogue = nullptr);
+
 #endif

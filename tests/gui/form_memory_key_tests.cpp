@@ -164,31 +164,10 @@ std::vector<StoreCase> Cases(const std::string& saved, const std::vector<StoreKe
 
 class FormMemoryKeyTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_oldConfig = wxGetEnv("XDG_CONFIG_HOME", &m_oldValue);
-        wxSetEnv("XDG_CONFIG_HOME", m_config.Path());
-    }
-    void TearDown() override
-    {
-        if (m_oldConfig)
-            wxSetEnv("XDG_CONFIG_HOME", m_oldValue);
-        else
-            wxUnsetEnv("XDG_CONFIG_HOME");
-    }
-
     // The dialog as the program starts it: with the remembered form.
-    static Plaitwork* Start()
-    {
-        Plaitwork* dialog = CreateMainDialog(false);
-        dialog->RememberForm(Plaitwork::FormStorePath());
-        PumpEvents();
-        return dialog;
-    }
+    static Plaitwork* Start() { return CreateRememberingDialog(false); }
 
-    TempDir m_config;
-    bool m_oldConfig = false;
-    wxString m_oldValue;
+    ScopedConfigHome m_config;
 };
 
 TEST_F(FormMemoryKeyTest, OneBadKeyCostsOnlyItsOwnSetting)

@@ -424,6 +424,28 @@ wxString TempDir::WriteFile(const wxString& name, const std::string& content) co
     return path;
 }
 
+ScopedConfigHome::ScopedConfigHome()
+{
+    m_hadValue = wxGetEnv("XDG_CONFIG_HOME", &m_previous);
+    wxSetEnv("XDG_CONFIG_HOME", m_folder.Path());
+}
+
+ScopedConfigHome::~ScopedConfigHome()
+{
+    if (m_hadValue)
+        wxSetEnv("XDG_CONFIG_HOME", m_previous);
+    else
+        wxUnsetEnv("XDG_CONFIG_HOME");
+}
+
+Plaitwork* CreateRememberingDialog(bool show)
+{
+    Plaitwork* dialog = CreateMainDialog(show);
+    dialog->RememberForm(Plaitwork::FormStorePath());
+    PumpEvents();
+    return dialog;
+}
+
 ScopedWorkingDirectory::ScopedWorkingDirectory(const wxString& dir) : m_previous(wxGetCwd())
 {
     wxSetWorkingDirectory(dir);

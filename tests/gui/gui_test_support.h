@@ -20,6 +20,9 @@
 //                             answers it from a script, so no test blocks
 //   LogRecorder               RAII log target collecting wxLog messages
 //   TempDir                   a fresh directory, removed with its contents
+//   ScopedConfigHome          XDG_CONFIG_HOME in a fresh folder, and back
+//   CreateRememberingDialog() the dialog with the remembered form, as the
+//                             program starts it
 //   ScopedWorkingDirectory    changes the working directory and back
 //   ScopedInstallPrefix       moves wxStandardPaths' install prefix, hence
 //                             GetDataDir(), to another place and back
@@ -235,6 +238,27 @@ private:
     plaitwork_test::TempFolder m_folder;
     wxString m_path;
 };
+
+// A private configuration folder for the remembered form: XDG_CONFIG_HOME
+// names a fresh folder for the object's life, then is as it was.
+class ScopedConfigHome {
+public:
+    ScopedConfigHome();
+    ~ScopedConfigHome();
+    ScopedConfigHome(const ScopedConfigHome&) = delete;
+    ScopedConfigHome& operator=(const ScopedConfigHome&) = delete;
+
+    wxString Path() const { return m_folder.Path(); }
+
+private:
+    TempDir m_folder;
+    bool m_hadValue = false;
+    wxString m_previous;
+};
+
+// A dialog that remembers its form (in FormStorePath()), as the program
+// starts it; `show` as for CreateMainDialog.
+Plaitwork* CreateRememberingDialog(bool show = true);
 
 class ScopedWorkingDirectory {
 public:

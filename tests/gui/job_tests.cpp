@@ -546,27 +546,8 @@ TEST_F(JobDialogTest, CopiedCommandLineWithControlCharactersRunByBashWritesWhatG
 // The form across a restart, with a private configuration folder.
 class RememberedFormTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_oldConfig = wxGetEnv("XDG_CONFIG_HOME", &m_oldValue);
-        wxSetEnv("XDG_CONFIG_HOME", m_config.Path());
-    }
-    void TearDown() override
-    {
-        if (m_oldConfig)
-            wxSetEnv("XDG_CONFIG_HOME", m_oldValue);
-        else
-            wxUnsetEnv("XDG_CONFIG_HOME");
-    }
-
     // A dialog that remembers its form, as the program starts it.
-    static Plaitwork* Start()
-    {
-        Plaitwork* dialog = CreateMainDialog();
-        dialog->RememberForm(Plaitwork::FormStorePath());
-        PumpEvents();
-        return dialog;
-    }
+    static Plaitwork* Start() { return CreateRememberingDialog(); }
     // Closes the dialog as the window manager's close button does.
     static void Quit(Plaitwork* dialog)
     {
@@ -578,9 +559,7 @@ protected:
         }
     }
 
-    TempDir m_config;
-    bool m_oldConfig = false;
-    wxString m_oldValue;
+    ScopedConfigHome m_config;
 };
 
 TEST_F(RememberedFormTest, WithoutAnAbsoluteConfigHomeTheFormIsKeptInHomeConfig)
@@ -594,9 +573,8 @@ TEST_F(RememberedFormTest, WithoutAnAbsoluteConfigHomeTheFormIsKeptInHomeConfig)
     }
 }
 
-// What fails a check comes back as typed, but for a count: it is kept as
-// the number Go! reads from it, and one its row refuses (an include count
-// of 0) comes back at its default.
+// Every field comes back as typed, counts too, even what fails a check:
+// Go! says what is wrong with it.
 TEST_F(RememberedFormTest, EveryFieldComesBackAsTypedEvenWhatFailsACheck)
 {
     EXPECT_EQ(Plaitwork::FormStorePath(), m_config.Path() + "/plaitwork/form.ini");
