@@ -34,10 +34,13 @@ void Plaitwork::OnGoClick(wxCommandEvent& event)
     if (!BuildMergeRequest(request))
         return;
 
-    // The merge runs on the worker's thread and this handler returns: the
-    // progress window follows the worker's figures, and EVT_MERGE_ENDED
-    // (OnMergeEnded) brings the outcome.
-    m_merge = std::make_unique<RunningMerge>(this, request);
+    // The merge runs off the GUI thread and this handler returns: the
+    // progress window follows the merge's figures, and OnMergeEnded brings
+    // the outcome through the event loop.
+    m_merge = std::make_unique<RunningMerge>(
+        this, m_fileWork, request, [this](const MergeOutcome& outcome, const std::string& failure) {
+            OnMergeEnded(outcome, failure);
+        });
     event.Skip();
 }
 
@@ -49,8 +52,8 @@ bool Plaitwork::IsWorking() const
 void Plaitwork::CancelMergeAndClose()
 {
     // The dialog goes from the screen at once; it is destroyed once the
-    // worker has removed the unfinished output, or after a while if the
-    // worker waits where no cancel reaches it (the thread is let go then).
+    // merge has removed the unfinished output, or after a while if the
+    // merge waits where no cancel reaches it (its thread is let go then).
     Hide();
     // Let go of from the event loop: the timer that calls this is the
     // merge's own.
@@ -62,13 +65,11 @@ void Plaitwork::CancelMergeAndClose()
     });
 }
 
-void Plaitwork::OnMergeEnded(wxThreadEvent&)
+void Plaitwork::OnMergeEnded(const MergeOutcome& outcome, const std::string& failure)
 {
     if (!m_merge)
         return;
     const MergeRequest request = m_merge->Request();
-    const MergeOutcome outcome = m_merge->Worker().Outcome();
-    const std::string failure = m_merge->Worker().Failure();
     // The progress window goes and the form's controls come back before
     // any box is shown.
     m_merge.reset();

@@ -1,6 +1,10 @@
 #include "dialog/off_gui_thread.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
+
+#include <wx/translation.h>
 
 wxDEFINE_EVENT(EVT_OFF_GUI_THREAD_DONE, wxThreadEvent);
 
@@ -77,4 +81,19 @@ void OffGuiThread::NoteThreadEnded()
 int OffGuiThread::ThreadsStillRunning()
 {
     return threadsRunning;
+}
+
+std::string OffGuiThread::FailureText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return wxTRANSLATE("out of memory");
+    } catch (const std::exception& thrown) {
+        const std::string text = thrown.what();
+        if (!text.empty())
+            return text;
+    } catch (...) {
+    }
+    return wxTRANSLATE("unknown error");
 }

@@ -1,8 +1,8 @@
 // Runs a piece of work on the user's files on a thread of its own and
 // hands its result to the GUI thread by an event, where it fills the form,
 // shows a box or shows a preview; the window answers meanwhile, however
-// slow the file system.  The one way the dialog's small jobs (reading and
-// saving a job file) and the preview work off the GUI thread.
+// slow the file system.  The one way the dialog works off the GUI thread:
+// the merge of "Go!", reading and saving a job file, and the preview.
 //
 // Nothing waits for such a thread: one blocked in the file system is let
 // go with its owner, and its result is then never delivered.  A piece that
@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -73,6 +74,16 @@ public:
     template <typename Work, typename Done>
     Piece Run(Work work, Done done)
     {
+        return Run(std::move(work), std::move(done),
+                   [](const std::exception_ptr& error) { std::rethrow_exception(error); });
+    }
+
+    // The same, but an exception work throws is handed to failed (on the
+    // GUI thread, under the same conditions as a result), which may say
+    // what it stopped with FailureText.
+    template <typename Work, typename Done, typename Failed>
+    Piece Run(Work work, Done done, Failed failed)
+    {
         auto stop = std::make_shared<StopFlag>(false);
         Started(stop);
         // A thread that cannot be made (too many threads, no memory) is
@@ -85,28 +96,32 @@ public:
                     self->NotStarted();
             }
         } uncounted{this};
-        std::thread([link = m_link, stop, work = std::move(work),
-                     done = std::move(done)]() mutable {
+        std::thread([link = m_link, stop, work = std::move(work), done = std::move(done),
+                     failed = std::move(failed)]() mutable {
             {
                 // Everything the work holds goes before the thread counts
                 // as ended.
                 const Work ownWork = std::move(work);
                 decltype(Call(ownWork, *stop)) result{};
+                // The one place where work off the GUI thread is caught: an
+                // exception must not leave the thread (that would end the
+                // program), nor pass for a result.
                 std::exception_ptr error;
                 try {
                     result = Call(ownWork, *stop);
                 } catch (...) {
                     error = std::current_exception();
                 }
-                Post(*link,
-                     std::make_shared<std::function<void()>>(
-                         [link, stop, done = std::move(done), result = std::move(result), error]() {
-                             if (!Handed(*link, *stop))
-                                 return;
-                             if (error)
-                                 std::rethrow_exception(error);
-                             done(result);
-                         }));
+                Post(*link, std::make_shared<std::function<void()>>(
+                                [link, stop, done = std::move(done), failed = std::move(failed),
+                                 result = std::move(result), error]() {
+                                    if (!Handed(*link, *stop))
+                                        return;
+                                    if (error)
+                                        failed(error);
+                                    else
+                                        done(result);
+                                }));
                 link.reset();
                 stop.reset();
             }
@@ -115,6 +130,11 @@ public:
         uncounted.self = nullptr;
         return Piece(std::move(stop));
     }
+
+    // What an exception a piece of work threw says, untranslated (a text
+    // of the catalogue where it is the program's own): "out of memory",
+    // the exception's text, or "unknown error".
+    static std::string FailureText(const std::exception_ptr& error);
 
     // Pieces of work whose results have not been handed over (delivered or
     // dropped).

@@ -104,7 +104,6 @@ bool Plaitwork::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     CreateControls();
     ShowDefaultValues(*this);
     AcceptDroppedFiles();
-    Bind(EVT_MERGE_ENDED, &Plaitwork::OnMergeEnded, this);
     SetUpHelp();
     LoadWindowIcon();
     LetCloseReachPastBoxes(this);

@@ -9,9 +9,8 @@
 //   dialog/side_modes.cpp        mode switching, file choosers, closing
 //   dialog/go_handler.cpp        BuildMergeRequest, OnGoClick
 //   dialog/merge_progress.cpp    busy cursor, progress window and Cancel
-//   dialog/merge_worker.*        the thread that runs the merge of "Go!"
-//   dialog/running_merge.*       a merge from Go! to its end event
-//   dialog/off_gui_thread.h      the thread that reads and saves job files
+//   dialog/running_merge.*       a merge from Go! to its end: progress, Cancel
+//   dialog/off_gui_thread.h      work off the GUI thread: the merge, job files
 //   dialog/preview_handler.cpp   the "Preview" button and keeping its window current
 //   dialog/preview_window.*      the "Preview" window itself
 //   dialog/job_buttons.cpp       Open Job, Save Job, Copy Command Line
@@ -163,8 +162,9 @@ public:
     // side is the one that holds the event's control.
     void OnSideModeSelected(wxCommandEvent& event);
     void OnSideBrowseClick(wxCommandEvent& event);
-    // The merge's worker has ended (dialog/go_handler.cpp).
-    void OnMergeEnded(wxThreadEvent& event);
+    // The merge Go! started has ended, with failure the text of the
+    // exception that stopped it (empty when none did).
+    void OnMergeEnded(const MergeOutcome& outcome, const std::string& failure);
 
     // True while a merge runs or a job file is being read or saved.
     bool IsWorking() const;
@@ -246,8 +246,8 @@ private:
 
     // The merge "Go!" started, null between merges; events alone drive it.
     std::unique_ptr<RunningMerge> m_merge;
-    // Job files are read and saved on threads of this; only the newest
-    // job asked for may fill the form.
+    // The merge and job files run off the GUI thread through this; only
+    // the newest job asked for may fill the form.
     OffGuiThread m_fileWork{this};
     std::uint64_t m_jobGeneration = 0;
     std::optional<MergeRequest> m_jobAfterMerge;

@@ -1,10 +1,7 @@
 #include "dialog/preview_worker.h"
 
 #include <exception>
-#include <new>
 #include <utility>
-
-#include <wx/translation.h>
 
 namespace {
 
@@ -25,20 +22,9 @@ private:
 PreviewWorker::Outcome ComputePreview(const MergeRequest& request, std::size_t lineLimit,
                                       const OffGuiThread::StopFlag& stop)
 {
-    // Any exception stays on this thread: the preview says what failed.
     PreviewWorker::Outcome outcome;
-    try {
-        Superseded superseded(stop);
-        outcome.result = PreviewMerge(request, lineLimit, kPreviewMaxBytes, &superseded);
-    } catch (const std::bad_alloc&) {
-        outcome.failure = wxTRANSLATE("out of memory");
-    } catch (const std::exception& error) {
-        outcome.failure = error.what();
-    } catch (...) {
-        outcome.failure = wxTRANSLATE("unknown error");
-    }
-    if (!outcome.failure.empty())
-        outcome.result = PreviewResult();
+    Superseded superseded(stop);
+    outcome.result = PreviewMerge(request, lineLimit, kPreviewMaxBytes, &superseded);
     return outcome;
 }
 
@@ -58,12 +44,21 @@ std::uint64_t PreviewWorker::Request(const MergeRequest& request)
             return ComputePreview(request, lineLimit, stop);
         },
         // Only called while the worker exists: its OffGuiThread goes first.
-        [this](const Outcome& outcome) {
-            m_wanted = false;
-            ++m_delivered;
-            m_show(outcome);
+        [this](const Outcome& outcome) { Deliver(outcome); },
+        // An exception in the preview: the preview says what failed.
+        [this](const std::exception_ptr& error) {
+            Outcome failed;
+            failed.failure = OffGuiThread::FailureText(error);
+            Deliver(failed);
         });
     return ++m_generation;
+}
+
+void PreviewWorker::Deliver(const Outcome& outcome)
+{
+    m_wanted = false;
+    ++m_delivered;
+    m_show(outcome);
 }
 
 void PreviewWorker::Drop()

@@ -53,6 +53,9 @@ public:
     std::uint64_t Delivered() const { return m_delivered; }
 
 private:
+    // GUI thread: the newest request's outcome has come.
+    void Deliver(const Outcome& outcome);
+
     const std::size_t m_lineLimit;
     const Show m_show;
     std::uint64_t m_generation = 0;

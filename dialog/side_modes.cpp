@@ -7,7 +7,6 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include "dialog/merge_worker.h"
 #include "dialog/plaitwork_dialog.h"
 #include "dialog/saving_job_window.h"
 

@@ -18,6 +18,7 @@
 #include <wx/weakref.h>
 
 #include "dialog/merge_progress.h"
+#include "dialog/off_gui_thread.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/gui/merge_progress_support.h"
 #include "tests/named_case.h"
@@ -415,6 +416,38 @@ TEST_F(MergeProgressTest, CancelEndsAMergeOfTwoFifosNobodyWrites)
     EXPECT_EQ(ReadFile(output), "keep me\n");
     EXPECT_EQ(FileNames(m_files.Path()), (std::set<std::string>{"fifo", "right-fifo", "out.txt"}))
         << "the merge left a file behind";
+}
+
+// The merge's thread is one of the threads the program counts at its end
+// (app/main.cpp ends with _Exit while any runs, so that one blocked in the
+// file system neither keeps the program running nor wakes among destroyed
+// objects): counted while the merge waits on a FIFO, and no longer once
+// the cancelled merge has ended.
+TEST_F(MergeProgressTest, TheMergesThreadCountsAmongTheThreadsStillRunning)
+{
+    const int before = OffGuiThread::ThreadsStillRunning();
+    const wxString output = m_files.WriteFile("out.txt", "keep me\n");
+    MergeFromFifo(SlowFifoWriter::kNeverOpens);
+
+    ModalDialogRecorder dialogs;
+    int whileMerging = -1;
+    Ticker ticker([&] {
+        MergeProgressWindow* progress = FindProgressWindow();
+        if (progress && whileMerging < 0) {
+            whileMerging = OffGuiThread::ThreadsStillRunning();
+            EXPECT_TRUE(ClickButton(progress, wxID_CANCEL));
+        }
+    });
+    EXPECT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+    EXPECT_TRUE(WaitForWork(m_dialog, 15)) << "the merge was still cancelling";
+    ticker.Stop();
+
+    EXPECT_GT(whileMerging, before) << "the merge's thread was not counted";
+    EXPECT_TRUE(WaitUntil([&] { return OffGuiThread::ThreadsStillRunning() <= before; }))
+        << "a thread of the ended merge was still counted";
+    ASSERT_EQ(dialogs.Shown().size(), 1u);
+    EXPECT_EQ(dialogs.Shown()[0].message.utf8_string(), kCancelled);
+    EXPECT_EQ(ReadFile(output), "keep me\n");
 }
 
 // Sizes count in 1024s, so they are named in binary units.

@@ -15,7 +15,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -182,6 +184,62 @@ INSTANTIATE_TEST_SUITE_P(Table, PreviewWorkerTest,
                                            SupersedeCase{{"NewerRequest"},
                                                          Supersede::ByANewerRequest}),
                          CaseName<SupersedeCase>);
+
+// What the preview's read throws, for ThrowingRead.
+enum class Thrown { OutOfMemory, AnErrorWithoutText, AnErrorWithText };
+std::atomic<Thrown> thrownByRead{Thrown::OutOfMemory};
+
+ssize_t ThrowingRead(int, void*, std::size_t)
+{
+    switch (thrownByRead.load()) {
+    case Thrown::OutOfMemory:
+        throw std::bad_alloc();
+    case Thrown::AnErrorWithoutText:
+        throw std::runtime_error("");
+    case Thrown::AnErrorWithText:
+        break;
+    }
+    throw std::runtime_error("the test's failure");
+}
+
+struct PreviewFailureCase : NamedCase<PreviewFailureCase> {
+    Thrown thrown;
+    const char* failure;
+};
+
+class PreviewFailureTest : public ::testing::TestWithParam<PreviewFailureCase> {};
+
+// An exception in the preview's work is said, never shown as a preview:
+// not even one whose own text is empty.
+TEST_P(PreviewFailureTest, AnExceptionInThePreviewIsItsFailure)
+{
+    TempDir files;
+    HeldEvents events;
+    ShownOutcomes shown;
+    PreviewWorker worker(&events, kLineLimit, shown.Recorder());
+    const MergeRequest request = LeftFile(files.WriteFile("in.txt", "a\nb\n"));
+
+    const auto saved = SystemCalls().read;
+    thrownByRead = GetParam().thrown;
+    SystemCalls().read = ThrowingRead;
+    worker.Request(request);
+    const bool came = HandOnUntilShown(events, shown);
+    SystemCalls().read = saved;
+
+    ASSERT_TRUE(came) << "the preview's outcome never came";
+    ASSERT_EQ(shown.outcomes.size(), 1u);
+    EXPECT_EQ(shown.outcomes.front().failure, GetParam().failure);
+    EXPECT_EQ(shown.outcomes.front().result.Bytes(), "");
+    EXPECT_FALSE(worker.Busy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PreviewFailureTest,
+    ::testing::Values(
+        PreviewFailureCase{{"OutOfMemory"}, Thrown::OutOfMemory, "out of memory"},
+        PreviewFailureCase{{"AnErrorWithoutText"}, Thrown::AnErrorWithoutText, "unknown error"},
+        PreviewFailureCase{{"AnErrorWithText"}, Thrown::AnErrorWithText, "the test's failure"}),
+    CaseName<PreviewFailureCase>);
 
 // A preview that a newer request has superseded stops reading: one that
 // skips every line of a large file would otherwise read all of it for a
