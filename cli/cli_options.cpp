@@ -115,10 +115,24 @@ const char* ValueName(SettingKind kind)
         return "TEXT";
     case SettingKind::Count:
         return "N";
+    case SettingKind::Choice:
+        return "VALUE";
     case SettingKind::Flag:
         break;
     }
     return "";
+}
+
+// The value's name in --help: a choice's values ("lf|crlf"), else the
+// kind's name.
+std::string ValueName(const MergeSetting& setting)
+{
+    if (setting.kind != SettingKind::Choice || setting.choices.empty())
+        return ValueName(setting.kind);
+    std::string names;
+    for (const std::string& choice : setting.choices)
+        names += (names.empty() ? "" : "|") + choice;
+    return names;
 }
 
 // The heading of a side's options in --help, whole for each side.
@@ -504,7 +518,7 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
         merge[i].option = setting.kind == SettingKind::Flag
                               ? app.add_flag(names, merge[i].flag, OptionHelp(setting))
                               : app.add_option(names, merge[i].text, OptionHelp(setting))
-                                    ->type_name(ValueName(setting.kind));
+                                    ->type_name(ValueName(setting));
     }
     bool quiet = false;
     bool progress = false;

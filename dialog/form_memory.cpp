@@ -121,7 +121,12 @@ void ShowStored(const FormKey& key, const wxString& value)
 {
     if (key.kind == SettingKind::Flag)
         static_cast<wxCheckBox*>(key.control)->SetValue(value == "1");
-    else
+    else if (key.kind == SettingKind::Choice) {
+        // A value that is none of the choice's is damage: the default.
+        ShowValue(key.control, key.kind, value.utf8_string());
+        if (ControlValue(key.control, key.kind).empty())
+            ShowValue(key.control, key.kind, key.defaultValue);
+    } else
         static_cast<wxTextCtrl*>(key.control)->SetValue(value);
 }
 
@@ -216,6 +221,8 @@ void Plaitwork::StoreForm() const
     for (const FormKey& key : fields.settings) {
         if (key.kind == SettingKind::Flag) {
             store.Write(key.key, static_cast<const wxCheckBox*>(key.control)->GetValue() ? 1L : 0L);
+        } else if (key.kind == SettingKind::Choice) {
+            store.Write(key.key, wxString::FromUTF8(ControlValue(key.control, key.kind)));
         } else {
             store.Write(key.key, static_cast<const wxTextCtrl*>(key.control)->GetValue());
         }

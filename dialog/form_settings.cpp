@@ -1,6 +1,8 @@
 #include "dialog/form_settings.h"
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/clntdata.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -41,6 +43,8 @@ wxWindow* Plaitwork::MergeSettingControl(MergeSettingId id) const
         return m_outputFileText;
     case MergeSettingId::PadShorter:
         return m_padShorterCheck;
+    case MergeSettingId::LineEnds:
+        return m_lineEndsChoice;
     }
     return nullptr;
 }
@@ -54,6 +58,17 @@ std::string ControlValue(const wxWindow* control, SettingKind kind)
 {
     if (kind == SettingKind::Flag)
         return static_cast<const wxCheckBox*>(control)->GetValue() ? "1" : "0";
+    if (kind == SettingKind::Choice) {
+        // Each item holds its value; no item chosen (a remembered value
+        // that is none of them) gives no value, which Go! refuses.
+        const auto* choice = static_cast<const wxChoice*>(control);
+        const int item = choice->GetSelection();
+        if (item == wxNOT_FOUND)
+            return std::string();
+        const auto* value = static_cast<const wxStringClientData*>(
+            choice->GetClientObject(static_cast<unsigned>(item)));
+        return value->GetData().utf8_string();
+    }
     // The wxString is kept in a local: the converted buffer may point into it.
     const wxString value = static_cast<const wxTextCtrl*>(control)->GetValue();
     if (kind == SettingKind::FileName)
@@ -65,6 +80,17 @@ void ShowValue(wxWindow* control, SettingKind kind, const std::string& value)
 {
     if (kind == SettingKind::Flag) {
         static_cast<wxCheckBox*>(control)->SetValue(value == "1");
+        return;
+    }
+    if (kind == SettingKind::Choice) {
+        auto* choice = static_cast<wxChoice*>(control);
+        choice->SetSelection(wxNOT_FOUND);
+        for (unsigned item = 0; item < choice->GetCount(); ++item) {
+            const auto* data =
+                static_cast<const wxStringClientData*>(choice->GetClientObject(item));
+            if (data->GetData().utf8_string() == value)
+                choice->SetSelection(static_cast<int>(item));
+        }
         return;
     }
     auto* text = static_cast<wxTextCtrl*>(control);

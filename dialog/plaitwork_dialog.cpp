@@ -6,6 +6,8 @@
 #include <wx/accel.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/clntdata.h>
 #include <wx/filefn.h>
 #include <wx/icon.h>
 #include <wx/iconbndl.h>
@@ -17,6 +19,7 @@
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
+#include "dialog/accessible_text.h"
 #include "dialog/close_past_boxes.h"
 #include "dialog/file_name_field.h"
 #include "dialog/form_rows.h"
@@ -176,6 +179,18 @@ void Plaitwork::CreateControls()
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking() && BothSidesReadFiles()); },
         ID_PAD_SHORTER_CHECK);
+    // The output's line ends, with the output's other settings.
+    AddRowLabel(this, jobRow, _("Line Brea&ks"));
+    m_lineEndsChoice = new wxChoice(this, ID_LINE_ENDS_CHOICE);
+    m_lineEndsChoice->Append(_("LF"), new wxStringClientData(kLineEndsLf));
+    m_lineEndsChoice->Append(_("CR LF (Windows)"), new wxStringClientData(kLineEndsCrlf));
+    m_lineEndsChoice->SetToolTip(_("How every line of the output ends"));
+    SetAccessibleText(m_lineEndsChoice, _("Line breaks of the output"),
+                      _("How every line of the output ends"));
+    jobRow->Add(m_lineEndsChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking()); },
+        ID_LINE_ENDS_CHOICE);
     jobRow->AddStretchSpacer();
     m_openJobButton = AddRowButton(this, jobRow, ID_OPEN_JOB_BUTTON, _("Open &Job..."));
     m_saveJobButton = AddRowButton(this, jobRow, ID_SAVE_JOB_BUTTON, _("Sa&ve Job..."));

@@ -40,6 +40,7 @@
 
 class wxButton;
 class wxCheckBox;
+class wxChoice;
 class wxHtmlHelpController;
 class wxTextCtrl;
 
@@ -90,7 +91,8 @@ public:
         ID_OPEN_JOB_BUTTON,
         ID_SAVE_JOB_BUTTON,
         ID_COPY_COMMAND_LINE_BUTTON,
-        ID_PAD_SHORTER_CHECK
+        ID_PAD_SHORTER_CHECK,
+        ID_LINE_ENDS_CHOICE
     };
 
     // Two-step creation: the default constructor creates no window.
@@ -220,6 +222,9 @@ private:
     // Used only when both sides read files; enabled then (and not during
     // a merge) by its update-UI handler.
     wxCheckBox* m_padShorterCheck = nullptr;
+    // The output's line ends: each item's client data is its value
+    // (MergeRequest::lineEnds).
+    wxChoice* m_lineEndsChoice = nullptr;
     wxString m_formStorePath;  // empty: the form is not remembered
 
     // The open "Preview" window, a child of the dialog; null when closed.

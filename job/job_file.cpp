@@ -219,6 +219,7 @@ bool ReadSetting(const toml::table& table, const std::string& name,
         request.*setting.text = NameFromJob(request.*setting.text, folder);
         return true;
     case SettingKind::Text:
+    case SettingKind::Choice:
         return ReadText(table, name, setting.key, request.*setting.text, error);
     case SettingKind::Count:
         return ReadCount(table, name, setting.key, request.*setting.count, error);
@@ -601,6 +602,7 @@ bool AddSetting(toml::table& table, const std::string& name, const SettingRow<Re
         return AddText(table, name, setting.key, NameForJob(request.*setting.text, folder),
                        failure);
     case SettingKind::Text:
+    case SettingKind::Choice:
         return AddText(table, name, setting.key, request.*setting.text, failure);
     case SettingKind::Count:
         table.insert_or_assign(setting.key, request.*setting.count);

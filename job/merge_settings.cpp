@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <utility>
 
 #include "job/utf8_text.h"
 #include "text/translation.h"
@@ -55,6 +56,16 @@ SideSetting Flag(SideSettingId id, const char* key, SettingMode mode, SideHelp h
 {
     SideSetting row{{key, SettingKind::Flag, mode}, id, {help.left, help.right}};
     row.flag = flag;
+    return row;
+}
+
+// A setting of the whole merge that takes one of `choices`, the default
+// first.
+MergeSetting Choice(MergeSettingId id, const char* key, std::vector<std::string> choices,
+                    const char* help, std::string MergeRequest::*text)
+{
+    MergeSetting row{{key, SettingKind::Choice, SettingMode::Always, text}, id, nullptr, help};
+    row.choices = std::move(choices);
     return row;
 }
 
@@ -132,6 +143,11 @@ const std::vector<MergeSetting>& MergeSettings()
          N_("With --left-file and --right-file: go on to the end of the longer file, the shorter "
             "giving empty lines once it has ended (without it, the merge stops at the end of the "
             "shorter)")},
+        Choice(MergeSettingId::LineEnds, "line-ends", {kLineEndsLf, kLineEndsCrlf},
+               // TRANSLATORS: plaitwork-cli --help.  Keep "lf" and "crlf" as they are.
+               N_("End every line of the output with lf (the default) or with crlf (CR LF, "
+                  "for Windows)"),
+               &MergeRequest::lineEnds),
     });
     return settings;
 }
@@ -142,6 +158,7 @@ bool IsValueText(SettingKind kind, bool nonzero, const std::string& text)
     case SettingKind::FileName:
         return true;
     case SettingKind::Text:
+    case SettingKind::Choice:
         return IsUtf8(text);
     case SettingKind::Flag:
         return text == "0" || text == "1";

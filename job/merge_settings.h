@@ -25,6 +25,7 @@ enum class SettingKind {
     Text,      // UTF-8 text
     Count,     // a whole number
     Flag,      // on or off
+    Choice,    // one of the row's values, as text; the checks refuse any other
 };
 
 // The settings of one side.  The dialog switches over these, so a new one
@@ -45,6 +46,7 @@ enum class SideSettingId {
 enum class MergeSettingId {
     Output,
     PadShorter,
+    LineEnds,
 };
 
 // The mode a setting belongs to.  A side reads a file exactly when its
@@ -63,7 +65,7 @@ struct SettingRow {
     const char* key;
     SettingKind kind;
     SettingMode mode;
-    std::string Request::*text = nullptr;  // FileName and Text
+    std::string Request::*text = nullptr;  // FileName, Text and Choice
     int Request::*count = nullptr;
     bool Request::*flag = nullptr;
     // The default, as ValueText spells it; set by the tables from a fresh
@@ -72,12 +74,16 @@ struct SettingRow {
     // A count the checks of merge/merge_checks.cpp refuse at 0 (a side's
     // include count); they allow negative counts.
     bool nonzero = false;
+    // A Choice's values, the default first.
+    std::vector<std::string> choices = std::vector<std::string>();
 };
 
 // Whether `text` is a value of a setting of this kind, as ValueText spells
 // it and the remembered form keeps it: a count a whole decimal number (an
 // optional sign, then digits, nothing else) within the 32-bit range and,
-// for a nonzero count, not 0; a flag "1" or "0"; a text UTF-8.  A file
+// for a nonzero count, not 0; a flag "1" or "0"; a text UTF-8, and so is
+// a choice (kept as given, as a count is: the checks of
+// merge/merge_checks.cpp refuse a value that is not one of its own).  A file
 // name, bytes in the file system's encoding, may be any bytes.
 bool IsValueText(SettingKind kind, bool nonzero, const std::string& text);
 
@@ -145,6 +151,7 @@ std::string ValueText(const SettingRow<Request>& row, const Request& request)
     switch (row.kind) {
     case SettingKind::FileName:
     case SettingKind::Text:
+    case SettingKind::Choice:
         return request.*row.text;
     case SettingKind::Count:
         return std::to_string(request.*row.count);
@@ -162,6 +169,7 @@ void SetFromText(const SettingRow<Request>& row, const std::string& text, Reques
     switch (row.kind) {
     case SettingKind::FileName:
     case SettingKind::Text:
+    case SettingKind::Choice:
         request.*row.text = text;
         break;
     case SettingKind::Count:

@@ -67,6 +67,8 @@ RequestCheck CheckMergeRequest(const MergeRequest& request, const CheckOptions& 
         if (values.includeCount == 0)
             return {CheckKind::IncludeIsZero, side};
     }
+    if (request.lineEnds != kLineEndsLf && request.lineEnds != kLineEndsCrlf)
+        return {CheckKind::LineEndsUnknown};
     return {CheckKind::Passed};
 }
 
@@ -85,6 +87,10 @@ std::string CheckMessage(const RequestCheck& check)
         return Tr(TextsOf(check.side).fileNameTooShort);
     case CheckKind::IncludeIsZero:
         return Tr(TextsOf(check.side).includeIsZero);
+    case CheckKind::LineEndsUnknown:
+        // TRANSLATORS: keep "lf" and "crlf" as they are: they are the values
+        // of the line-ends option and job key.
+        return Tr("The line ends must be lf or crlf.");
     }
     return std::string();
 }

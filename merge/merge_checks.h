@@ -20,6 +20,7 @@ enum class CheckKind {
     NoSideReadsFile,     // 2
     FileNameTooShort,    // 3 (left), 5 (right)
     IncludeIsZero,       // 4 (left), 6 (right)
+    LineEndsUnknown,     // a line-end value that is neither "lf" nor "crlf"
 };
 
 // Whether the kind is one of a side's checks, which name their side.

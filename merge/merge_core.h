@@ -55,6 +55,7 @@ public:
           left_(left),
           right_(right),
           out_(out),
+          format_(request),
           formatEveryLine_(formatEveryLine)
     {}
 

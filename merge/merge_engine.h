@@ -30,6 +30,10 @@ struct SideRequest {
     bool footerNewline = false;  // line end after the footer
 };
 
+// The values of MergeRequest::lineEnds.
+inline constexpr const char* kLineEndsLf = "lf";
+inline constexpr const char* kLineEndsCrlf = "crlf";
+
 struct MergeRequest {
     std::string outputFileName;
     SideRequest left;
@@ -38,6 +42,11 @@ struct MergeRequest {
     // empty lines for its blocks once it has ended; else the merge stops
     // at the end of the shorter.
     bool padShorter = false;
+    // How every line end of the output is written: kLineEndsLf ("\n") or
+    // kLineEndsCrlf ("\r\n", for programs on Windows).  Kept as the text
+    // the user gave, so that a job or a command line with another value is
+    // refused by the checks with a message rather than read as the default.
+    std::string lineEnds = kLineEndsLf;
 };
 
 // One side of the request by its value, for code that is the same for both.

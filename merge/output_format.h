@@ -35,14 +35,23 @@
 // since a copy of either would cost the merge a load of it at each piece.
 class OutputFormat {
 public:
+    explicit OutputFormat(const MergeRequest& request) : crlf_(WritesCrLf(request)) {}
+
+    // Whether every line end of the output is CR LF.
+    static bool WritesCrLf(const MergeRequest& request)
+    {
+        return request.lineEnds == kLineEndsCrlf;
+    }
+
     // Whether every line of `side` comes out as its input holds it, with
     // the input's own "\n" and nothing around it, so that the reader may
     // copy it.  A line of the input that ends in CR LF is never copied:
     // the reader's fast paths stop before it and it comes here, its CR
-    // dropped.  A side whose line ends are stripped is written here.
-    static bool CopiesLinesAsRead(const MergeRequest&, const SideRequest& side)
+    // dropped.  A side whose line ends are stripped is written here, and
+    // so is every line of a merge that ends its lines with CR LF.
+    static bool CopiesLinesAsRead(const MergeRequest& request, const SideRequest& side)
     {
-        return !side.stripNewlines;
+        return !side.stripNewlines && !WritesCrLf(request);
     }
 
     // Reads one line of `side` from `in` and writes it with its end.  A
@@ -71,7 +80,12 @@ public:
         if (side.stripNewlines)
             return;
         out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
-        out.NewLines(count);
+        if (crlf_) {
+            for (std::int64_t i = 0; i < count && !out.failed(); ++i)
+                out.Write("\r\n", 2);
+        } else {
+            out.NewLines(count);
+        }
         lineEnds += count;
     }
 
@@ -102,19 +116,40 @@ public:
 private:
     // The end of a line, of a header or of a footer.
     template <class Writer>
-    static void LineEnd(Writer& out, std::int64_t& lineEnds)
+    void LineEnd(Writer& out, std::int64_t& lineEnds) const
     {
-        out.NewLine();
+        if (crlf_)
+            out.Write("\r\n", 2);
+        else
+            out.NewLine();
         ++lineEnds;
     }
 
+    // A header's or footer's text, then its line end if it has one.  With
+    // CR LF line ends, a newline inside the text is written as CR LF too
+    // (one the text already gives as CR LF stays as it is), so that the
+    // output has one kind of line end throughout.
     template <class Writer>
-    static void Text(Writer& out, std::int64_t& lineEnds, const std::string& text, bool lineEnd)
+    void Text(Writer& out, std::int64_t& lineEnds, const std::string& text, bool lineEnd) const
     {
-        out.Write(text.data(), text.size());
+        if (!crlf_) {
+            out.Write(text.data(), text.size());
+        } else {
+            std::size_t from = 0;
+            for (std::size_t at = text.find('\n'); at != std::string::npos;
+                 at = text.find('\n', from)) {
+                const bool hasCr = at > 0 && text[at - 1] == '\r';
+                out.Write(text.data() + from, at - from - (hasCr ? 1 : 0));
+                out.Write("\r\n", 2);
+                from = at + 1;
+            }
+            out.Write(text.data() + from, text.size() - from);
+        }
         if (lineEnd)
             LineEnd(out, lineEnds);
     }
+
+    bool crlf_;
 };
 
 #endif

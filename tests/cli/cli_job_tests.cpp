@@ -606,4 +606,53 @@ TEST_F(CliJobTest, CopiedCommandLinePastedIntoBashInATerminalRunsOnlyItself)
     EXPECT_EQ(ReadFile("pasted.txt"), ReadFile("by engine.txt"));
 }
 
+// CR LF line ends from the command line and from a job, and the job saved
+// with them writes the same bytes.  A value that is neither lf nor crlf is
+// refused, from either, before any file is written.
+class CliLineEndsTest : public CliJobTest {};
+
+TEST_F(CliLineEndsTest, CrlfFromTheOptionAndFromItsSavedJobWritesCrLf)
+{
+    const std::vector<std::string> options = {"--left-file", "data/left.txt", "--right-file",
+                                              "data/right.txt", "--line-ends=crlf"};
+    std::vector<std::string> direct = options;
+    direct.insert(direct.end(), {"-o", "direct.txt"});
+    const ChildResult ran = RunIn("jobs", direct);
+    ASSERT_EQ(ran.exitStatus, 0) << ran.err;
+    EXPECT_EQ(ran.err, "Files merged successsfully.  6 total lines written.\n");
+    EXPECT_EQ(ReadFile("jobs/direct.txt"), "l1\r\nr1\r\nl2\r\nr2\r\nl3\r\nr3\r\n");
+
+    std::vector<std::string> save = options;
+    save.insert(save.end(), {"-o", "by-job.txt", "--save-job", "crlf.plaitwork"});
+    ASSERT_EQ(RunIn("jobs", save).exitStatus, 0);
+    EXPECT_NE(ReadFile("jobs/crlf.plaitwork").find("\nline-ends = \"crlf\"\n"), std::string::npos)
+        << ReadFile("jobs/crlf.plaitwork");
+    ASSERT_EQ(RunIn("jobs", {"--job", "crlf.plaitwork", "-q"}).exitStatus, 0);
+    EXPECT_EQ(ReadFile("jobs/by-job.txt"), ReadFile("jobs/direct.txt"));
+
+    // lf laid over the job gives today's bytes.
+    ASSERT_EQ(RunIn("jobs", {"--job", "crlf.plaitwork", "-q", "--line-ends", "lf"}).exitStatus, 0);
+    EXPECT_EQ(ReadFile("jobs/by-job.txt"), "l1\nr1\nl2\nr2\nl3\nr3\n");
+}
+
+TEST_F(CliLineEndsTest, AnUnknownValueIsRefusedAndNothingIsWritten)
+{
+    WriteFile("jobs/x.plaitwork",
+              "format = 1\noutput = \"out.txt\"\nline-ends = \"x\"\n"
+              "[left]\nfile = \"data/left.txt\"\n[right]\nheader = \"<\"\n");
+    const std::vector<std::vector<std::string>> runs = {
+        {"--left-file", "data/left.txt", "--right-file", "data/right.txt", "--line-ends=mac", "-o",
+         "out.txt"},
+        {"--job", "x.plaitwork"},
+        {"--left-file", "data/left.txt", "--line-ends=CRLF", "-o", "out.txt"},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(args[args.size() - 1]);
+        const ChildResult result = RunIn("jobs", args);
+        EXPECT_EQ(result.exitStatus, 2);
+        EXPECT_EQ(result.err, "plaitwork-cli: The line ends must be lf or crlf.\n");
+        EXPECT_FALSE(fs::exists(dir_ / "jobs" / "out.txt"));
+    }
+}
+
 }  // namespace

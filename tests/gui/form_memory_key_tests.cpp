@@ -89,6 +89,9 @@ std::string OtherThanDefault(SettingKind kind)
         return "-7";
     case SettingKind::Flag:
         return "1";
+    case SettingKind::Choice:
+        // The line ends, the one choice: its value other than the default.
+        return kLineEndsCrlf;
     }
     return std::string();
 }
@@ -143,6 +146,10 @@ std::vector<StoreCase> Cases(const std::string& saved, const std::vector<StoreKe
             break;
         case SettingKind::Flag:
             damaged = {"7", "yes", "", "\xFF"};
+            break;
+        case SettingKind::Choice:
+            // None of the choice's values, or not text at all.
+            damaged = {"mac", "", "\xFF"};
             break;
         }
         for (const char* value : damaged)

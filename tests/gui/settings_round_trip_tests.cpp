@@ -35,6 +35,9 @@ std::string OtherThanDefault(SettingKind kind)
         return "-7";
     case SettingKind::Flag:
         return "1";
+    case SettingKind::Choice:
+        // The line ends, the one choice: its value other than the default.
+        return kLineEndsCrlf;
     }
     return std::string();
 }
