@@ -23,6 +23,10 @@
 #                 to the disk first); floor and cat write over theirs in place
 #   replace small the same on the first 2000 lines of each input (about 145 KB
 #                 of output), where the flush's wait is most of the time
+#   CR LF         include 1 with --line-ends=crlf, every line through the
+#                 formatting step, against the same job done by paste and sed
+#                 and against the verbatim merge (include 1) in the same rounds
+#                 (no baseline: an older build has no such option)
 #   preview       the first 200 lines of include 1, as the dialog's "Preview"
 #                 window shows them (plaitwork-preview-bench)
 #
@@ -160,7 +164,7 @@ wrap_args="--left-file $(q "$left") --right-header '<' --right-header-newline --
 
 declare -A command   # "case name" -> command
 declare -A names     # case -> its command names, in order
-cases=(include1 include10 include1000 pipe bytelines wrap replace replacesmall)
+cases=(include1 include10 include1000 pipe bytelines wrap crlf replace replacesmall)
 # The cases whose commands write over the output their previous run left.
 declare -A over_previous=([replace]=1 [replacesmall]=1)
 
@@ -210,6 +214,12 @@ add wrap floor "$(q "$floor") $(to wrap-floor) $(q "$left")"
 add wrap cat "cat $(q "$left") > $(to wrap-cat)"
 add wrap awk "awk '{print \"<\"; print; print \">\"}' $(q "$left") > $(to wrap-awk)"
 
+add crlf plaitwork "$(q "$cli") $(pw_args "$left" "$right" --line-ends=crlf) -o $(to crlf-plaitwork)"
+add crlf verbatim "$(q "$cli") $(pw_args "$left" "$right") -o $(to crlf-verbatim)"
+add crlf floor "$(q "$floor") $(to crlf-floor) $(q "$left") $(q "$right")"
+add crlf cat "cat $(q "$left") $(q "$right") > $(to crlf-cat)"
+add crlf sed "paste -d '\\n' $(q "$left") $(q "$right") | sed 's/\$/\r/' > $(to crlf-sed)"
+
 add_plaitwork replace "$(pw_args "$left" "$right")"
 add replace floor "$(q "$floor") $(to replace-floor) $(q "$left") $(q "$right")"
 add replace cat "cat $(q "$left") $(q "$right") > $(to replace-cat)"
@@ -233,6 +243,7 @@ same() {   # same FILE EXPECTED-COMMAND WHAT
 same include1-plaitwork "cat $(to include1-paste)" 'what paste writes'
 same bytelines-plaitwork "paste -d '\\n' $(q "$short_left") $(q "$short_right")" 'what paste writes'
 same wrap-plaitwork "cat $(to wrap-awk)" 'what awk writes'
+same crlf-plaitwork "cat $(to crlf-sed)" 'what paste and sed write'
 same include1-floor "cat $(to include1-cat)" "the floor copies what cat copies"
 same include1-progress "cat $(to include1-plaitwork)" "--progress writes the same bytes"
 same replace-plaitwork "cat $(to include1-plaitwork)" "the same bytes as include 1"
@@ -365,7 +376,7 @@ folder, cases = sys.argv[1], sys.argv[2:]
 titles = {
     "include1": "include 1", "include10": "include 10", "include1000": "include 1000",
     "pipe": "pipe (| cat)", "bytelines": "1-byte lines", "wrap": "wrap",
-    "replace": "replace", "replacesmall": "replace small",
+    "replace": "replace", "replacesmall": "replace small", "crlf": "CR LF",
 }
 # Ratios use the median run: on a shared machine a few runs slowed down by
 # other work move the mean more than the median.  CPU time is hyperfine's
@@ -417,6 +428,8 @@ rows = [
     ("1-byte lines ÷ floor", ratio("bytelines", "plaitwork", "floor"), 5.0),
     ("wrap ÷ awk", ratio("wrap", "plaitwork", "awk"), 0.5),
     ("include 1 ÷ paste", ratio("include1", "plaitwork", "paste"), 0.4),
+    ("CR LF ÷ paste | sed", ratio("crlf", "plaitwork", "sed"), 0.333),
+    ("CR LF ÷ verbatim merge", ratio("crlf", "plaitwork", "verbatim"), 2.0),
     ("include 1 --progress ÷ without", ratio("include1", "progress", "plaitwork"), 1.02),
     ("peak RSS, largest (MiB)", max(int(v) for v in rss.values()) / 1024, 16),
     ("preview 200 lines (ms)", preview["median"] * 1000, 50),
@@ -431,6 +444,8 @@ if any(name == "baseline" for _, name in results):
     print(f"  against the baseline build, same runs:  {'wall new/old':>12s}  {'CPU new/old':>11s}")
     worst = 0.0
     for case in cases:
+        if (case, "baseline") not in results:
+            continue  # a case with an option the older build lacks
         new, old = results[case, "plaitwork"], results[case, "baseline"]
         cpu = (new["user"] + new["system"]) / (old["user"] + old["system"])
         worst = max(worst, cpu)

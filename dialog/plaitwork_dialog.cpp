@@ -179,18 +179,6 @@ void Plaitwork::CreateControls()
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking() && BothSidesReadFiles()); },
         ID_PAD_SHORTER_CHECK);
-    // The output's line ends, with the output's other settings.
-    AddRowLabel(this, jobRow, _("Line Brea&ks"));
-    m_lineEndsChoice = new wxChoice(this, ID_LINE_ENDS_CHOICE);
-    m_lineEndsChoice->Append(_("LF"), new wxStringClientData(kLineEndsLf));
-    m_lineEndsChoice->Append(_("CR LF (Windows)"), new wxStringClientData(kLineEndsCrlf));
-    m_lineEndsChoice->SetToolTip(_("How every line of the output ends"));
-    SetAccessibleText(m_lineEndsChoice, _("Line breaks of the output"),
-                      _("How every line of the output ends"));
-    jobRow->Add(m_lineEndsChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking()); },
-        ID_LINE_ENDS_CHOICE);
     jobRow->AddStretchSpacer();
     m_openJobButton = AddRowButton(this, jobRow, ID_OPEN_JOB_BUTTON, _("Open &Job..."));
     m_saveJobButton = AddRowButton(this, jobRow, ID_SAVE_JOB_BUTTON, _("Sa&ve Job..."));
@@ -203,6 +191,22 @@ void Plaitwork::CreateControls()
     m_openJobButton->Bind(wxEVT_BUTTON, &Plaitwork::OnOpenJobClick, this);
     m_saveJobButton->Bind(wxEVT_BUTTON, &Plaitwork::OnSaveJobClick, this);
     m_copyCommandLineButton->Bind(wxEVT_BUTTON, &Plaitwork::OnCopyCommandLineClick, this);
+    // Under the job row: how the output is written, at the left under the
+    // output's other settings, in a row of its own so that the dialog
+    // grows no wider in any language.
+    wxBoxSizer* outputRow = new wxBoxSizer(wxHORIZONTAL);
+    topSizer->Add(outputRow, 0, wxGROW | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    AddRowLabel(this, outputRow, _("Line Brea&ks"));
+    m_lineEndsChoice = new wxChoice(this, ID_LINE_ENDS_CHOICE);
+    m_lineEndsChoice->Append(_("LF"), new wxStringClientData(kLineEndsLf));
+    m_lineEndsChoice->Append(_("CR LF (Windows)"), new wxStringClientData(kLineEndsCrlf));
+    m_lineEndsChoice->SetToolTip(_("How every line of the output ends"));
+    SetAccessibleText(m_lineEndsChoice, _("Line breaks of the output"),
+                      _("How every line of the output ends"));
+    outputRow->Add(m_lineEndsChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    Bind(
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking()); },
+        ID_LINE_ENDS_CHOICE);
     wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'O', ID_OPEN_JOB_BUTTON},
                                  {wxACCEL_CTRL, 'S', ID_SAVE_JOB_BUTTON}};
     SetAcceleratorTable(wxAcceleratorTable(2, keys));

@@ -613,7 +613,10 @@ class CliLineEndsTest : public CliJobTest {};
 
 TEST_F(CliLineEndsTest, CrlfFromTheOptionAndFromItsSavedJobWritesCrLf)
 {
-    const std::vector<std::string> options = {"--left-file", "data/left.txt", "--right-file",
+    // As long as the right file, so that where the merge stops is not
+    // what this shows.
+    WriteFile("jobs/data/three.txt", "l1\nl2\nl3\n");
+    const std::vector<std::string> options = {"--left-file", "data/three.txt", "--right-file",
                                               "data/right.txt", "--line-ends=crlf"};
     std::vector<std::string> direct = options;
     direct.insert(direct.end(), {"-o", "direct.txt"});

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/control.h>
 #include <wx/display.h>
 #include <wx/filename.h>
@@ -124,11 +125,11 @@ TEST_F(MainDialogTest, IsFittedToItsContentsAndCentredOnTheScreen)
 
 // What a user meets going through the dialog, in the order Tab visits
 // it (the children's order, which the keyboard tests follow key by key).
-enum class Kind { Box, Label, Radio, Text, Check, Button };
+enum class Kind { Box, Label, Radio, Text, Check, Choice, Button };
 
 struct SeenControl {
     Kind kind;
-    const char* label;  // label, or first text of a text field
+    const char* label;  // label, or first text of a text field or choice
     bool value;         // radio buttons and check boxes
     bool enabled;
     int width;  // text fields with a fixed width, else -1
@@ -176,6 +177,8 @@ std::vector<SeenControl> AllControlsSeen()
         {Kind::Button, "Open Job...", false, true, -1},
         {Kind::Button, "Save Job...", false, true, -1},
         {Kind::Button, "Copy Command Line", false, true, -1},
+        {Kind::Label, "Line Breaks", false, true, -1},
+        {Kind::Choice, "LF", false, true, -1},
     };
     rows.insert(rows.end(), bottom.begin(), bottom.end());
     return rows;
@@ -194,6 +197,8 @@ const char* KindName(Kind kind)
         return "wxTextCtrl";
     case Kind::Check:
         return "wxCheckBox";
+    case Kind::Choice:
+        return "wxChoice";
     case Kind::Button:
         return "wxButton";
     }
@@ -241,6 +246,12 @@ TEST_F(MainDialogTest, ShowsEveryControlWithItsLabelAndFirstValueInTabOrder)
             ASSERT_NE(check, nullptr);
             EXPECT_EQ(wxControl::GetLabelText(check->GetLabel()), row.label);
             EXPECT_EQ(check->GetValue(), row.value);
+            break;
+        }
+        case Kind::Choice: {
+            wxChoice* choice = dynamic_cast<wxChoice*>(child);
+            ASSERT_NE(choice, nullptr);
+            EXPECT_EQ(choice->GetStringSelection(), row.label);
             break;
         }
         case Kind::Text: {

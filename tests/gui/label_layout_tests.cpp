@@ -99,8 +99,8 @@ TEST(LabelLayoutTest, EveryLabelShowsWholeInsideItsGroupOverNoOtherControl)
         EXPECT_GE(rect.height, text.y) << "lower than its text";
     }
     // 2 sides of 12, Output File and the 4 buttons beside it, Pad The
-    // Shorter File and the 3 job buttons.
-    EXPECT_EQ(labelled, 2 * 12 + 5 + 4);
+    // Shorter File, the 3 job buttons, and Line Breaks and its choice.
+    EXPECT_EQ(labelled, 2 * 12 + 5 + 6);
     EXPECT_TRUE(DestroyAndWait(dialog));
 }
 
