@@ -210,11 +210,18 @@ TEST_P(FileAndStreamAgreeInParts, OnRandomInputsAndRequests)
         request.right = RandomSide(rng, s != 1, dir_ + "/right");
         request.left.fileName = dir_ + "/left";
         request.right.fileName = dir_ + "/right";
+        // Every third round with CR LF line ends, which sends every line
+        // through the formatting step; chosen by the round, not drawn, so
+        // that the other rounds keep their requests and inputs.
+        if (round % 3 == 2)
+            request.lineEnds = kLineEndsCrlf;
         const std::string left = RandomInput(rng);
         const std::string right = RandomInput(rng);
         if (round % kParts != GetParam())
             continue;
-        ExpectSameResult(request, left, right, "round " + std::to_string(round));
+        ExpectSameResult(request, left, right,
+                         "round " + std::to_string(round)
+                             + (request.lineEnds == kLineEndsCrlf ? ", CR LF" : ""));
     }
 }
 
