@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "merge/merge_engine.h"
 #include "merge/output_origin.h"
@@ -37,10 +38,12 @@ class OutputFormat {
 public:
     explicit OutputFormat(const MergeRequest& request) : crlf_(WritesCrLf(request)) {}
 
-    // Whether every line end of the output is CR LF.
+    // Whether every line end of the output is CR LF.  Asked where a fast
+    // path is chosen: compared as views, the lengths first, so that the
+    // default costs a test of one length.
     static bool WritesCrLf(const MergeRequest& request)
     {
-        return request.lineEnds == kLineEndsCrlf;
+        return std::string_view(request.lineEnds) == std::string_view(kLineEndsCrlf);
     }
 
     // Whether every line of `side` comes out as its input holds it, with
@@ -118,35 +121,42 @@ private:
     template <class Writer>
     void LineEnd(Writer& out, std::int64_t& lineEnds) const
     {
-        if (crlf_)
+        // CR LF is the rarer choice: the LF path stays the straight one.
+        if (__builtin_expect(crlf_, false))
             out.Write("\r\n", 2);
         else
             out.NewLine();
         ++lineEnds;
     }
 
-    // A header's or footer's text, then its line end if it has one.  With
-    // CR LF line ends, a newline inside the text is written as CR LF too
-    // (one the text already gives as CR LF stays as it is), so that the
-    // output has one kind of line end throughout.
+    // A header's or footer's text, then its line end if it has one.
     template <class Writer>
     void Text(Writer& out, std::int64_t& lineEnds, const std::string& text, bool lineEnd) const
     {
-        if (!crlf_) {
+        if (__builtin_expect(crlf_, false))
+            WriteWithCrLf(out, text);
+        else
             out.Write(text.data(), text.size());
-        } else {
-            std::size_t from = 0;
-            for (std::size_t at = text.find('\n'); at != std::string::npos;
-                 at = text.find('\n', from)) {
-                const bool hasCr = at > 0 && text[at - 1] == '\r';
-                out.Write(text.data() + from, at - from - (hasCr ? 1 : 0));
-                out.Write("\r\n", 2);
-                from = at + 1;
-            }
-            out.Write(text.data() + from, text.size() - from);
-        }
         if (lineEnd)
             LineEnd(out, lineEnds);
+    }
+
+    // With CR LF line ends, a newline inside a text is written as CR LF
+    // too (one the text already gives as CR LF stays as it is), so that the
+    // output has one kind of line end throughout.  Kept out of Text, which
+    // the merge inlines at every header and footer.
+    template <class Writer>
+    __attribute__((noinline)) static void WriteWithCrLf(Writer& out, const std::string& text)
+    {
+        std::size_t from = 0;
+        for (std::size_t at = text.find('\n'); at != std::string::npos;
+             at = text.find('\n', from)) {
+            const bool hasCr = at > 0 && text[at - 1] == '\r';
+            out.Write(text.data() + from, at - from - (hasCr ? 1 : 0));
+            out.Write("\r\n", 2);
+            from = at + 1;
+        }
+        out.Write(text.data() + from, text.size() - from);
     }
 
     bool crlf_;
