@@ -55,27 +55,15 @@ public:
           left_(left),
           right_(right),
           out_(out),
-          format_(request),
           formatEveryLine_(formatEveryLine)
     {}
 
-    // Returns the number of line ends written.
+    // Returns the number of line ends written.  The line ends are chosen
+    // once here: each runs a loop of its own, so the default's holds no
+    // test of the choice.
     std::int64_t Run()
     {
-        const bool leftFile = request_.left.fromFile && left_;
-        const bool rightFile = request_.right.fromFile && right_;
-        const bool leftMark = leftFile && left_->SkipByteOrderMark();
-        const bool rightMark = rightFile && right_->SkipByteOrderMark();
-        if (leftMark || rightMark)
-            format_.ByteOrderMark(
-                out_, OutputOrigin::LinesOf(leftMark ? MergeSide::Left : MergeSide::Right));
-        if (leftFile && rightFile)
-            RunTwoFiles();
-        else if (leftFile)
-            RunOneFile(request_.left, *left_, request_.right);
-        else if (rightFile)
-            RunOneFile(request_.right, *right_, request_.left);
-        return linesWritten_;
+        return OutputFormat::WritesCrLf(request_) ? RunAs<true>() : RunAs<false>();
     }
 
     // The count so far, for progress reports while Run works.
@@ -85,6 +73,26 @@ public:
     std::optional<MergeSide> linesLeft() const { return linesLeft_; }
 
 private:
+    template <bool Crlf>
+    std::int64_t RunAs()
+    {
+        const bool leftFile = request_.left.fromFile && left_;
+        const bool rightFile = request_.right.fromFile && right_;
+        const bool leftMark = leftFile && left_->SkipByteOrderMark();
+        const bool rightMark = rightFile && right_->SkipByteOrderMark();
+        if (leftMark || rightMark)
+            OutputFormat::ByteOrderMark(
+                out_, OutputOrigin::LinesOf(leftMark ? MergeSide::Left : MergeSide::Right));
+        if (leftFile && rightFile)
+            RunTwoFiles<Crlf>();
+        else if (leftFile)
+            RunOneFile<Crlf>(request_.left, *left_, request_.right);
+        else if (rightFile)
+            RunOneFile<Crlf>(request_.right, *right_, request_.left);
+        return linesWritten_;
+    }
+
+    template <bool Crlf>
     void RunTwoFiles()
     {
         const SideRequest& l = request_.left;
@@ -92,7 +100,7 @@ private:
         Skip(*left_, l.headerSkipCount);
         Skip(*right_, r.headerSkipCount);
         const bool linePairs = l.includeCount == 1 && r.includeCount == 1 && l.skipCount < 1
-                               && r.skipCount < 1 && Copies(l) && Copies(r);
+                               && r.skipCount < 1 && Copies<Crlf>(l) && Copies<Crlf>(r);
         const bool readsLeft = Reads(l), readsRight = Reads(r);
         // Padding the shorter file, the merge goes on while either input
         // is good; an input that has ended gives empty lines for its
@@ -117,9 +125,9 @@ private:
                 }
             }
             readSomething_ = false;
-            CopyBlock(l, *left_);
+            CopyBlock<Crlf>(l, *left_);
             Skip(*left_, l.skipCount);
-            CopyBlock(r, *right_);
+            CopyBlock<Crlf>(r, *right_);
             Skip(*right_, r.skipCount);
             if (!readSomething_)
                 break;
@@ -134,6 +142,7 @@ private:
             linesLeft_ = MergeSide::Left;
     }
 
+    template <bool Crlf>
     void RunOneFile(const SideRequest& file, Reader& in, const SideRequest& frame)
     {
         Skip(in, file.headerSkipCount);
@@ -142,10 +151,10 @@ private:
             if (reads && !in.HasBytesLeft())
                 break;
             readSomething_ = false;
-            format_.Header(out_, linesWritten_, frame);
-            CopyBlock(file, in);
+            OutputFormat::Header<Crlf>(out_, linesWritten_, frame);
+            CopyBlock<Crlf>(file, in);
             Skip(in, file.skipCount);
-            format_.Footer(out_, linesWritten_, frame);
+            OutputFormat::Footer<Crlf>(out_, linesWritten_, frame);
             if (!readSomething_)
                 break;
         }
@@ -157,9 +166,10 @@ private:
     // of the request's fields, as few instructions as a flag kept from
     // the start would (which measured more: one more value for the loop
     // to keep).
+    template <bool Crlf>
     bool Copies(const SideRequest& side) const
     {
-        return !formatEveryLine_ && OutputFormat::CopiesLinesAsRead(request_, side);
+        return !formatEveryLine_ && OutputFormat::CopiesLinesAsRead<Crlf>(side);
     }
 
     // Whether a cycle reads this side's input, to copy lines or to skip them.
@@ -171,6 +181,7 @@ private:
     // Kept small enough to inline: a block of one whole line, the most
     // common block of all, costs no more than the copy of that line.  Any
     // other block, and a line that needs more care, goes to CopyLinesOf.
+    template <bool Crlf>
     __attribute__((always_inline)) void CopyBlock(const SideRequest& side, Reader& in)
     {
         // A full preview stops here, before reading any further.
@@ -179,25 +190,26 @@ private:
         readSomething_ = true;
         out_.SetOrigin(
             OutputOrigin::LinesOf(&side == &request_.left ? MergeSide::Left : MergeSide::Right));
-        if (side.includeCount == 1 && Copies(side) && in.CopyWholeLine(out_)) {
+        if (side.includeCount == 1 && Copies<Crlf>(side) && in.CopyWholeLine(out_)) {
             ++linesWritten_;
             return;
         }
-        CopyLinesOf(side, in);
+        CopyLinesOf<Crlf>(side, in);
     }
 
-    // The lines the reader may not copy (Copies), or cannot, go through format_.
+    // The lines the reader may not copy (Copies), or cannot, go through OutputFormat.
+    template <bool Crlf>
     __attribute__((noinline)) void CopyLinesOf(const SideRequest& side, Reader& in)
     {
         for (std::int64_t i = 0; i < side.includeCount;) {
             const std::int64_t rest = side.includeCount - i;
             if (!in.good()) {
                 // The input has ended: the rest of the block is empty lines.
-                format_.EmptyLines(out_, linesWritten_, side, rest);
+                OutputFormat::EmptyLines<Crlf>(out_, linesWritten_, side, rest);
                 return;
             }
-            if (!Copies(side)) {
-                format_.Line(out_, linesWritten_, side, in);
+            if (!Copies<Crlf>(side)) {
+                OutputFormat::Line<Crlf>(out_, linesWritten_, side, in);
                 ++i;
             } else if (const std::int64_t copied =
                            rest >= kManyLines ? in.CopyLines(out_, rest) : 0) {
@@ -207,7 +219,7 @@ private:
                 ++linesWritten_;
                 ++i;
             } else {
-                format_.Line(out_, linesWritten_, side, in);
+                OutputFormat::Line<Crlf>(out_, linesWritten_, side, in);
                 ++i;
             }
             if (out_.failed())
@@ -234,7 +246,6 @@ private:
     Reader* left_;
     Reader* right_;
     Writer& out_;
-    OutputFormat format_;
     const bool formatEveryLine_;
     std::int64_t linesWritten_ = 0;
     std::optional<MergeSide> linesLeft_;

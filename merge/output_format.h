@@ -34,13 +34,13 @@
 // Each function writes to the merge's own writer, `out`, and adds the line
 // ends it writes to the merge's count, `lineEnds`: the step holds neither,
 // since a copy of either would cost the merge a load of it at each piece.
+//
+// The line ends are `Crlf`, a constant of each function: the merge asks
+// WritesCrLf once and runs as one or the other (MergeCore::Run), so the
+// default's loop holds no test of the choice at all.
 class OutputFormat {
 public:
-    explicit OutputFormat(const MergeRequest& request) : crlf_(WritesCrLf(request)) {}
-
-    // Whether every line end of the output is CR LF.  Asked where a fast
-    // path is chosen: compared as views, the lengths first, so that the
-    // default costs a test of one length.
+    // Whether every line end of the output is CR LF.
     static bool WritesCrLf(const MergeRequest& request)
     {
         return std::string_view(request.lineEnds) == std::string_view(kLineEndsCrlf);
@@ -52,16 +52,17 @@ public:
     // the reader's fast paths stop before it and it comes here, its CR
     // dropped.  A side whose line ends are stripped is written here, and
     // so is every line of a merge that ends its lines with CR LF.
-    static bool CopiesLinesAsRead(const MergeRequest& request, const SideRequest& side)
+    template <bool Crlf>
+    static bool CopiesLinesAsRead(const SideRequest& side)
     {
-        return !side.stripNewlines && !WritesCrLf(request);
+        return !Crlf && !side.stripNewlines;
     }
 
     // Reads one line of `side` from `in` and writes it with its end.  A
     // read that meets the end of the input yields an empty line, written
     // as padding.
-    template <class Writer, class Reader>
-    void Line(Writer& out, std::int64_t& lineEnds, const SideRequest& side, Reader& in) const
+    template <bool Crlf, class Writer, class Reader>
+    static void Line(Writer& out, std::int64_t& lineEnds, const SideRequest& side, Reader& in)
     {
         bool text = false;
         in.ReadLine([&](const char* data, std::size_t n) {
@@ -71,19 +72,19 @@ public:
         if (!text && !in.good())
             out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
         if (!side.stripNewlines)
-            LineEnd(out, lineEnds);
+            LineEnd<Crlf>(out, lineEnds);
     }
 
     // `count` empty lines for the rest of a block of `side` after its
     // input has ended.
-    template <class Writer>
-    void EmptyLines(Writer& out, std::int64_t& lineEnds, const SideRequest& side,
-                    std::int64_t count) const
+    template <bool Crlf, class Writer>
+    static void EmptyLines(Writer& out, std::int64_t& lineEnds, const SideRequest& side,
+                           std::int64_t count)
     {
         if (side.stripNewlines)
             return;
         out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
-        if (crlf_) {
+        if constexpr (Crlf) {
             for (std::int64_t i = 0; i < count && !out.failed(); ++i)
                 out.Write("\r\n", 2);
         } else {
@@ -94,23 +95,23 @@ public:
 
     // The header and the footer of the side that reads no file, before
     // and after each block of the other.
-    template <class Writer>
-    void Header(Writer& out, std::int64_t& lineEnds, const SideRequest& frame) const
+    template <bool Crlf, class Writer>
+    static void Header(Writer& out, std::int64_t& lineEnds, const SideRequest& frame)
     {
         out.SetOrigin(OutputOrigin::Of(OriginKind::Header));
-        Text(out, lineEnds, frame.headerText, frame.headerNewline);
+        Text<Crlf>(out, lineEnds, frame.headerText, frame.headerNewline);
     }
-    template <class Writer>
-    void Footer(Writer& out, std::int64_t& lineEnds, const SideRequest& frame) const
+    template <bool Crlf, class Writer>
+    static void Footer(Writer& out, std::int64_t& lineEnds, const SideRequest& frame)
     {
         out.SetOrigin(OutputOrigin::Of(OriginKind::Footer));
-        Text(out, lineEnds, frame.footerText, frame.footerNewline);
+        Text<Crlf>(out, lineEnds, frame.footerText, frame.footerNewline);
     }
 
     // The UTF-8 byte-order mark that begins the output when an input file
     // began with a mark; `from` is the first such input.
     template <class Writer>
-    void ByteOrderMark(Writer& out, OutputOrigin from) const
+    static void ByteOrderMark(Writer& out, OutputOrigin from)
     {
         out.SetOrigin(from);
         out.Write("\xEF\xBB\xBF", 3);
@@ -118,11 +119,10 @@ public:
 
 private:
     // The end of a line, of a header or of a footer.
-    template <class Writer>
-    void LineEnd(Writer& out, std::int64_t& lineEnds) const
+    template <bool Crlf, class Writer>
+    static void LineEnd(Writer& out, std::int64_t& lineEnds)
     {
-        // CR LF is the rarer choice: the LF path stays the straight one.
-        if (__builtin_expect(crlf_, false))
+        if constexpr (Crlf)
             out.Write("\r\n", 2);
         else
             out.NewLine();
@@ -130,15 +130,15 @@ private:
     }
 
     // A header's or footer's text, then its line end if it has one.
-    template <class Writer>
-    void Text(Writer& out, std::int64_t& lineEnds, const std::string& text, bool lineEnd) const
+    template <bool Crlf, class Writer>
+    static void Text(Writer& out, std::int64_t& lineEnds, const std::string& text, bool lineEnd)
     {
-        if (__builtin_expect(crlf_, false))
+        if constexpr (Crlf)
             WriteWithCrLf(out, text);
         else
             out.Write(text.data(), text.size());
         if (lineEnd)
-            LineEnd(out, lineEnds);
+            LineEnd<Crlf>(out, lineEnds);
     }
 
     // With CR LF line ends, a newline inside a text is written as CR LF
@@ -158,8 +158,6 @@ private:
         }
         out.Write(text.data() + from, text.size() - from);
     }
-
-    bool crlf_;
 };
 
 #endif
