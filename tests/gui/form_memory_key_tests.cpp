@@ -26,14 +26,6 @@ using namespace plaitwork_test;
 
 namespace {
 
-std::string ReadBytes(const wxString& path)
-{
-    std::ifstream file(path.fn_str(), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Each key of the store ("left/include", "output") with the value the
 // dialog shows for it: a field's text, "1" or "0" for a check box or a mode.
 using ShownForm = std::map<std::string, std::string>;
@@ -213,7 +205,7 @@ TEST_F(FormMemoryKeyTest, OneBadKeyCostsOnlyItsOwnSetting)
         ASSERT_NE(saved.at(key.Path()), defaults.at(key.Path())) << key.Path() << " unchanged";
     first->StoreForm();
     ASSERT_TRUE(DestroyAndWait(first));
-    const std::string store = ReadBytes(Plaitwork::FormStorePath());
+    const std::string store = ReadFile(Plaitwork::FormStorePath());
 
     ModalDialogRecorder dialogs;
     for (const StoreCase& one : Cases(store, keys)) {

@@ -40,14 +40,6 @@ using P = Plaitwork;
 
 namespace {
 
-std::string ReadBytes(const wxString& path)
-{
-    std::ifstream file(path.fn_str(), std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // Runs a shell command line; returns its exit status.
 int RunShell(const std::string& command)
 {
@@ -147,7 +139,7 @@ TEST_F(JobDialogTest, SavedJobRunByTheCommandLineWritesWhatGoWrites)
     ASSERT_TRUE(WaitForWork(m_dialog));
     ASSERT_EQ(dialogs.Shown().size(), 1u);
     EXPECT_EQ(dialogs.Shown().front().kind, ShownDialog::Kind::FileChooser);
-    const std::string job = ReadBytes(folder + "/weekly.plaitwork");
+    const std::string job = ReadFile(folder + "/weekly.plaitwork");
     // The names lie beside the job, so it keeps them relative.
     EXPECT_NE(job.find("file = \"names é.txt\""), std::string::npos) << job;
 
@@ -155,8 +147,8 @@ TEST_F(JobDialogTest, SavedJobRunByTheCommandLineWritesWhatGoWrites)
                             + ShellQuoted((folder + "/weekly.plaitwork").utf8_string()) + " -o "
                             + ShellQuoted((folder + "/by job.txt").utf8_string());
     ASSERT_EQ(RunShell(run), 0) << run;
-    const std::string byGo = ReadBytes(folder + "/by go.txt");
-    EXPECT_EQ(ReadBytes(folder + "/by job.txt"), byGo);
+    const std::string byGo = ReadFile(folder + "/by go.txt");
+    EXPECT_EQ(ReadFile(folder + "/by job.txt"), byGo);
     EXPECT_EQ(byGo,
               "<li class='a'> \"$HOME\"\nann\nbob\n</li>\n<li class='a'> \"$HOME\"\ncid\n\n"
               "</li>\n");
@@ -339,7 +331,7 @@ TEST_F(JobDialogTest, SavingOntoAFrozenFileSystemKeepsTheWindowAnswering)
     // A liveness bound, generous for a busy machine.
     EXPECT_LT(gaps.LongestMs(), 1000) << "the window stopped answering";
     EXPECT_EQ(dialogs.Shown(ShownDialog::Kind::Message).size(), 0u);
-    EXPECT_NE(ReadBytes(job).find("format = 1"), std::string::npos);
+    EXPECT_NE(ReadFile(job).find("format = 1"), std::string::npos);
 }
 
 // Closing the dialog, as the window manager does, while a job is being
@@ -395,7 +387,7 @@ TEST_F(JobDialogTest, ClosingWhileAJobIsSavedWaitsForTheSave)
     EXPECT_FALSE(dialog) << "the dialog did not end once the job was saved";
     if (!dialog)
         m_dialog = nullptr;
-    EXPECT_EQ(ReadBytes(job), expected);
+    EXPECT_EQ(ReadFile(job), expected);
     EXPECT_EQ(dialogs.Shown(ShownDialog::Kind::Message).size(), 0u);
 }
 
@@ -500,11 +492,11 @@ TEST_F(JobDialogTest, CopiedCommandLineRunByAShellWritesWhatGoWrites)
     EXPECT_EQ(copied.utf8_string(), m_dialog->CommandLine());
     std::string command = copied.utf8_string();
     ASSERT_EQ(command.rfind("plaitwork-cli ", 0), 0u);
-    const std::string byGo = ReadBytes(folder + "/by go.txt");
+    const std::string byGo = ReadFile(folder + "/by go.txt");
     ASSERT_TRUE(wxRemoveFile(folder + "/by go.txt"));
     command = "cd / && " + ShellQuoted(kCli) + command.substr(13) + " -q";
     ASSERT_EQ(RunShell(command), 0) << command;
-    EXPECT_EQ(ReadBytes(folder + "/by go.txt"), byGo);
+    EXPECT_EQ(ReadFile(folder + "/by go.txt"), byGo);
     EXPECT_FALSE(byGo.empty());
 }
 
@@ -533,13 +525,13 @@ TEST_F(JobDialogTest, CopiedCommandLineWithControlCharactersRunByBashWritesWhatG
                     && !(c == 0xC2 && static_cast<unsigned char>(command[i + 1]) < 0xA0))
             << "byte " << static_cast<int>(c) << " at " << i;
     }
-    const std::string byGo = ReadBytes(folder + "/by go.txt");
+    const std::string byGo = ReadFile(folder + "/by go.txt");
     ASSERT_NE(byGo.find("x\x1b[201~\x15touch PWNED #\n'; touch PWNED #\x7f"), std::string::npos);
     ASSERT_TRUE(wxRemoveFile(folder + "/by go.txt"));
     const std::string run = "cd " + ShellQuoted(m_files.Path().utf8_string()) + " && bash -c "
                             + ShellQuoted(ShellQuoted(kCli) + command.substr(13) + " -q");
     ASSERT_EQ(RunShell(run), 0) << run;
-    EXPECT_EQ(ReadBytes(folder + "/by go.txt"), byGo);
+    EXPECT_EQ(ReadFile(folder + "/by go.txt"), byGo);
     EXPECT_FALSE(wxFileExists(m_files.File("PWNED")));
 }
 
@@ -653,7 +645,7 @@ TEST_F(RememberedFormTest, AStoreFromBeforeASettingWasAddedIsStillRestored)
     FindControl<wxCheckBox>(first, P::ID_PAD_SHORTER_CHECK)->SetValue(true);
     Quit(first);
     const wxString store = Plaitwork::FormStorePath();
-    std::string text = ReadBytes(store);
+    std::string text = ReadFile(store);
     const std::size_t at = text.find("pad-shorter=1\n");
     ASSERT_NE(at, std::string::npos) << text;
     text.erase(at, std::string("pad-shorter=1\n").size());

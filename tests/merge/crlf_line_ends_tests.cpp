@@ -140,15 +140,9 @@ class CrLfLineEnds : public ::testing::TestWithParam<CrLfCase> {
 protected:
     static void Write(const std::string& path, const std::string& bytes)
     {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        ASSERT_TRUE(out.good()) << path;
+        plaitwork_test::WriteBytes(path, bytes);
     }
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string Read(const std::string& path) { return plaitwork_test::ReadBytes(path); }
 
     MergeRequest RequestOf(const CrLfCase& c)
     {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,22 @@ inline ::testing::AssertionResult SameBytes(const std::string& actual, const std
            << ::testing::PrintToString(actual.substr(std::min(from, actual.size()), 60)) << "\n"
            << "expected "
            << ::testing::PrintToString(expected.substr(std::min(from, expected.size()), 60));
+}
+
+// A file of exactly `bytes`, written whole (the assertion fails the test
+// when it was not).
+inline void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+}
+
+// A whole file's bytes; empty when it cannot be read.
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace plaitwork_test

@@ -29,15 +29,9 @@ class PadShorterTest : public ::testing::Test {
 protected:
     static void Write(const std::string& path, const std::string& bytes)
     {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        ASSERT_TRUE(out.good()) << path;
+        plaitwork_test::WriteBytes(path, bytes);
     }
-    static std::string Read(const std::string& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string Read(const std::string& path) { return plaitwork_test::ReadBytes(path); }
 
     // The padded merge of the two texts through the engine on files, and
     // through the stream reader, which must agree.
