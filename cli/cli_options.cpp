@@ -106,6 +106,9 @@ CLI::Validator WholeNumber(const CLI::Option* option, BadCount& bad)
         std::string(), "WHOLE");
 }
 
+// The options' column is 30 wide: "  --line-ends " leaves 16.
+constexpr std::size_t kLongestChoiceNames = 16;
+
 const char* ValueName(SettingKind kind)
 {
     switch (kind) {
@@ -114,6 +117,7 @@ const char* ValueName(SettingKind kind)
     case SettingKind::Text:
         return "TEXT";
     case SettingKind::Count:
+    case SettingKind::OptionalCount:
         return "N";
     case SettingKind::Choice:
         return "VALUE";
@@ -123,16 +127,18 @@ const char* ValueName(SettingKind kind)
     return "";
 }
 
-// The value's name in --help: a choice's values ("lf|crlf"), else the
-// kind's name.
-std::string ValueName(const MergeSetting& setting)
+// The value's name in --help: a choice's values ("lf|crlf") when they are
+// short enough to leave the option's text on its line, else the kind's
+// name (the text then lists the values).
+template <class Request>
+std::string ValueName(const SettingRow<Request>& setting)
 {
     if (setting.kind != SettingKind::Choice || setting.choices.empty())
         return ValueName(setting.kind);
     std::string names;
     for (const std::string& choice : setting.choices)
         names += (names.empty() ? "" : "|") + choice;
-    return names;
+    return names.size() <= kLongestChoiceNames ? names : ValueName(setting.kind);
 }
 
 // The heading of a side's options in --help, whole for each side.
@@ -161,8 +167,7 @@ void AddSideOptions(CLI::App& app, MergeSide atSide, SideOptions& o, BadCount& b
         if (setting.kind == SettingKind::Flag) {
             value.option = app.add_flag(name, value.flag, help);
         } else {
-            value.option =
-                app.add_option(name, value.text, help)->type_name(ValueName(setting.kind));
+            value.option = app.add_option(name, value.text, help)->type_name(ValueName(setting));
             if (setting.kind == SettingKind::Count)
                 value.option->check(WholeNumber(value.option, bad));
         }
@@ -519,6 +524,8 @@ CliCommand ParseCommandLine(int argc, const char* const* argv, std::ostream& out
                               ? app.add_flag(names, merge[i].flag, OptionHelp(setting))
                               : app.add_option(names, merge[i].text, OptionHelp(setting))
                                     ->type_name(ValueName(setting));
+        if (setting.kind == SettingKind::OptionalCount)
+            merge[i].option->check(WholeNumber(merge[i].option, badCount));
     }
     bool quiet = false;
     bool progress = false;

@@ -32,6 +32,8 @@ wxWindow* SideSettingControl(const SideControls& side, SideSettingId id)
         return side.footerText;
     case SideSettingId::FooterNewline:
         return side.footerNewlineCheck;
+    case SideSettingId::Quote:
+        return side.quoteChoice;
     }
     return nullptr;
 }
@@ -43,6 +45,22 @@ wxWindow* Plaitwork::MergeSettingControl(MergeSettingId id) const
         return m_outputFileText;
     case MergeSettingId::PadShorter:
         return m_padShorterCheck;
+    case MergeSettingId::PadWith:
+        return m_padWithText;
+    case MergeSettingId::Separator:
+        return m_separatorText;
+    case MergeSettingId::BetweenRounds:
+        return m_betweenRoundsText;
+    case MergeSettingId::OutputHeader:
+        return m_outputHeaderText;
+    case MergeSettingId::OutputHeaderNewline:
+        return m_outputHeaderNewlineCheck;
+    case MergeSettingId::OutputFooter:
+        return m_outputFooterText;
+    case MergeSettingId::OutputFooterNewline:
+        return m_outputFooterNewlineCheck;
+    case MergeSettingId::NumberFrom:
+        return m_numberFromText;
     case MergeSettingId::LineEnds:
         return m_lineEndsChoice;
     }

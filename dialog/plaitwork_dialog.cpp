@@ -51,21 +51,23 @@ constexpr PerSide<SideIds> kSideIds = {
     {P::ID_LEFT_HEADER_FOOTER_RADIO, P::ID_LEFT_HEADER_TEXT, P::ID_LEFT_HEADER_NEWLINE_CHECK,
      P::ID_LEFT_FOOTER_TEXT, P::ID_LEFT_FOOTER_NEWLINE_CHECK, P::ID_LEFT_FILE_RADIO,
      P::ID_LEFT_FILENAME_TEXT, P::ID_LEFT_BROWSE_BUTTON, P::ID_LEFT_HEADER_SKIP_TEXT,
-     P::ID_LEFT_INCLUDE_TEXT, P::ID_LEFT_STRIP_NEWLINES_CHECK, P::ID_LEFT_SKIP_TEXT},
+     P::ID_LEFT_INCLUDE_TEXT, P::ID_LEFT_STRIP_NEWLINES_CHECK, P::ID_LEFT_SKIP_TEXT,
+     P::ID_LEFT_QUOTE_CHOICE},
     {P::ID_RIGHT_HEADER_FOOTER_RADIO, P::ID_RIGHT_HEADER_TEXT, P::ID_RIGHT_HEADER_NEWLINE_CHECK,
      P::ID_RIGHT_FOOTER_TEXT, P::ID_RIGHT_FOOTER_NEWLINE_CHECK, P::ID_RIGHT_FILE_RADIO,
      P::ID_RIGHT_FILENAME_TEXT, P::ID_RIGHT_BROWSE_BUTTON, P::ID_RIGHT_HEADER_SKIP_TEXT,
-     P::ID_RIGHT_INCLUDE_TEXT, P::ID_RIGHT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_SKIP_TEXT}};
+     P::ID_RIGHT_INCLUDE_TEXT, P::ID_RIGHT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_SKIP_TEXT,
+     P::ID_RIGHT_QUOTE_CHOICE}};
 // Left: A E F L I W C.  Right: N D T R M S U.
 constexpr PerSide<SideLabels> kSideLabels = {
     {wxTRANSLATE("Left"),
      wxTRANSLATE("Header &And Footer"), wxTRANSLATE("H&eader"), wxTRANSLATE("&Footer"),
      wxTRANSLATE("Get &Lines From File"), wxTRANSLATE("F&ilename"), wxTRANSLATE("Bro&wse"),
-     wxTRANSLATE("# of Lines to In&clude")},
+     wxTRANSLATE("# of Lines to In&clude"), wxTRANSLATE("Quote")},
     {wxTRANSLATE("Right"),
      wxTRANSLATE("Header A&nd Footer"), wxTRANSLATE("Hea&der"), wxTRANSLATE("Foo&ter"),
      wxTRANSLATE("Get Lines F&rom File"), wxTRANSLATE("Filena&me"), wxTRANSLATE("Brow&se"),
-     wxTRANSLATE("# of Lines to Incl&ude")}};
+     wxTRANSLATE("# of Lines to Incl&ude"), wxTRANSLATE("Quote")}};
 // clang-format on
 
 }  // namespace
@@ -207,6 +209,27 @@ void Plaitwork::CreateControls()
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking()); },
         ID_LINE_ENDS_CHOICE);
+    // The texts around the output's lines.
+    wxBoxSizer* textsRow = new wxBoxSizer(wxHORIZONTAL);
+    topSizer->Add(textsRow, 0, wxGROW | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    const auto addText = [&](wxSizer* row, int id, const wxString& label) {
+        AddRowLabel(this, row, label);
+        return AddRowText(this, row, id, wxEmptyString, wxSize(80, -1));
+    };
+    m_padWithText = addText(textsRow, ID_PAD_WITH_TEXT, _("Pad With"));
+    m_separatorText = addText(textsRow, ID_SEPARATOR_TEXT, _("Separator"));
+    m_betweenRoundsText = addText(textsRow, ID_BETWEEN_ROUNDS_TEXT, _("Between Rounds"));
+    m_numberFromText = addText(textsRow, ID_NUMBER_FROM_TEXT, _("Number From"));
+    wxBoxSizer* outputTextsRow = new wxBoxSizer(wxHORIZONTAL);
+    topSizer->Add(outputTextsRow, 0, wxGROW | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_outputHeaderText = addText(outputTextsRow, ID_OUTPUT_HEADER_TEXT, _("Output Header"));
+    m_outputHeaderNewlineCheck =
+        new wxCheckBox(this, ID_OUTPUT_HEADER_NEWLINE_CHECK, _("Newline After"));
+    outputTextsRow->Add(m_outputHeaderNewlineCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    m_outputFooterText = addText(outputTextsRow, ID_OUTPUT_FOOTER_TEXT, _("Output Footer"));
+    m_outputFooterNewlineCheck =
+        new wxCheckBox(this, ID_OUTPUT_FOOTER_NEWLINE_CHECK, _("Newline After"));
+    outputTextsRow->Add(m_outputFooterNewlineCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'O', ID_OPEN_JOB_BUTTON},
                                  {wxACCEL_CTRL, 'S', ID_SAVE_JOB_BUTTON}};
     SetAcceleratorTable(wxAcceleratorTable(2, keys));

@@ -92,7 +92,17 @@ public:
         ID_SAVE_JOB_BUTTON,
         ID_COPY_COMMAND_LINE_BUTTON,
         ID_PAD_SHORTER_CHECK,
-        ID_LINE_ENDS_CHOICE
+        ID_LINE_ENDS_CHOICE,
+        ID_LEFT_QUOTE_CHOICE,
+        ID_RIGHT_QUOTE_CHOICE,
+        ID_PAD_WITH_TEXT,
+        ID_SEPARATOR_TEXT,
+        ID_BETWEEN_ROUNDS_TEXT,
+        ID_OUTPUT_HEADER_TEXT,
+        ID_OUTPUT_HEADER_NEWLINE_CHECK,
+        ID_OUTPUT_FOOTER_TEXT,
+        ID_OUTPUT_FOOTER_NEWLINE_CHECK,
+        ID_NUMBER_FROM_TEXT
     };
 
     // Two-step creation: the default constructor creates no window.
@@ -225,6 +235,16 @@ private:
     // The output's line ends: each item's client data is its value
     // (MergeRequest::lineEnds).
     wxChoice* m_lineEndsChoice = nullptr;
+    // The texts around the output's lines (MergeRequest's fields of the
+    // same names).
+    wxTextCtrl* m_padWithText = nullptr;
+    wxTextCtrl* m_separatorText = nullptr;
+    wxTextCtrl* m_betweenRoundsText = nullptr;
+    wxTextCtrl* m_outputHeaderText = nullptr;
+    wxCheckBox* m_outputHeaderNewlineCheck = nullptr;
+    wxTextCtrl* m_outputFooterText = nullptr;
+    wxCheckBox* m_outputFooterNewlineCheck = nullptr;
+    wxTextCtrl* m_numberFromText = nullptr;
     wxString m_formStorePath;  // empty: the form is not remembered
 
     // The open "Preview" window, a child of the dialog; null when closed.

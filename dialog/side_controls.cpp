@@ -3,6 +3,8 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/clntdata.h>
 #include <wx/intl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -10,6 +12,7 @@
 #include <wx/textctrl.h>
 
 #include "dialog/form_rows.h"
+#include "merge/merge_engine.h"
 
 namespace {
 
@@ -109,6 +112,17 @@ SideControls CreateSideControls(wxWindow* parent, wxSizer* sidesRow, const SideI
     wxBoxSizer* skipRow = AddRightAlignedRow(group);
     AddRowLabel(parent, skipRow, _("# of Lines to Skip"));
     side.skipText = AddRowText(parent, skipRow, ids.skipText, wxEmptyString, wxDefaultSize);
+
+    wxBoxSizer* quoteRow = AddRightAlignedRow(group);
+    AddRowLabel(parent, quoteRow, wxGetTranslation(labels.quote));
+    side.quoteChoice = new wxChoice(parent, ids.quoteChoice);
+    // TRANSLATORS: the dialog's choice of how a file's lines are quoted.
+    side.quoteChoice->Append(_("As They Are"), new wxStringClientData(kQuoteNone));
+    side.quoteChoice->Append(_("SQL Text ('...')"), new wxStringClientData(kQuoteSql));
+    side.quoteChoice->Append(_("CSV Field (\"...\")"), new wxStringClientData(kQuoteCsv));
+    side.quoteChoice->Append(_("HTML Text"), new wxStringClientData(kQuoteHtml));
+    side.quoteChoice->Append(_("JSON String"), new wxStringClientData(kQuoteJson));
+    quoteRow->Add(side.quoteChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     return side;
 }
 
@@ -117,9 +131,10 @@ std::array<wxWindow*, 4> SideControls::HeaderFooterGroup() const
     return {headerText, headerNewlineCheck, footerText, footerNewlineCheck};
 }
 
-std::array<wxWindow*, 6> SideControls::FileGroup() const
+std::array<wxWindow*, 7> SideControls::FileGroup() const
 {
-    return {filenameText, browseButton, includeText, skipText, headerSkipText, stripNewlinesCheck};
+    return {filenameText,   browseButton,       includeText, skipText,
+            headerSkipText, stripNewlinesCheck, quoteChoice};
 }
 
 // The mode operations are the only code that enables or disables controls.

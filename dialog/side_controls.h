@@ -10,6 +10,7 @@
 
 class wxButton;
 class wxCheckBox;
+class wxChoice;
 class wxRadioButton;
 class wxSizer;
 class wxStaticBox;
@@ -35,13 +36,16 @@ struct SideControls {
     wxTextCtrl* includeText = nullptr;
     wxCheckBox* stripNewlinesCheck = nullptr;
     wxTextCtrl* skipText = nullptr;
+    // How the file's lines are written: each item's client data is its
+    // value (SideRequest::quote).
+    wxChoice* quoteChoice = nullptr;
 
     // The controls enabled in "Header And Footer" mode, and those enabled
     // in "Get Lines From File" mode, each in the order the mode operation
     // switches them.  The radio buttons belong to neither: they are never
     // disabled.
     std::array<wxWindow*, 4> HeaderFooterGroup() const;
-    std::array<wxWindow*, 6> FileGroup() const;
+    std::array<wxWindow*, 7> FileGroup() const;
 
     // Enables one group and disables the other.  Changes no value and
     // leaves the radio buttons alone.
@@ -59,7 +63,7 @@ struct SideControls {
 struct SideIds {
     int headerFooterRadio, headerText, headerNewlineCheck, footerText, footerNewlineCheck;
     int fileRadio, filenameText, browseButton, headerSkipText, includeText, stripNewlinesCheck,
-        skipText;
+        skipText, quoteChoice;
 };
 
 // Untranslated, as marked with wxTRANSLATE: the builder translates them.
@@ -72,6 +76,7 @@ struct SideLabels {
     const char* filename;
     const char* browse;
     const char* include;
+    const char* quote;
 };
 
 // Builds one side's group, a static box framing its controls, as a child

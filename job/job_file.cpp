@@ -3,7 +3,9 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -223,6 +225,15 @@ bool ReadSetting(const toml::table& table, const std::string& name,
         return ReadText(table, name, setting.key, request.*setting.text, error);
     case SettingKind::Count:
         return ReadCount(table, name, setting.key, request.*setting.count, error);
+    case SettingKind::OptionalCount: {
+        if (!table.contains(setting.key))
+            return true;
+        int count = 0;
+        if (!ReadCount(table, name, setting.key, count, error))
+            return false;
+        request.*setting.text = std::to_string(count);
+        return true;
+    }
     case SettingKind::Flag:
         return ReadFlag(table, name, setting.key, request.*setting.flag, error);
     }
@@ -607,6 +618,14 @@ bool AddSetting(toml::table& table, const std::string& name, const SettingRow<Re
     case SettingKind::Count:
         table.insert_or_assign(setting.key, request.*setting.count);
         return true;
+    case SettingKind::OptionalCount:
+        // A number as a number; anything else as the text it is, which
+        // reading the job refuses as the checks do.
+        if (const std::optional<std::int64_t> number = ParseNumberFrom(request.*setting.text)) {
+            table.insert_or_assign(setting.key, *number);
+            return true;
+        }
+        return AddText(table, name, setting.key, request.*setting.text, failure);
     case SettingKind::Flag:
         table.insert_or_assign(setting.key, request.*setting.flag);
         return true;
@@ -623,6 +642,7 @@ bool AddSide(toml::table& root, const char* sideName, const SideRequest& side,
     const std::string name = std::string(sideName) + ".";
     for (const SideSetting& setting : SideSettings()) {
         if (BelongsTo(setting.mode, side.fromFile)
+            && (setting.writtenAtDefault || !HoldsDefault(setting, side))
             && !AddSetting(table, name, setting, side, folder, failure))
             return false;
     }

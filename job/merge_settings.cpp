@@ -59,6 +59,31 @@ SideSetting Flag(SideSettingId id, const char* key, SettingMode mode, SideHelp h
     return row;
 }
 
+// A side's setting of file mode that takes one of `choices`, the default
+// first; added after the first settings, so a job holds it only when set.
+SideSetting SideChoice(SideSettingId id, const char* key, std::vector<std::string> choices,
+                       SideHelp help, std::string SideRequest::*text)
+{
+    SideSetting row = Side(id, key, SettingMode::File, help, text);
+    row.kind = SettingKind::Choice;
+    row.choices = std::move(choices);
+    row.writtenAtDefault = false;
+    return row;
+}
+
+// A setting of the whole merge.
+MergeSetting Merge(MergeSettingId id, const char* key, SettingKind kind, SettingMode mode,
+                   const char* help, std::string MergeRequest::*text)
+{
+    return {{key, kind, mode, text}, id, nullptr, help};
+}
+
+MergeSetting MergeFlag(MergeSettingId id, const char* key, SettingMode mode, const char* help,
+                       bool MergeRequest::*flag)
+{
+    return {{key, SettingKind::Flag, mode, nullptr, nullptr, flag}, id, nullptr, help};
+}
+
 // A setting of the whole merge that takes one of `choices`, the default
 // first.
 MergeSetting Choice(MergeSettingId id, const char* key, std::vector<std::string> choices,
@@ -123,6 +148,14 @@ const std::vector<SideSetting>& SideSettings()
              {N_("Without --left-file: a line end after the footer"),
               N_("Without --right-file: a line end after the footer")},
              &SideRequest::footerNewline),
+        SideChoice(Id::Quote, "quote", {kQuoteNone, kQuoteSql, kQuoteCsv, kQuoteHtml, kQuoteJson},
+                   // TRANSLATORS: plaitwork-cli --help.  Keep the option name and the
+                   // values (none, sql, csv, html, json) as they are.
+                   {N_("With --left-file: write each line quoted for sql, csv, html or json "
+                       "(default none)"),
+                    N_("With --right-file: write each line quoted for sql, csv, html or json "
+                       "(default none)")},
+                   &SideRequest::quote),
     });
     return settings;
 }
@@ -135,14 +168,47 @@ const std::vector<MergeSetting>& MergeSettings()
          "-o",
          // TRANSLATORS: plaitwork-cli --help.  Keep PATH and "-" as they are.
          N_("Write the merged text to PATH (- for standard output)")},
-        {{"pad-shorter", SettingKind::Flag, SettingMode::TwoFiles, nullptr, nullptr,
-          &MergeRequest::padShorter},
-         MergeSettingId::PadShorter,
-         nullptr,
-         // TRANSLATORS: plaitwork-cli --help.  Keep the option names as they are.
-         N_("With --left-file and --right-file: go on to the end of the longer file, the shorter "
-            "giving empty lines once it has ended (without it, the merge stops at the end of the "
-            "shorter)")},
+        MergeFlag(MergeSettingId::PadShorter, "pad-shorter", SettingMode::TwoFiles,
+                  // TRANSLATORS: plaitwork-cli --help.  Keep the option names as they are.
+                  N_("With --left-file and --right-file: go on to the end of the longer file, "
+                     "the shorter giving empty lines once it has ended (without it, the merge "
+                     "stops at the end of the shorter)"),
+                  &MergeRequest::padShorter),
+        Merge(MergeSettingId::PadWith, "pad-with", SettingKind::Text, SettingMode::TwoFiles,
+              // TRANSLATORS: plaitwork-cli --help.  Keep the option name as it is.
+              N_("With --pad-shorter: the text written in place of each missing line, as it "
+                 "stands (default an empty line)"),
+              &MergeRequest::padWith),
+        Merge(MergeSettingId::Separator, "separator", SettingKind::Text, SettingMode::TwoFiles,
+              // TRANSLATORS: plaitwork-cli --help.  Keep the option names as they are.
+              N_("With --left-file and --right-file: text between the left and the right "
+                 "block of every round"),
+              &MergeRequest::separator),
+        Merge(MergeSettingId::BetweenRounds, "between-rounds", SettingKind::Text,
+              SettingMode::Always,
+              // TRANSLATORS: plaitwork-cli --help.  A round is one block of each
+              // file, or one block of the file with its header and footer.
+              N_("Text between one round and the next, never before the first nor after the "
+                 "last"),
+              &MergeRequest::betweenRounds),
+        Merge(MergeSettingId::OutputHeader, "output-header", SettingKind::Text, SettingMode::Always,
+              // TRANSLATORS: plaitwork-cli --help.
+              N_("Text written once at the start of the output"), &MergeRequest::outputHeader),
+        MergeFlag(MergeSettingId::OutputHeaderNewline, "output-header-newline", SettingMode::Always,
+                  // TRANSLATORS: plaitwork-cli --help.
+                  N_("A line end after the output's header"), &MergeRequest::outputHeaderNewline),
+        Merge(MergeSettingId::OutputFooter, "output-footer", SettingKind::Text, SettingMode::Always,
+              // TRANSLATORS: plaitwork-cli --help.
+              N_("Text written once at the end of the output"), &MergeRequest::outputFooter),
+        MergeFlag(MergeSettingId::OutputFooterNewline, "output-footer-newline", SettingMode::Always,
+                  // TRANSLATORS: plaitwork-cli --help.
+                  N_("A line end after the output's footer"), &MergeRequest::outputFooterNewline),
+        Merge(MergeSettingId::NumberFrom, "number-from", SettingKind::OptionalCount,
+              SettingMode::Always,
+              // TRANSLATORS: plaitwork-cli --help.  Keep {n} as it is.
+              N_("Number the rounds from N: {n} in the headers, footers, separator and text "
+                 "between rounds stands for the round's number"),
+              &MergeRequest::numberFrom),
         Choice(MergeSettingId::LineEnds, "line-ends", {kLineEndsLf, kLineEndsCrlf},
                // TRANSLATORS: plaitwork-cli --help.  Keep "lf" and "crlf" as they are.
                N_("End every line of the output with lf (the default) or with crlf (CR LF, "
@@ -159,6 +225,7 @@ bool IsValueText(SettingKind kind, bool nonzero, const std::string& text)
         return true;
     case SettingKind::Text:
     case SettingKind::Choice:
+    case SettingKind::OptionalCount:
         return IsUtf8(text);
     case SettingKind::Flag:
         return text == "0" || text == "1";

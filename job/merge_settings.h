@@ -26,6 +26,9 @@ enum class SettingKind {
     Count,     // a whole number
     Flag,      // on or off
     Choice,    // one of the row's values, as text; the checks refuse any other
+    // A whole number or nothing (not given), kept as text; the checks
+    // refuse other text.
+    OptionalCount,
 };
 
 // The settings of one side.  The dialog switches over these, so a new one
@@ -40,12 +43,21 @@ enum class SideSettingId {
     HeaderNewline,
     Footer,
     FooterNewline,
+    Quote,
 };
 
 // The settings of the whole merge.
 enum class MergeSettingId {
     Output,
     PadShorter,
+    PadWith,
+    Separator,
+    BetweenRounds,
+    OutputHeader,
+    OutputHeaderNewline,
+    OutputFooter,
+    OutputFooterNewline,
+    NumberFrom,
     LineEnds,
 };
 
@@ -65,7 +77,7 @@ struct SettingRow {
     const char* key;
     SettingKind kind;
     SettingMode mode;
-    std::string Request::*text = nullptr;  // FileName, Text and Choice
+    std::string Request::*text = nullptr;  // FileName, Text, Choice and OptionalCount
     int Request::*count = nullptr;
     bool Request::*flag = nullptr;
     // The default, as ValueText spells it; set by the tables from a fresh
@@ -76,15 +88,21 @@ struct SettingRow {
     bool nonzero = false;
     // A Choice's values, the default first.
     std::vector<std::string> choices = std::vector<std::string>();
+    // Whether a job holds the setting at its default too, as it holds the
+    // sides' first settings, so that it reads the same whatever a later
+    // Plaitwork's defaults.  A side's setting added after them is written
+    // only when it is not at its default, so that a job that does not use
+    // it stays readable by a Plaitwork from before it.
+    bool writtenAtDefault = true;
 };
 
 // Whether `text` is a value of a setting of this kind, as ValueText spells
 // it and the remembered form keeps it: a count a whole decimal number (an
 // optional sign, then digits, nothing else) within the 32-bit range and,
 // for a nonzero count, not 0; a flag "1" or "0"; a text UTF-8, and so is
-// a choice (kept as given, as a count is: the checks of
-// merge/merge_checks.cpp refuse a value that is not one of its own).  A file
-// name, bytes in the file system's encoding, may be any bytes.
+// a choice and an optional count (kept as given, as a count is: the checks
+// of merge/merge_checks.cpp refuse a value that is not one of its own).  A
+// file name, bytes in the file system's encoding, may be any bytes.
 bool IsValueText(SettingKind kind, bool nonzero, const std::string& text);
 
 template <class Request>
@@ -152,6 +170,7 @@ std::string ValueText(const SettingRow<Request>& row, const Request& request)
     case SettingKind::FileName:
     case SettingKind::Text:
     case SettingKind::Choice:
+    case SettingKind::OptionalCount:
         return request.*row.text;
     case SettingKind::Count:
         return std::to_string(request.*row.count);
@@ -170,6 +189,7 @@ void SetFromText(const SettingRow<Request>& row, const std::string& text, Reques
     case SettingKind::FileName:
     case SettingKind::Text:
     case SettingKind::Choice:
+    case SettingKind::OptionalCount:
         request.*row.text = text;
         break;
     case SettingKind::Count:

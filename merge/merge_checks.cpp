@@ -31,6 +31,35 @@ int ParseCount(const std::string& text)
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
+std::optional<std::int64_t> ParseNumberFrom(const std::string& text)
+{
+    std::size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+    if (i == text.size())
+        return std::nullopt;
+    const bool negative = text[0] == '-';
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT_MIN) : INT_MAX;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+        // Stopped once past the range, so any number of digits is refused
+        // rather than overflowing.
+        if (value > limit)
+            return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+bool IsQuoteValue(const std::string& text)
+{
+    for (const char* value : {kQuoteNone, kQuoteSql, kQuoteCsv, kQuoteHtml, kQuoteJson}) {
+        if (text == value)
+            return true;
+    }
+    return false;
+}
+
 std::size_t CountCharacters(const std::string& utf8)
 {
     std::size_t count = 0;
@@ -69,6 +98,15 @@ RequestCheck CheckMergeRequest(const MergeRequest& request, const CheckOptions& 
     }
     if (request.lineEnds != kLineEndsLf && request.lineEnds != kLineEndsCrlf)
         return {CheckKind::LineEndsUnknown};
+    for (const MergeSide side : kBothSides) {
+        const SideRequest& values = SideOf(request, side);
+        if (values.fromFile && !IsQuoteValue(values.quote))
+            return {CheckKind::QuoteUnknown, side};
+    }
+    if (!request.padWith.empty() && !request.padShorter)
+        return {CheckKind::PadWithNeedsPadding};
+    if (!request.numberFrom.empty() && !ParseNumberFrom(request.numberFrom))
+        return {CheckKind::NumberFromNotANumber};
     return {CheckKind::Passed};
 }
 
@@ -91,6 +129,21 @@ std::string CheckMessage(const RequestCheck& check)
         // TRANSLATORS: keep "lf" and "crlf" as they are: they are the values
         // of the line-ends option and job key.
         return Tr("The line ends must be lf or crlf.");
+    case CheckKind::QuoteUnknown:
+        return Tr(TextsOf(check.side).quoteUnknown);
+    case CheckKind::PadWithNeedsPadding:
+        // TRANSLATORS: "Pad With" and "Pad The Shorter File" are labels of
+        // the dialog's controls: give them as the dialog shows them.  Keep
+        // the option names as they are.
+        return Tr(
+            "Pad With (--pad-with) needs Pad The Shorter File (--pad-shorter).  Turn it "
+            "on, or leave Pad With empty.");
+    case CheckKind::NumberFromNotANumber:
+        // TRANSLATORS: "Number From" is the label of the dialog's field:
+        // give it as the dialog shows it.  Keep the option name as it is.
+        return Tr(
+            "Number From (--number-from) must be a whole number, such as 1, or empty for "
+            "no numbers.");
     }
     return std::string();
 }

@@ -3,6 +3,8 @@
 #ifndef PLAITWORK_MERGE_CHECKS_H
 #define PLAITWORK_MERGE_CHECKS_H
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "merge/merge_engine.h"
@@ -12,21 +14,33 @@
 // Values beyond the 32-bit range clamp to INT_MIN or INT_MAX.
 int ParseCount(const std::string& text);
 
+// The first round's number that MergeRequest::numberFrom gives: a whole
+// decimal number (an optional sign, then digits, nothing else) in the
+// 32-bit range; none when the text is empty or anything else.
+std::optional<std::int64_t> ParseNumberFrom(const std::string& text);
+
+// Whether the text is one of the values of SideRequest::quote.
+bool IsQuoteValue(const std::string& text);
+
 // What the checks found, in the order they run; the first that fails wins.
 // A side's two checks run for the left side, then for the right.
 enum class CheckKind {
     Passed,
-    OutputNameTooShort,  // 1
-    NoSideReadsFile,     // 2
-    FileNameTooShort,    // 3 (left), 5 (right)
-    IncludeIsZero,       // 4 (left), 6 (right)
-    LineEndsUnknown,     // a line-end value that is neither "lf" nor "crlf"
+    OutputNameTooShort,    // 1
+    NoSideReadsFile,       // 2
+    FileNameTooShort,      // 3 (left), 5 (right)
+    IncludeIsZero,         // 4 (left), 6 (right)
+    LineEndsUnknown,       // a line-end value that is neither "lf" nor "crlf"
+    QuoteUnknown,          // a side's quoting that is none of its values
+    PadWithNeedsPadding,   // a text for missing lines without Pad The Shorter File
+    NumberFromNotANumber,  // a first number that is not a whole number
 };
 
 // Whether the kind is one of a side's checks, which name their side.
 constexpr bool IsSideCheck(CheckKind kind)
 {
-    return kind == CheckKind::FileNameTooShort || kind == CheckKind::IncludeIsZero;
+    return kind == CheckKind::FileNameTooShort || kind == CheckKind::IncludeIsZero
+           || kind == CheckKind::QuoteUnknown;
 }
 
 struct RequestCheck {

@@ -14,6 +14,13 @@
 #include "merge/merge_observer.h"
 #include "merge/side.h"
 
+// The values of SideRequest::quote.
+inline constexpr const char* kQuoteNone = "none";
+inline constexpr const char* kQuoteSql = "sql";
+inline constexpr const char* kQuoteCsv = "csv";
+inline constexpr const char* kQuoteHtml = "html";
+inline constexpr const char* kQuoteJson = "json";
+
 // One side of a merge.  Text fields hold bytes: file names in the file
 // system's encoding, header and footer text in UTF-8.  The defaults are the
 // dialog's initial values.
@@ -28,6 +35,11 @@ struct SideRequest {
     bool headerNewline = false;  // line end after the header
     std::string footerText;
     bool footerNewline = false;  // line end after the footer
+    // How each line of the file is written: kQuoteNone (as it is), or
+    // quoted for SQL, CSV, HTML or JSON.  Kept as the text the user gave,
+    // as MergeRequest::lineEnds is, so that another value is refused by
+    // the checks.
+    std::string quote = kQuoteNone;
 };
 
 // The values of MergeRequest::lineEnds.
@@ -42,6 +54,28 @@ struct MergeRequest {
     // empty lines for its blocks once it has ended; else the merge stops
     // at the end of the shorter.
     bool padShorter = false;
+    // With padShorter: the text written in place of each line a shorter
+    // file lacks, as it stands (not quoted).  Empty: an empty line, quoted
+    // as the file's lines are.
+    std::string padWith;
+    // Two files: the text between the left block and the right block of
+    // every round.
+    std::string separator;
+    // The text between one round and the next: never before the first
+    // round nor after the last.
+    std::string betweenRounds;
+    // Written once before everything (after a byte-order mark) and once
+    // after everything, even when no round was written.
+    std::string outputHeader;
+    bool outputHeaderNewline = false;
+    std::string outputFooter;
+    bool outputFooterNewline = false;
+    // Empty: every text is written as it stands.  Else a whole number: "{n}"
+    // in a side's header and footer, in the separator and in the text
+    // between rounds stands for the round's number, the first round
+    // having this one (the text between two rounds takes the number of
+    // the round after it).  Kept as text, as lineEnds is.
+    std::string numberFrom;
     // How every line end of the output is written: kLineEndsLf ("\n") or
     // kLineEndsCrlf ("\r\n", for programs on Windows).  Kept as the text
     // the user gave, so that a job or a command line with another value is

@@ -8,6 +8,8 @@ constexpr PerSide<SideTexts> kTexts = {
     {
         N_("Enter a valid file name to merge from left."),
         N_("Enter a nonzero number for number of include lines from left."),
+        // TRANSLATORS: keep the option name and the values as they are.
+        N_("The left file's quoting (--left-quote) must be none, sql, csv, html or json."),
         // TRANSLATORS: the first sentence of a failure message, without its
         // full stop; plaitwork-cli follows it with ": " and the system's
         // reason ("No such file or directory").  The same for those below.
@@ -26,6 +28,7 @@ constexpr PerSide<SideTexts> kTexts = {
     {
         N_("Enter a valid file name to merge from right."),
         N_("Enter a nonzero number for number of include lines from right."),
+        N_("The right file's quoting (--right-quote) must be none, sql, csv, html or json."),
         N_("Couldn't open the right file"),
         N_("Couldn't read all of the right file"),
         // TRANSLATORS: as the message for the left file.

@@ -16,6 +16,7 @@
 struct SideTexts {
     const char* fileNameTooShort;  // the checks' messages
     const char* includeIsZero;
+    const char* quoteUnknown;
     // A failure's first sentence, without its full stop: plaitwork-cli and
     // the preview follow it with ": " and the system's reason.
     const char* openFailed;

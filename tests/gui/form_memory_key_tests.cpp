@@ -70,9 +70,10 @@ ShownForm Shown(const Plaitwork& dialog)
 }
 
 // A value unlike the default, as a user might type it.
-std::string OtherThanDefault(SettingKind kind)
+template <class Request>
+std::string OtherThanDefault(const SettingRow<Request>& row)
 {
-    switch (kind) {
+    switch (row.kind) {
     case SettingKind::FileName:
         return "in \xC3\xBC 'x'.txt";
     case SettingKind::Text:
@@ -82,8 +83,10 @@ std::string OtherThanDefault(SettingKind kind)
     case SettingKind::Flag:
         return "1";
     case SettingKind::Choice:
-        // The line ends, the one choice: its value other than the default.
-        return kLineEndsCrlf;
+        // The first of its values other than the default.
+        return row.choices.at(1);
+    case SettingKind::OptionalCount:
+        return "-7";
     }
     return std::string();
 }
@@ -132,6 +135,7 @@ std::vector<StoreCase> Cases(const std::string& saved, const std::vector<StoreKe
             damaged = {"not \xFF\xFE UTF-8", "\xC3"};
             break;
         case SettingKind::Count:
+        case SettingKind::OptionalCount:
             // A count is kept as typed, "0" and "abc" too (Go! says what is
             // wrong with them): only a value that is not text is damage.
             damaged = {"\xFF", "1\xC3"};
@@ -193,13 +197,12 @@ TEST_F(FormMemoryKeyTest, OneBadKeyCostsOnlyItsOwnSetting)
         const SideControls& controls = first->SideControlsOf(kBothSides[side]);
         for (const SideSetting& setting : SideSettings())
             ShowValue(SideSettingControl(controls, setting.id), setting.kind,
-                      OtherThanDefault(setting.kind));
+                      OtherThanDefault(setting));
         controls.fileRadio->SetValue(true);
         controls.SetHeaderFooterMode(false);
     }
     for (const MergeSetting& setting : MergeSettings())
-        ShowValue(first->MergeSettingControl(setting.id), setting.kind,
-                  OtherThanDefault(setting.kind));
+        ShowValue(first->MergeSettingControl(setting.id), setting.kind, OtherThanDefault(setting));
     const ShownForm saved = Shown(*first);
     for (const StoreKey& key : keys)
         ASSERT_NE(saved.at(key.Path()), defaults.at(key.Path())) << key.Path() << " unchanged";

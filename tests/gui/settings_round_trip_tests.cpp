@@ -24,9 +24,10 @@ using namespace plaitwork_test;
 namespace {
 
 // A value unlike the default, with what quoting and encoding could lose.
-std::string OtherThanDefault(SettingKind kind)
+template <class Request>
+std::string OtherThanDefault(const SettingRow<Request>& row)
 {
-    switch (kind) {
+    switch (row.kind) {
     case SettingKind::FileName:
         return "-a name 'with' $quotes\".txt";
     case SettingKind::Text:
@@ -36,8 +37,10 @@ std::string OtherThanDefault(SettingKind kind)
     case SettingKind::Flag:
         return "1";
     case SettingKind::Choice:
-        // The line ends, the one choice: its value other than the default.
-        return kLineEndsCrlf;
+        // The first of its values other than the default.
+        return row.choices.at(1);
+    case SettingKind::OptionalCount:
+        return "-7";
     }
     return std::string();
 }
@@ -62,7 +65,7 @@ std::vector<OneSetting> OneRequestPerSetting()
                 changed.fileName = "in.txt";
             SideOf(request, 1 - side).fromFile = true;
             SideOf(request, 1 - side).fileName = "other.txt";
-            SetFromText(setting, OtherThanDefault(setting.kind), changed);
+            SetFromText(setting, OtherThanDefault(setting), changed);
             cases.push_back({OptionName(setting, kSideNames[side]), request});
         }
     }
@@ -71,7 +74,7 @@ std::vector<OneSetting> OneRequestPerSetting()
         request.left.fromFile = request.right.fromFile = true;
         request.left.fileName = "in.txt";
         request.right.fileName = "other.txt";
-        SetFromText(setting, OtherThanDefault(setting.kind), request);
+        SetFromText(setting, OtherThanDefault(setting), request);
         cases.push_back({OptionName(setting), request});
     }
     return cases;
