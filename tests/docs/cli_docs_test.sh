@@ -4,9 +4,9 @@
 # Keeps the manual page and the bash completion of plaitwork-cli in step
 # with its --help: every option --help lists is documented in the manual
 # page and offered by the completion.  Also checks that the completion
-# offers file names after the options that take a path and nothing after
-# those that take a count or a text, and that the page renders without
-# warnings.
+# offers file names after the options that take a path, the values after
+# those that take one of a few, and nothing after those that take a count
+# or a text, and that the page renders without warnings.
 set -u
 
 cli=$1
@@ -66,6 +66,16 @@ expect_completion "names.txt notes.txt phones.txt " plaitwork-cli --left-file =
 expect_completion " " plaitwork-cli --left-include n
 expect_completion " " plaitwork-cli --right-header n
 expect_completion "--left-file " plaitwork-cli --left-fi
+# The values of a choice.  After a text or the first number nothing, not
+# even the options: the next argument is the value, whatever it begins with.
+expect_completion "crlf lf " plaitwork-cli --line-ends ""
+expect_completion "csv html json none sql " plaitwork-cli --left-quote ""
+expect_completion "sql " plaitwork-cli --right-quote s
+expect_completion "json " plaitwork-cli --left-quote = j
+for option in --pad-with --separator --between-rounds --output-header --output-footer \
+    --number-from; do
+    expect_completion " " plaitwork-cli "$option" -
+done
 # After --job: job files and folders, not other files.
 mkdir -p jobs/old
 touch jobs/weekly.plaitwork jobs/data.txt

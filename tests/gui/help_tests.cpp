@@ -58,6 +58,7 @@ const std::vector<std::pair<std::string, std::string>> kGuidePages = {
     {"The preview", "preview.html"},
     {"Jobs and the remembered form", "jobs.html"},
     {"Shapes and examples", "shapes.html"},
+    {"The texts around the lines", "texts.html"},
     {"The report and its count", "report.html"},
     {"Messages", "messages.html"},
     {"Input and output files", "files.html"},
@@ -376,10 +377,16 @@ TEST_F(HelpTest, MessagesPageQuotesEveryMessageTheProgramShows)
     const std::string text = PlainText(archive.at("messages.html"));
 
     std::vector<std::string> messages;
-    for (CheckKind kind : {CheckKind::OutputNameTooShort, CheckKind::NoSideReadsFile})
-        messages.push_back(CheckMessage({kind}));
-    for (MergeSide side : kBothSides) {
-        for (CheckKind kind : {CheckKind::FileNameTooShort, CheckKind::IncludeIsZero})
+    // Every check's message, a side's check for each side.
+    for (CheckKind kind :
+         {CheckKind::OutputNameTooShort, CheckKind::NoSideReadsFile, CheckKind::FileNameTooShort,
+          CheckKind::IncludeIsZero, CheckKind::LineEndsUnknown, CheckKind::QuoteUnknown,
+          CheckKind::PadWithNeedsPadding, CheckKind::NumberFromNotANumber}) {
+        if (!IsSideCheck(kind)) {
+            messages.push_back(CheckMessage({kind}));
+            continue;
+        }
+        for (MergeSide side : kBothSides)
             messages.push_back(CheckMessage({kind, side}));
     }
 
