@@ -3,16 +3,20 @@
 the accessibility interface (AT-SPI) reads it, for
 progress_window_process_test.sh.
 
-  progress_window.py PID MERGING FIGURE SECONDS OUT.json
-      Waits up to a minute for the progress window of process PID, then
-      reads it until the label that begins with MERGING (the window's
-      "Merging the files." in the program's language) shows the number
-      FIGURE on its second line, for up to SECONDS.  Each time, every
-      label's text is measured where it is drawn (the text interface's
-      extents) against the window's: a text that reaches past the window
-      is cut off.  Writes what it read last into OUT.json, and exits with
-      status 1, saying why, when the figure did not come or a text was
-      cut off.
+  progress_window.py PID SECONDS OUT.json figure MERGING NUMBER
+      Waits until the label that begins with MERGING (the window's
+      "Merging the files." in the program's language) shows NUMBER on its
+      second line.
+  progress_window.py PID SECONDS OUT.json line PREFIX
+      Waits until a line of a label holds PREFIX and a time after it
+      other than a clock of nothing ("0:00:00").
+
+Each waits up to a minute for the progress window of process PID, then
+reads it for up to SECONDS.  Each time, every label's text is measured
+where it is drawn (the text interface's extents) against the window's: a
+text that reaches past the window is cut off.  Writes what it read last
+into OUT.json, and exits with status 1, saying why, when what it waited
+for did not come or a text was cut off.
 
 Needs a session bus with the AT-SPI registry (dbus-run-session) and the
 program started with GTK_MODULES=gail:atk-bridge and NO_AT_BRIDGE=0.
@@ -25,6 +29,8 @@ import time
 
 import pyatspi
 
+# dialog_language.py beside it, read without leaving a cache in the tree.
+sys.dont_write_bytecode = True
 sys.path.insert(0, sys.path[0])
 from dialog_language import holds_role, windows  # noqa: E402
 
@@ -70,20 +76,43 @@ def cut_off(seen):
             or t["drawn"][2] > right or t["drawn"][3] > bottom]
 
 
+def lines_of(seen):
+    return [t["text"].split("\n") for t in seen["texts"]]
+
+
 def shows_figure(seen, merging, figure):
+    """None when the label under MERGING shows the number, else what is
+    still missing."""
     number = re.compile(r"(?<![\d.,])" + re.escape(figure) + r"(?![\d.,])")
-    for t in seen["texts"]:
-        lines = t["text"].split("\n")
+    for lines in lines_of(seen):
         if lines[0].startswith(merging) and len(lines) > 1 and number.search(lines[1]):
-            return True
-    return False
+            return None
+    return "no %s on the line under %r" % (figure, merging)
+
+
+def shows_line(seen, prefix):
+    """None when a line holds prefix and a time after it, else what is
+    still missing."""
+    for lines in lines_of(seen):
+        for line in lines:
+            if prefix in line:
+                if line.rstrip().endswith("0:00:00"):
+                    return "%r tells no time" % line
+                return None
+    return "no line with %r" % prefix
 
 
 def main():
-    if len(sys.argv) != 6:
+    arguments = sys.argv[1:]
+    if len(arguments) == 6 and arguments[3] == "figure":
+        def missing(seen):
+            return shows_figure(seen, arguments[4], arguments[5])
+    elif len(arguments) == 5 and arguments[3] == "line":
+        def missing(seen):
+            return shows_line(seen, arguments[4])
+    else:
         sys.exit(__doc__)
-    pid, merging, figure = int(sys.argv[1]), sys.argv[2], sys.argv[3]
-    seconds, out = float(sys.argv[4]), sys.argv[5]
+    pid, seconds, out = int(arguments[0]), float(arguments[1]), arguments[2]
     seen = None
     error = None
     deadline = time.monotonic() + 60
@@ -102,6 +131,7 @@ def main():
             now = read(pid)
         except Exception:
             now = None
+        still = None
         if now is not None:
             seen = now
             for t in cut_off(seen):
@@ -109,10 +139,11 @@ def main():
                     t["text"], t["drawn"], seen["window"])
                 if problem not in problems:
                     problems.append(problem)
-            if shows_figure(seen, merging, figure):
+            still = missing(seen)
+            if still is None:
                 break
         if time.monotonic() > deadline:
-            problems.append("no %s on the line under %r in %g s" % (figure, merging, seconds))
+            problems.append("%s in %g s" % (still or "no window", seconds))
             break
         time.sleep(0.1)
     with open(out, "w", encoding="utf-8") as stream:
