@@ -32,18 +32,22 @@ class MergeProgressWindow : public wxDialog {
 public:
     MergeProgressWindow(wxWindow* parent, std::function<void()> cancel);
 
-    // The figures, if any yet, and the time since the merge began.
+    // The figures, if any yet, the time since the merge began and, once
+    // the figures tell it, the time still needed.
     void ShowFigures(const std::optional<MergeProgress>& progress, long elapsedMs);
     // Says that the merge is stopping; Cancel can be pressed only once.
     void ShowCancelling();
 
 private:
     void Cancel();
+    // Puts text in label, widening the window if it needs more room.
+    void ShowText(wxStaticText* label, const wxString& text);
 
     std::function<void()> m_cancel;
     wxStaticText* m_message = nullptr;
     wxGauge* m_gauge = nullptr;
     wxStaticText* m_time = nullptr;
+    wxStaticText* m_remaining = nullptr;
     wxButton* m_cancelButton = nullptr;
     bool m_cancelling = false;
 };

@@ -86,7 +86,13 @@ MergeOutcome RunningMerge::Shared::Merge()
             shared.releasing.clear();
         }
     } ending{*this};
-    return RunMerge(request, StandardStreams(), this);
+    // Into a pipe, a writer thread of its own keeps the merge on a wait
+    // that asks the observer now and then: a reader that stops reading
+    // then still lets the figures come and a cancel reach the merge,
+    // where a write() of the merge's own would wait with neither.
+    MergeOptions options;
+    options.writerThread = WriterThreadUse::ForOutputsThatWait;
+    return RunMerge(request, StandardStreams(), this, options);
 }
 
 void RunningMerge::Shared::Release()

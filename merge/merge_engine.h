@@ -158,8 +158,9 @@ enum class WriterThreadUse {
 
 // How the engine goes about a merge.
 struct MergeOptions {
-    // The dialog merges on a thread of its own and keeps Never; the
-    // command-line program uses ForOutputsThatWait.
+    // The dialog and the command-line program use ForOutputsThatWait, so
+    // that an output whose reader stops reading still lets the figures
+    // come and a cancel reach the merge.
     WriterThreadUse writerThread = WriterThreadUse::Never;
     // The bytes each input is read in; 0 for the usual 256 KiB.  Tests set
     // a few KiB, so that inputs which meet the buffer's edges at every

@@ -1,7 +1,8 @@
 // Counts what the file readers and the writer move and passes it on to a
 // MergeObserver now and then.  It is only asked once per buffer, so the
 // per-line work of the merge never sees it; a merge without an observer
-// has no tracker at all.
+// has no tracker at all.  While an input is silent, what was read before
+// the silence is reported from the wait, so it does not wait for a read.
 #ifndef PLAITWORK_PROGRESS_TRACKER_H
 #define PLAITWORK_PROGRESS_TRACKER_H
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include <poll.h>
 
@@ -66,6 +68,13 @@ public:
             const int ready = ::poll(&wanted, 1, waitMs > 0 ? waitMs : 1);
             if (ready > 0 || (ready < 0 && errno != EINTR))
                 return true;
+            // The last reads may have come too soon after a report to be
+            // reported themselves; a silent input would keep them unseen
+            // until its next read, so the silence reports them.
+            if (ready == 0 && started_ && Unreported()) {
+                lastReport_ = Clock::now();
+                Report();
+            }
         }
     }
 
@@ -114,13 +123,23 @@ private:
     {
         if (linesWritten_)
             progress_.linesWritten = *linesWritten_;
+        reported_ = progress_;
         cancelled_ = !observer_.OnMergeProgress(progress_);
+    }
+
+    // Whether a figure has grown since the last report (or none was made).
+    bool Unreported() const
+    {
+        return !reported_ || reported_->bytesRead != progress_.bytesRead
+               || reported_->bytesWritten != progress_.bytesWritten
+               || (linesWritten_ && reported_->linesWritten != *linesWritten_);
     }
 
     MergeObserver& observer_;
     const Clock::duration interval_;
     Clock::time_point lastReport_;
     MergeProgress progress_;
+    std::optional<MergeProgress> reported_;
     const std::int64_t* linesWritten_ = nullptr;
     bool started_ = false;
     bool cancelled_ = false;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -444,8 +445,88 @@ TEST_P(StalledInputTest, CancelEndsTheWaitOnASilentInput)
     EXPECT_EQ(Entries(), (std::set<std::string>{"fifo", "out.txt"}));
 }
 
+// Records the reports for another thread to read, and cancels when told;
+// reports at the interval the dialog's progress window uses.
+class WatchedObserver : public MergeObserver {
+public:
+    bool OnMergeProgress(const MergeProgress& progress) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        latest_ = progress;
+        return !cancel.load();
+    }
+    bool CancelRequested() const override { return cancel.load(); }
+
+    std::optional<MergeProgress> Latest()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return latest_;
+    }
+
+    std::atomic<bool> cancel{false};
+
+private:
+    std::mutex mutex_;
+    std::optional<MergeProgress> latest_;
+};
+
+// A producer that sends a few bytes and falls silent: what was read must
+// be reported while the merge waits, not only with a later read.  Each
+// case sends its bytes and holds the FIFO open; the wait for the report
+// is a liveness bound, generous for a busy machine.
+class StalledFiguresTest : public StalledInputTest {};
+
+TEST_P(StalledFiguresTest, WhatWasReadIsReportedDuringTheSilence)
+{
+    const std::size_t before = GetParam().before;
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    // One line, then silence.
+    const std::string sent = std::string(before - 1, 'p') + "\n";
+    std::atomic<bool> release{false};
+    std::thread writer([&] {
+        const int fd = ::open(Path("fifo").c_str(), O_WRONLY);
+        if (fd < 0)
+            return;
+        WriteAll(fd, sent);
+        for (int i = 0; i < 3000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::close(fd);
+    });
+    WatchedObserver observer;
+    const MergeRequest request = Request(FileSide(1, 0, 0, false, Path("fifo")),
+                                         TextSide("<", true, ">", true), Path("out.txt"));
+    MergeOutcome outcome;
+    std::thread merge([&] { outcome = RunMerge(request, StandardStreams(), &observer); });
+
+    std::optional<MergeProgress> seen;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < giveUp) {
+        seen = observer.Latest();
+        if (seen && seen->bytesRead == static_cast<std::int64_t>(sent.size()))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const bool stillSilent = !release;
+    observer.cancel = true;
+    merge.join();
+    release = true;
+    writer.join();
+
+    EXPECT_TRUE(stillSilent);
+    ASSERT_TRUE(seen) << "no report while the input was silent";
+    EXPECT_EQ(seen->bytesRead, static_cast<std::int64_t>(sent.size()));
+    EXPECT_EQ(seen->totalBytes, -1);
+    EXPECT_EQ(outcome.status, MergeStatus::Cancelled);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stalls, StalledInputTest,
                          ::testing::Values(StalledFifoCase{"BeforeTheFirstByte", 0},
+                                           StalledFifoCase{"AfterSeventyBytes", 70},
+                                           StalledFifoCase{"AfterAFewBuffers", 3 << 20}),
+                         plaitwork_test::CaseName<StalledFifoCase>);
+
+INSTANTIATE_TEST_SUITE_P(Stalls, StalledFiguresTest,
+                         ::testing::Values(StalledFifoCase{"AfterSeventyBytes", 70},
                                            StalledFifoCase{"AfterAFewBuffers", 3 << 20}),
                          plaitwork_test::CaseName<StalledFifoCase>);
 
