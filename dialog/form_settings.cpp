@@ -171,6 +171,11 @@ RequestCheck Plaitwork::ReadMergeRequest(MergeRequest& request, const CheckOptio
             SetFromText(setting, ControlValue(MergeSettingControl(setting.id), setting.kind),
                         request);
     }
+    // Pad With is used only while the shorter file is padded, and its field
+    // is enabled only then: what the greyed field still holds is kept in
+    // the form, as the other mode's fields are, but no part of the merge.
+    if (!request.padShorter)
+        request.padWith.clear();
     return CheckMergeRequest(request, options);
 }
 

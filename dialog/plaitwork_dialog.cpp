@@ -36,10 +36,13 @@ const wxSize kOutputTextSize(200, -1);
 // are chosen here with the bottom row's, so that the whole dialog's are
 // seen at once.  Both sides show the same words, so each needs letters of
 // its own: no two mnemonics in the dialog share a letter, or GTK would only
-// cycle between them.  The bottom row takes O, B, G, P and H.  There are
-// too few distinct letters in the labels for every control: the check
-// boxes and the header-skip and skip counts have none and are reached with
-// Tab.
+// cycle between them.  The bottom row takes O, B, G, P and H, the job
+// buttons J, V and Y, Line Breaks K, the output's text between rounds X
+// and the left file's quoting Q: that leaves Z, which no label holds.
+// There are too few distinct letters in the labels for every control: the
+// check boxes, the header-skip and skip counts, the right file's quoting
+// and the output's and the two files' other texts have none and are
+// reached with Tab.
 //
 // A table, one row a side: kept as written.  The ids keep the numbers the
 // dialog was first given, which tests and assistive tools know the
@@ -58,16 +61,18 @@ constexpr PerSide<SideIds> kSideIds = {
      P::ID_RIGHT_FILENAME_TEXT, P::ID_RIGHT_BROWSE_BUTTON, P::ID_RIGHT_HEADER_SKIP_TEXT,
      P::ID_RIGHT_INCLUDE_TEXT, P::ID_RIGHT_STRIP_NEWLINES_CHECK, P::ID_RIGHT_SKIP_TEXT,
      P::ID_RIGHT_QUOTE_CHOICE}};
-// Left: A E F L I W C.  Right: N D T R M S U.
+// Left: A E F L I W C Q.  Right: N D T R M S U.
 constexpr PerSide<SideLabels> kSideLabels = {
     {wxTRANSLATE("Left"),
      wxTRANSLATE("Header &And Footer"), wxTRANSLATE("H&eader"), wxTRANSLATE("&Footer"),
      wxTRANSLATE("Get &Lines From File"), wxTRANSLATE("F&ilename"), wxTRANSLATE("Bro&wse"),
-     wxTRANSLATE("# of Lines to In&clude"), wxTRANSLATE("Quote")},
+     wxTRANSLATE("# of Lines to In&clude"), wxTRANSLATE("&Quote"),
+     wxTRANSLATE("Quoting of the left file's lines")},
     {wxTRANSLATE("Right"),
      wxTRANSLATE("Header A&nd Footer"), wxTRANSLATE("Hea&der"), wxTRANSLATE("Foo&ter"),
      wxTRANSLATE("Get Lines F&rom File"), wxTRANSLATE("Filena&me"), wxTRANSLATE("Brow&se"),
-     wxTRANSLATE("# of Lines to Incl&ude"), wxTRANSLATE("Quote")}};
+     wxTRANSLATE("# of Lines to Incl&ude"), wxTRANSLATE("Quote"),
+     wxTRANSLATE("Quoting of the right file's lines")}};
 // clang-format on
 
 }  // namespace
@@ -86,6 +91,7 @@ wxBEGIN_EVENT_TABLE(Plaitwork, wxDialog)
     EVT_TEXT(wxID_ANY, Plaitwork::OnFormChanged)
     EVT_CHECKBOX(wxID_ANY, Plaitwork::OnFormChanged)
     EVT_RADIOBUTTON(wxID_ANY, Plaitwork::OnFormChanged)
+    EVT_CHOICE(wxID_ANY, Plaitwork::OnFormChanged)
 wxEND_EVENT_TABLE()
 
 Plaitwork::Plaitwork() {}
@@ -168,9 +174,13 @@ void Plaitwork::CreateControls()
     // Enter in any single-line field presses Go!.
     m_goButton->SetDefault();
 
-    // Under the bottom row: the two-file setting at the left, and the job
-    // commands at the right, under the bottom row's buttons, so that the
-    // dialog grows no wider.
+    // Under the output file: the texts written once around the whole
+    // output and between its rounds (dialog/output_texts.cpp).
+    CreateOutputTextRows(topSizer);
+
+    // Under those: the two-file setting at the left, and the job commands
+    // at the right, under the bottom row's buttons, so that the dialog
+    // grows no wider.
     wxBoxSizer* jobRow = new wxBoxSizer(wxHORIZONTAL);
     topSizer->Add(jobRow, 0, wxGROW | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_padShorterCheck = new wxCheckBox(this, ID_PAD_SHORTER_CHECK, _("Pad The Shorter File"));
@@ -193,7 +203,9 @@ void Plaitwork::CreateControls()
     m_openJobButton->Bind(wxEVT_BUTTON, &Plaitwork::OnOpenJobClick, this);
     m_saveJobButton->Bind(wxEVT_BUTTON, &Plaitwork::OnSaveJobClick, this);
     m_copyCommandLineButton->Bind(wxEVT_BUTTON, &Plaitwork::OnCopyCommandLineClick, this);
-    // Under the job row: how the output is written, at the left under the
+    // Under Pad The Shorter File: the other settings of two files.
+    CreateTwoFileRow(topSizer);
+    // Under them: how the output is written, at the left under the
     // output's other settings, in a row of its own so that the dialog
     // grows no wider in any language.
     wxBoxSizer* outputRow = new wxBoxSizer(wxHORIZONTAL);
@@ -209,27 +221,6 @@ void Plaitwork::CreateControls()
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking()); },
         ID_LINE_ENDS_CHOICE);
-    // The texts around the output's lines.
-    wxBoxSizer* textsRow = new wxBoxSizer(wxHORIZONTAL);
-    topSizer->Add(textsRow, 0, wxGROW | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    const auto addText = [&](wxSizer* row, int id, const wxString& label) {
-        AddRowLabel(this, row, label);
-        return AddRowText(this, row, id, wxEmptyString, wxSize(80, -1));
-    };
-    m_padWithText = addText(textsRow, ID_PAD_WITH_TEXT, _("Pad With"));
-    m_separatorText = addText(textsRow, ID_SEPARATOR_TEXT, _("Separator"));
-    m_betweenRoundsText = addText(textsRow, ID_BETWEEN_ROUNDS_TEXT, _("Between Rounds"));
-    m_numberFromText = addText(textsRow, ID_NUMBER_FROM_TEXT, _("Number From"));
-    wxBoxSizer* outputTextsRow = new wxBoxSizer(wxHORIZONTAL);
-    topSizer->Add(outputTextsRow, 0, wxGROW | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    m_outputHeaderText = addText(outputTextsRow, ID_OUTPUT_HEADER_TEXT, _("Output Header"));
-    m_outputHeaderNewlineCheck =
-        new wxCheckBox(this, ID_OUTPUT_HEADER_NEWLINE_CHECK, _("Newline After"));
-    outputTextsRow->Add(m_outputHeaderNewlineCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    m_outputFooterText = addText(outputTextsRow, ID_OUTPUT_FOOTER_TEXT, _("Output Footer"));
-    m_outputFooterNewlineCheck =
-        new wxCheckBox(this, ID_OUTPUT_FOOTER_NEWLINE_CHECK, _("Newline After"));
-    outputTextsRow->Add(m_outputFooterNewlineCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'O', ID_OPEN_JOB_BUTTON},
                                  {wxACCEL_CTRL, 'S', ID_SAVE_JOB_BUTTON}};
     SetAcceleratorTable(wxAcceleratorTable(2, keys));

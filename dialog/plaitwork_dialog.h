@@ -6,6 +6,8 @@
 //   dialog/plaitwork_dialog.cpp  construction, controls, sizers, event table
 //   dialog/side_controls.*       the controls of one side, described and built once
 //   dialog/form_rows.*           the labels, fields and buttons the rows are made of
+//   dialog/output_texts.cpp      the texts around the lines: their rows, when they apply
+//   dialog/separator_choice.*    the common separators beside the Separator field
 //   dialog/side_modes.cpp        mode switching, file choosers, closing
 //   dialog/go_handler.cpp        BuildMergeRequest, OnGoClick
 //   dialog/merge_progress.cpp    busy cursor, progress window and Cancel
@@ -42,6 +44,7 @@ class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxHtmlHelpController;
+class wxSizer;
 class wxTextCtrl;
 
 class RunningMerge;
@@ -102,7 +105,8 @@ public:
         ID_OUTPUT_HEADER_NEWLINE_CHECK,
         ID_OUTPUT_FOOTER_TEXT,
         ID_OUTPUT_FOOTER_NEWLINE_CHECK,
-        ID_NUMBER_FROM_TEXT
+        ID_NUMBER_FROM_TEXT,
+        ID_SEPARATOR_CHOICE
     };
 
     // Two-step creation: the default constructor creates no window.
@@ -119,6 +123,11 @@ public:
 
     // Creates every control and sizer; called once by Create.
     void CreateControls();
+    // The rows of the texts around the lines (dialog/output_texts.cpp): the
+    // output's, under the output file, and those of two files, under Pad
+    // The Shorter File.
+    void CreateOutputTextRows(wxSizer* topSizer);
+    void CreateTwoFileRow(wxSizer* topSizer);
 
     // The mode operation: true enables the side's header/footer controls
     // and disables its file controls, false the reverse.  It leaves the
@@ -239,6 +248,9 @@ private:
     // same names).
     wxTextCtrl* m_padWithText = nullptr;
     wxTextCtrl* m_separatorText = nullptr;
+    // Puts a common separator, a Tab among them, into m_separatorText
+    // (dialog/separator_choice.h); not a setting of its own.
+    wxChoice* m_separatorChoice = nullptr;
     wxTextCtrl* m_betweenRoundsText = nullptr;
     wxTextCtrl* m_outputHeaderText = nullptr;
     wxCheckBox* m_outputHeaderNewlineCheck = nullptr;

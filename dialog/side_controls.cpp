@@ -11,6 +11,7 @@
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 
+#include "dialog/accessible_text.h"
 #include "dialog/form_rows.h"
 #include "merge/merge_engine.h"
 
@@ -116,12 +117,18 @@ SideControls CreateSideControls(wxWindow* parent, wxSizer* sidesRow, const SideI
     wxBoxSizer* quoteRow = AddRightAlignedRow(group);
     AddRowLabel(parent, quoteRow, wxGetTranslation(labels.quote));
     side.quoteChoice = new wxChoice(parent, ids.quoteChoice);
-    // TRANSLATORS: the dialog's choice of how a file's lines are quoted.
-    side.quoteChoice->Append(_("As They Are"), new wxStringClientData(kQuoteNone));
+    // TRANSLATORS: the dialog's choice of how a file's lines are written:
+    // each item names what the quoting is for and shows, in brackets, how
+    // a line comes out; keep what is in the brackets as it is.
+    side.quoteChoice->Append(_("Not Quoted"), new wxStringClientData(kQuoteNone));
     side.quoteChoice->Append(_("SQL Text ('...')"), new wxStringClientData(kQuoteSql));
     side.quoteChoice->Append(_("CSV Field (\"...\")"), new wxStringClientData(kQuoteCsv));
-    side.quoteChoice->Append(_("HTML Text"), new wxStringClientData(kQuoteHtml));
-    side.quoteChoice->Append(_("JSON String"), new wxStringClientData(kQuoteJson));
+    side.quoteChoice->Append(_("HTML Text (&amp;)"), new wxStringClientData(kQuoteHtml));
+    side.quoteChoice->Append(_("JSON String (\"...\")"), new wxStringClientData(kQuoteJson));
+    const wxString quoteHelp =
+        _("How each line of the file is written: as it is, or quoted for SQL, CSV, HTML or JSON");
+    side.quoteChoice->SetToolTip(quoteHelp);
+    SetAccessibleText(side.quoteChoice, wxGetTranslation(labels.quoteName), quoteHelp);
     quoteRow->Add(side.quoteChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     return side;
 }

@@ -77,6 +77,9 @@ struct SideLabels {
     const char* browse;
     const char* include;
     const char* quote;
+    // The quoting choice's accessible name, which says whose lines it
+    // quotes: the label beside it is the same on both sides.
+    const char* quoteName;
 };
 
 // Builds one side's group, a static box framing its controls, as a child

@@ -157,6 +157,8 @@ std::vector<SeenControl> SideControlsSeen(bool left)
         {Kind::Check, "Strip Newlines", false, false, -1},
         {Kind::Label, "# of Lines to Skip", false, true, -1},
         {Kind::Text, "0", false, false, -1},
+        {Kind::Label, "Quote", false, true, -1},
+        {Kind::Choice, "Not Quoted", false, false, -1},
     };
 }
 
@@ -172,11 +174,28 @@ std::vector<SeenControl> AllControlsSeen()
         {Kind::Button, "Go!", false, true, -1},
         {Kind::Button, "Preview", false, true, -1},
         {Kind::Button, "Help", false, true, -1},
+        // The output's texts, row by row.
+        {Kind::Label, "Output Header", false, true, -1},
+        {Kind::Text, "", false, true, 124},
+        {Kind::Check, "Newline After", false, true, -1},
+        {Kind::Label, "Text Between Rounds", false, true, -1},
+        {Kind::Text, "", false, true, 124},
+        {Kind::Label, "Output Footer", false, true, -1},
+        {Kind::Text, "", false, true, 124},
+        {Kind::Check, "Newline After", false, true, -1},
+        {Kind::Label, "Number From", false, true, -1},
+        {Kind::Text, "", false, true, 60},
         // Used only when both sides read files.
         {Kind::Check, "Pad The Shorter File", false, false, -1},
         {Kind::Button, "Open Job...", false, true, -1},
         {Kind::Button, "Save Job...", false, true, -1},
         {Kind::Button, "Copy Command Line", false, true, -1},
+        // So are these, under Pad The Shorter File; Pad With only with it.
+        {Kind::Label, "Pad With", false, true, -1},
+        {Kind::Text, "", false, false, 80},
+        {Kind::Label, "Separator", false, true, -1},
+        {Kind::Text, "", false, false, 80},
+        {Kind::Choice, "No Separator", false, false, -1},
         {Kind::Label, "Line Breaks", false, true, -1},
         {Kind::Choice, "LF", false, true, -1},
     };
@@ -329,7 +348,7 @@ TEST_F(MainDialogTest, NothingIsClippedOrOverlapping)
     int inGroups = 0;
     for (wxWindow* control : controls)
         inGroups += GroupOf(m_dialog, control->GetRect()) != nullptr ? 1 : 0;
-    EXPECT_EQ(inGroups, 2 * 18);
+    EXPECT_EQ(inGroups, 2 * 20);
 }
 
 // The file name fields are narrower than most names: a name put there by

@@ -10,6 +10,8 @@
 #include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 #include <wx/filedlg.h>
@@ -382,6 +384,41 @@ bool DestroyAndWait(wxWindow* window)
     event.SetEventObject(radio);
     event.SetInt(1);
     radio->HandleWindowEvent(event);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ClickCheckBox(wxWindow* dialog, int id)
+{
+    wxCheckBox* check = FindControl<wxCheckBox>(dialog, id);
+    if (!check)
+        return ::testing::AssertionFailure() << "no check box with id " << id;
+    if (!check->IsEnabled() || !check->IsShown())
+        return ::testing::AssertionFailure() << "check box " << id << " cannot be clicked";
+    check->SetValue(!check->GetValue());
+    wxCommandEvent event(wxEVT_CHECKBOX, id);
+    event.SetEventObject(check);
+    event.SetInt(check->GetValue() ? 1 : 0);
+    check->HandleWindowEvent(event);
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ChooseItem(wxWindow* dialog, int id, const wxString& item)
+{
+    wxChoice* choice = FindControl<wxChoice>(dialog, id);
+    if (!choice)
+        return ::testing::AssertionFailure() << "no choice with id " << id;
+    if (!choice->IsEnabled() || !choice->IsShown())
+        return ::testing::AssertionFailure() << "choice " << id << " cannot be used";
+    const int index = choice->FindString(item, true);
+    if (index == wxNOT_FOUND)
+        return ::testing::AssertionFailure()
+               << "choice " << id << " has no item '" << item.utf8_string() << "'";
+    choice->SetSelection(index);
+    wxCommandEvent event(wxEVT_CHOICE, id);
+    event.SetEventObject(choice);
+    event.SetInt(index);
+    event.SetString(item);
+    choice->HandleWindowEvent(event);
     return ::testing::AssertionSuccess();
 }
 

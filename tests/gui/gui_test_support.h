@@ -7,6 +7,8 @@
 //   FindControl<T>(dlg, id)   a control by window id, as its class (or null)
 //   ClickButton(dlg, id)      sends the button's real wxEVT_BUTTON event
 //   SelectRadio(dlg, id)      selects a radio button and sends wxEVT_RADIOBUTTON
+//   ClickCheckBox(dlg, id)    turns a check box over and sends wxEVT_CHECKBOX
+//   ChooseItem(dlg, id, text) chooses a choice's item and sends wxEVT_CHOICE
 //   PumpEvents()              processes pending and idle events (deferred
 //                             deletes, log flushing, GTK work)
 //   WaitForWork(dialog)       runs the event loop until the dialog's merge
@@ -129,6 +131,15 @@ T* FindControl(wxWindow* dialog, int id)
 // Selects the radio button with this id and sends its wxEVT_RADIOBUTTON, as
 // a click on it does.  Fails when it is missing, disabled or hidden.
 ::testing::AssertionResult SelectRadio(wxWindow* dialog, int id);
+
+// Clicks the check box with this id (its value turns over) and sends its
+// wxEVT_CHECKBOX; fails when it is missing, disabled or hidden.
+::testing::AssertionResult ClickCheckBox(wxWindow* dialog, int id);
+
+// Chooses the item shown as `item` in the choice with this id and sends its
+// wxEVT_CHOICE, as picking it from the list does; fails when the choice is
+// missing, disabled or hidden, or has no such item.
+::testing::AssertionResult ChooseItem(wxWindow* dialog, int id, const wxString& item);
 
 // One modal dialog as it was shown.
 struct ShownDialog {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/control.h>
 #include <wx/display.h>
 #include <wx/file.h>
@@ -468,6 +469,16 @@ TEST_F(HelpTest, DialogPageNamesEveryLabelOfTheDialog)
     Plaitwork* dialog = CreateMainDialog(false);
     int labels = 0;
     for (wxWindow* child : dialog->GetChildren()) {
+        // A choice's items are what it shows.
+        if (auto* choice = dynamic_cast<wxChoice*>(child)) {
+            for (unsigned item = 0; item < choice->GetCount(); ++item) {
+                const std::string shown = choice->GetString(item).utf8_string();
+                ++labels;
+                EXPECT_NE(text.find(shown), std::string::npos)
+                    << "dialog.html does not name " << shown;
+            }
+            continue;
+        }
         if (!dynamic_cast<wxStaticText*>(child) && !dynamic_cast<wxRadioButton*>(child)
             && !dynamic_cast<wxCheckBox*>(child) && !dynamic_cast<wxButton*>(child)
             && !dynamic_cast<wxStaticBox*>(child))

@@ -5,6 +5,7 @@
 // the real program by keyboard_process_test.sh.  Each test checks where
 // the focus went or what the key opened.
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@
 #include <wx/stattext.h>
 #include <wx/stopwatch.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 #include <wx/utils.h>
 
+#include "dialog/accessible_text.h"
 #include "tests/gui/gui_test_support.h"
 
 using namespace plaitwork_test;
@@ -110,6 +113,33 @@ char MnemonicOf(const wxString& label)
     return 0;
 }
 
+// Real key presses (XTest, through xdotool) as the X server delivers them
+// to the window with the focus.
+::testing::AssertionResult PressKeys(const std::string& keys)
+{
+    const int status = std::system(("xdotool key --delay 50 " + keys).c_str());
+    if (status != 0)
+        return ::testing::AssertionFailure() << "xdotool key " << keys << ": status " << status;
+    return ::testing::AssertionSuccess();
+}
+
+// Whether GTK's focus is in the control: a choice takes it in a button of
+// its own, which wxWidgets does not know as a window.
+bool FocusIsIn(wxWindow* control)
+{
+    using GetFocus = void* (*)(void*);
+    using IsAncestor = int (*)(void*, void*);
+    static const GetFocus getFocus =
+        reinterpret_cast<GetFocus>(dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+    static const IsAncestor isAncestor =
+        reinterpret_cast<IsAncestor>(dlsym(RTLD_DEFAULT, "gtk_widget_is_ancestor"));
+    if (!getFocus || !isAncestor)
+        return false;
+    void* focus = getFocus(wxGetTopLevelParent(control)->GetHandle());
+    return focus != nullptr
+           && (focus == control->GetHandle() || isAncestor(focus, control->GetHandle()));
+}
+
 class KeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -187,6 +217,8 @@ TEST(MnemonicTest, EveryMnemonicIsUniqueAndWhereUsersExpectIt)
     EXPECT_EQ(owners['h'], "&Help");
     EXPECT_EQ(owners['b'], "&Browse");
     EXPECT_EQ(owners['o'], "&Output File");
+    EXPECT_EQ(owners['q'], "&Quote");
+    EXPECT_EQ(owners['x'], "Te&xt Between Rounds");
     EXPECT_GE(owners.size(), 19u);
     EXPECT_TRUE(DestroyAndWait(dialog));
 }
@@ -211,7 +243,8 @@ TEST_F(KeyboardTest, EachLabelMnemonicMovesTheFocusToItsField)
         {'d', P::ID_RIGHT_HEADER_TEXT, false}, {'t', P::ID_RIGHT_FOOTER_TEXT, false},
         {'o', P::ID_OUTPUT_FILE_TEXT, false},  {'i', P::ID_LEFT_FILENAME_TEXT, true},
         {'c', P::ID_LEFT_INCLUDE_TEXT, true},  {'m', P::ID_RIGHT_FILENAME_TEXT, true},
-        {'u', P::ID_RIGHT_INCLUDE_TEXT, true},
+        {'u', P::ID_RIGHT_INCLUDE_TEXT, true}, {'x', P::ID_BETWEEN_ROUNDS_TEXT, false},
+        {'q', P::ID_LEFT_QUOTE_CHOICE, true},
     };
     bool inFileMode = false;
     for (const Case& c : cases) {
@@ -224,9 +257,36 @@ TEST_F(KeyboardTest, EachLabelMnemonicMovesTheFocusToItsField)
         wxWindow* field = m_dialog->FindWindow(c.field);
         ASSERT_NE(field, nullptr);
         PressAlt(c.letter);
-        EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == field; }))
+        EXPECT_TRUE(WaitFor([&] { return FocusIsIn(field); }))
             << "focus is on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetId() : 0);
     }
+}
+
+// The Tab key moves on from the Separator field, so a Tab comes from the
+// common separators beside it: Tab reaches them, an arrow key chooses
+// "Tab", and the field then holds a Tab and nothing else.
+TEST_F(KeyboardTest, ATabSeparatorIsChosenWithTheKeyboard)
+{
+    ASSERT_TRUE(SelectRadio(m_dialog, P::ID_LEFT_FILE_RADIO));
+    ASSERT_TRUE(SelectRadio(m_dialog, P::ID_RIGHT_FILE_RADIO));
+    PumpEvents();
+    auto* field = FindControl<wxTextCtrl>(m_dialog, P::ID_SEPARATOR_TEXT);
+    wxWindow* choice = m_dialog->FindWindow(P::ID_SEPARATOR_CHOICE);
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(choice, nullptr);
+    field->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == field; }));
+
+    // The X server's events reach the dialog through the event loop.
+    ASSERT_TRUE(PressKeys("Tab"));
+    ASSERT_TRUE(WaitUntil([&] { return FocusIsIn(choice); }, 5));
+    EXPECT_EQ(field->GetValue(), "") << "the Tab key went into the field";
+    // "No Separator" is shown; the next item is "Tab".
+    ASSERT_TRUE(PressKeys("Down"));
+    EXPECT_TRUE(WaitUntil([&] { return field->GetValue() == "\t"; }, 5))
+        << "the field holds '" << field->GetValue().utf8_string() << "'";
+    EXPECT_EQ(m_dialog->FormRequest().separator, "\t");
+    EXPECT_EQ(AccessibleName(choice), "Common separators");
 }
 
 // F1 opens the help window, from any field.

@@ -36,7 +36,9 @@ TEST(LargeTextTest, EveryTextFieldIsTallEnoughForItsFont)
         // and then is smaller than the line at these scales.)
         EXPECT_GE(height, text->GetCharHeight() + 4);
     }
-    EXPECT_EQ(fields, 13);
+    // 2 sides of 6, the output file, its header, footer, text between
+    // rounds and first number, Pad With and Separator.
+    EXPECT_EQ(fields, 2 * 6 + 1 + 4 + 2);
     EXPECT_TRUE(DestroyAndWait(dialog));
 }
 

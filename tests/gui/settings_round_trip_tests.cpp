@@ -17,6 +17,7 @@
 #include "job/job_file.h"
 #include "job/merge_settings.h"
 #include "job/shell_command.h"
+#include "merge/merge_checks.h"
 #include "tests/gui/gui_test_support.h"
 
 using namespace plaitwork_test;
@@ -75,6 +76,10 @@ std::vector<OneSetting> OneRequestPerSetting()
         request.left.fileName = "in.txt";
         request.right.fileName = "other.txt";
         SetFromText(setting, OtherThanDefault(setting), request);
+        // The text for a missing line is part of a merge only with the
+        // padding it is for, in the form as in the checks.
+        if (setting.id == MergeSettingId::PadWith)
+            request.padShorter = true;
         cases.push_back({OptionName(setting), request});
     }
     return cases;
@@ -149,6 +154,12 @@ TEST(SettingsRoundTripTest, EverySettingComesBackThroughEachWayAMergeIsHandedOn)
         SCOPED_TRACE(one.name);
         const std::string expected = Described(one.request);
         ASSERT_NE(expected, Described(MergeRequest())) << "the case changes nothing";
+        // Only a merge that Go! would run need come back whole: a setting
+        // its shape does not use is not read from the form.
+        CheckOptions options;
+        options.outputNameUnused = true;
+        ASSERT_EQ(CheckMergeRequest(one.request, options).kind, CheckKind::Passed)
+            << CheckMessage(CheckMergeRequest(one.request, options));
 
         EXPECT_EQ(Described(ThroughTheCommandLine(one.request)), expected) << "command line";
         EXPECT_EQ(Described(ThroughAJob(one.request)), expected) << "job file";

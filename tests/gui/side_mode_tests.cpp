@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -31,7 +32,8 @@ const Side kLeft = {
     {P::ID_LEFT_HEADER_TEXT, P::ID_LEFT_HEADER_NEWLINE_CHECK, P::ID_LEFT_FOOTER_TEXT,
      P::ID_LEFT_FOOTER_NEWLINE_CHECK},
     {P::ID_LEFT_FILENAME_TEXT, P::ID_LEFT_BROWSE_BUTTON, P::ID_LEFT_INCLUDE_TEXT,
-     P::ID_LEFT_SKIP_TEXT, P::ID_LEFT_HEADER_SKIP_TEXT, P::ID_LEFT_STRIP_NEWLINES_CHECK},
+     P::ID_LEFT_SKIP_TEXT, P::ID_LEFT_HEADER_SKIP_TEXT, P::ID_LEFT_STRIP_NEWLINES_CHECK,
+     P::ID_LEFT_QUOTE_CHOICE},
 };
 
 const Side kRight = {
@@ -41,11 +43,15 @@ const Side kRight = {
     {P::ID_RIGHT_HEADER_TEXT, P::ID_RIGHT_HEADER_NEWLINE_CHECK, P::ID_RIGHT_FOOTER_TEXT,
      P::ID_RIGHT_FOOTER_NEWLINE_CHECK},
     {P::ID_RIGHT_FILENAME_TEXT, P::ID_RIGHT_BROWSE_BUTTON, P::ID_RIGHT_INCLUDE_TEXT,
-     P::ID_RIGHT_SKIP_TEXT, P::ID_RIGHT_HEADER_SKIP_TEXT, P::ID_RIGHT_STRIP_NEWLINES_CHECK},
+     P::ID_RIGHT_SKIP_TEXT, P::ID_RIGHT_HEADER_SKIP_TEXT, P::ID_RIGHT_STRIP_NEWLINES_CHECK,
+     P::ID_RIGHT_QUOTE_CHOICE},
 };
 
-// Everything a user can see of the controls: value and enabled state,
-// keyed by window id.
+// The dialog's last window id.
+constexpr int kLastId = P::ID_SEPARATOR_CHOICE;
+
+// Everything a user can see of the controls: value and enabled state (a
+// choice's value the item it shows), keyed by window id.
 struct ControlState {
     wxString value;  // text, or "1"/"0" for check boxes and radio buttons
     bool enabled;
@@ -65,7 +71,7 @@ void PrintTo(const ControlState& state, std::ostream* os)
 std::map<int, ControlState> Snapshot(wxWindow* dialog)
 {
     std::map<int, ControlState> state;
-    for (int id = P::ID_OUTPUT_FILE_TEXT; id <= P::ID_HELP_BUTTON; ++id) {
+    for (int id = P::ID_OUTPUT_FILE_TEXT; id <= kLastId; ++id) {
         wxWindow* window = dialog->FindWindow(id);
         if (!window)
             continue;
@@ -76,6 +82,8 @@ std::map<int, ControlState> Snapshot(wxWindow* dialog)
             control.value = check->GetValue() ? "1" : "0";
         else if (auto* radio = dynamic_cast<wxRadioButton*>(window))
             control.value = radio->GetValue() ? "1" : "0";
+        else if (auto* choice = dynamic_cast<wxChoice*>(window))
+            control.value = choice->GetStringSelection();
         state[id] = control;
     }
     return state;
@@ -86,7 +94,7 @@ std::map<int, ControlState> Snapshot(wxWindow* dialog)
 void FillEveryControl(wxWindow* dialog)
 {
     bool tick = true;
-    for (int id = P::ID_OUTPUT_FILE_TEXT; id <= P::ID_HELP_BUTTON; ++id) {
+    for (int id = P::ID_OUTPUT_FILE_TEXT; id <= kLastId; ++id) {
         wxWindow* window = dialog->FindWindow(id);
         if (auto* text = dynamic_cast<wxTextCtrl*>(window)) {
             text->ChangeValue(wxString::Format("value of %d", id));
@@ -218,11 +226,18 @@ TEST_F(SideModeTest, RadioButtonsAndTheBottomRowAreNeverDisabled)
                                  P::ID_OUTPUT_BROWSE_BUTTON,
                                  P::ID_GO_BUTTON,
                                  P::ID_PREVIEW_BUTTON,
-                                 P::ID_HELP_BUTTON};
+                                 P::ID_HELP_BUTTON,
+                                 P::ID_OUTPUT_HEADER_TEXT,
+                                 P::ID_OUTPUT_HEADER_NEWLINE_CHECK,
+                                 P::ID_OUTPUT_FOOTER_TEXT,
+                                 P::ID_OUTPUT_FOOTER_NEWLINE_CHECK,
+                                 P::ID_BETWEEN_ROUNDS_TEXT,
+                                 P::ID_NUMBER_FROM_TEXT};
     const int selections[] = {kLeft.fileRadio, kRight.fileRadio, kLeft.headerFooterRadio,
                               kRight.headerFooterRadio};
     for (int radio : selections) {
         ASSERT_TRUE(SelectRadio(m_dialog, radio));
+        PumpEvents();
         for (int id : alwaysEnabled)
             EXPECT_TRUE(IsEnabled(m_dialog, id))
                 << "control " << id << " after selecting " << radio;
