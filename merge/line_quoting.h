@@ -25,15 +25,18 @@ enum class Quoting { None, Sql, Csv, Html, Json };
 
 // The quoting a SideRequest::quote names; None for "none" and for any text
 // that is not one of the values (which the checks refuse before a merge).
-inline Quoting QuotingOf(const std::string& value)
+// Asked for each line of a quoted side, so compared as views of known
+// length, which the compiler turns into a few loads.
+inline Quoting QuotingOf(const std::string& text)
 {
-    if (value == kQuoteSql)
+    const std::string_view value(text);
+    if (value == std::string_view(kQuoteSql))
         return Quoting::Sql;
-    if (value == kQuoteCsv)
+    if (value == std::string_view(kQuoteCsv))
         return Quoting::Csv;
-    if (value == kQuoteHtml)
+    if (value == std::string_view(kQuoteHtml))
         return Quoting::Html;
-    if (value == kQuoteJson)
+    if (value == std::string_view(kQuoteJson))
         return Quoting::Json;
     return Quoting::None;
 }
@@ -61,7 +64,7 @@ inline std::string_view OpeningOf(Quoting quoting)
     case Quoting::Html:
         break;
     }
-    return {};
+    return "";  // not a null view: the writers copy from it
 }
 
 inline std::string_view ClosingOf(Quoting quoting)

@@ -252,11 +252,11 @@ private:
             const std::int64_t rest = side.includeCount - i;
             if (!in.good()) {
                 // The input has ended: the rest of the block is empty lines.
-                OutputFormat::EmptyLines<Crlf>(out_, linesWritten_, side, rest);
+                OutputFormat::EmptyLines<Crlf, Plain>(out_, linesWritten_, side, rest);
                 return;
             }
             if (!Copies<Crlf, Plain>(side)) {
-                OutputFormat::Line<Crlf>(out_, linesWritten_, side, in);
+                OutputFormat::Line<Crlf, Plain>(out_, linesWritten_, side, in);
                 ++i;
             } else if (const std::int64_t copied =
                            rest >= kManyLines ? in.CopyLines(out_, rest) : 0) {
@@ -266,7 +266,7 @@ private:
                 ++linesWritten_;
                 ++i;
             } else {
-                OutputFormat::Line<Crlf>(out_, linesWritten_, side, in);
+                OutputFormat::Line<Crlf, Plain>(out_, linesWritten_, side, in);
                 ++i;
             }
             if (out_.failed())

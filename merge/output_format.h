@@ -84,11 +84,13 @@ public:
     // read that meets the end of the input yields an empty line, written
     // as padding.
     // A line of a quoted side is written between its quoting's opening and
-    // closing, the padding's empty line too ('' or "").
-    template <bool Crlf, class Writer, class Reader>
+    // closing, the padding's empty line too ('' or "").  `Plain`: no side
+    // is quoted (IsPlain), so that the plain loops hold no test of it nor
+    // the quoting's code.
+    template <bool Crlf, bool Plain, class Writer, class Reader>
     static void Line(Writer& out, std::int64_t& lineEnds, const SideRequest& side, Reader& in)
     {
-        if (MayQuote(side)) {
+        if (!Plain && MayQuote(side)) {
             QuotedLine(out, QuotingOf(side.quote), in);
         } else {
             bool text = false;
@@ -105,11 +107,11 @@ public:
 
     // `count` empty lines for the rest of a block of `side` after its
     // input has ended; quoted, when the side is, as its lines are.
-    template <bool Crlf, class Writer>
+    template <bool Crlf, bool Plain, class Writer>
     static void EmptyLines(Writer& out, std::int64_t& lineEnds, const SideRequest& side,
                            std::int64_t count)
     {
-        if (MayQuote(side)) {
+        if (!Plain && MayQuote(side)) {
             QuotedEmptyLines<Crlf>(out, lineEnds, side, count);
             return;
         }
