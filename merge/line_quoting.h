@@ -52,7 +52,7 @@ inline bool MayQuote(const SideRequest& side)
 
 // What goes before and after each quoted line; also the whole of a quoted
 // empty line.
-inline std::string_view OpeningOf(Quoting quoting)
+constexpr std::string_view OpeningOf(Quoting quoting)
 {
     switch (quoting) {
     case Quoting::Sql:
@@ -67,7 +67,7 @@ inline std::string_view OpeningOf(Quoting quoting)
     return "";  // not a null view: the writers copy from it
 }
 
-inline std::string_view ClosingOf(Quoting quoting)
+constexpr std::string_view ClosingOf(Quoting quoting)
 {
     return OpeningOf(quoting);
 }
@@ -171,12 +171,14 @@ void WriteEscaping(Writer& out, const ByteTable& specials, Escape&& escape, cons
         const unsigned char c = static_cast<unsigned char>(data[i]);
         if (!specials[c])
             continue;
-        out.Write(data + from, i - from);
+        if (i > from)
+            out.Write(data + from, i - from);
         const std::string_view replacement = escape(c);
         out.Write(replacement.data(), replacement.size());
         from = i + 1;
     }
-    out.Write(data + from, n - from);
+    if (from < n)
+        out.Write(data + from, n - from);
 }
 
 }  // namespace line_quoting
@@ -184,31 +186,25 @@ void WriteEscaping(Writer& out, const ByteTable& specials, Escape&& escape, cons
 // Writes one piece of a line's text quoted: between the opening and the
 // closing text, which the caller writes.  A line may come in several pieces
 // (a long line, a buffer's edge); each byte's quoting depends on that byte
-// alone, so the pieces are quoted one by one.
-template <class Writer>
-void WriteQuoted(Writer& out, Quoting quoting, const char* data, std::size_t n)
+// alone, so the pieces are quoted one by one.  The quoting is a constant
+// here, so that the merge chooses it once a line, not once a piece.
+template <Quoting quoting, class Writer>
+void WriteQuotedAs(Writer& out, const char* data, std::size_t n)
 {
     using namespace line_quoting;
-    switch (quoting) {
-    case Quoting::None:
-        out.Write(data, n);
-        return;
-    case Quoting::Sql:
+    if constexpr (quoting == Quoting::Sql) {
         WriteDoubling(out, '\'', data, n);
-        return;
-    case Quoting::Csv:
+    } else if constexpr (quoting == Quoting::Csv) {
         WriteDoubling(out, '"', data, n);
-        return;
-    case Quoting::Html:
+    } else if constexpr (quoting == Quoting::Html) {
         WriteEscaping(out, kHtmlSpecials, HtmlEntity, data, n);
-        return;
-    case Quoting::Json: {
+    } else if constexpr (quoting == Quoting::Json) {
         char buffer[6];
         WriteEscaping(
             out, kJsonSpecials, [&buffer](unsigned char c) { return JsonEscape(c, buffer); }, data,
             n);
-        return;
-    }
+    } else {
+        out.Write(data, n);
     }
 }
 

@@ -275,24 +275,42 @@ private:
     // A line of a quoted side: its pieces quoted between the opening and
     // the closing; a read that meets the end of the input is the padding's
     // empty line, quoted the same.  Kept out of Line, which the merge
-    // inlines wherever it copies lines.
+    // inlines wherever it copies lines; each quoting has a loop of its own.
     template <class Writer, class Reader>
     __attribute__((noinline)) static void QuotedLine(Writer& out, Quoting quoting, Reader& in)
     {
-        const std::string_view opening = OpeningOf(quoting);
+        switch (quoting) {
+        case Quoting::Sql:
+            return QuotedLineAs<Quoting::Sql>(out, in);
+        case Quoting::Csv:
+            return QuotedLineAs<Quoting::Csv>(out, in);
+        case Quoting::Html:
+            return QuotedLineAs<Quoting::Html>(out, in);
+        case Quoting::Json:
+            return QuotedLineAs<Quoting::Json>(out, in);
+        case Quoting::None:
+            break;
+        }
+        QuotedLineAs<Quoting::None>(out, in);
+    }
+
+    template <Quoting quoting, class Writer, class Reader>
+    __attribute__((always_inline)) static void QuotedLineAs(Writer& out, Reader& in)
+    {
+        constexpr std::string_view opening = OpeningOf(quoting);
+        constexpr std::string_view closing = ClosingOf(quoting);
         bool text = false;
         in.ReadLine([&](const char* data, std::size_t n) {
             if (!text)
                 out.Write(opening.data(), opening.size());
             text = true;
-            WriteQuoted(out, quoting, data, n);
+            WriteQuotedAs<quoting>(out, data, n);
         });
         if (!text) {
             if (!in.good())
                 out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
             out.Write(opening.data(), opening.size());
         }
-        const std::string_view closing = ClosingOf(quoting);
         out.Write(closing.data(), closing.size());
     }
 
