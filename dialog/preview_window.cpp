@@ -35,6 +35,12 @@ const OriginLegend kOriginLegend[] = {
     {OutputOrigin::Of(OriginKind::Header), wxTRANSLATE("Header")},
     {OutputOrigin::Of(OriginKind::Footer), wxTRANSLATE("Footer")},
     {OutputOrigin::Of(OriginKind::Padding), wxTRANSLATE("Padding")},
+    // TRANSLATORS: the separator between two blocks and the text between
+    // two rounds, as the preview's legend names them.
+    {OutputOrigin::Of(OriginKind::Between), wxTRANSLATE("Separator")},
+    // TRANSLATORS: the header and footer written once around the whole
+    // output, as the preview's legend names them.
+    {OutputOrigin::Of(OriginKind::Output), wxTRANSLATE("Output text")},
 };
 
 // The mark drawn at a line end: a downwards arrow with its tip to the left.

@@ -325,9 +325,14 @@ public:
     // The common case, kept apart for speed: when the next line lies whole
     // in the buffer and does not end in CR LF, hands it to the writer
     // together with its newline in one piece.  Returns false, having read
-    // nothing, when the line needs ReadLine.
+    // nothing, when the line needs ReadLine.  Always inlined, as the
+    // writer's WriteNearby and Write are: the merge's loops for every kind
+    // of request share one unit's inlining budget, and left to the
+    // compiler these calls in the plain loops went out of line once the
+    // loops for the texts around the lines were added (a wrap measured 4 to
+    // 10 % more instructions).
     template <class Writer>
-    bool CopyWholeLine(Writer& out)
+    __attribute__((always_inline)) bool CopyWholeLine(Writer& out)
     {
         if (!good_ || at_.pos == at_.len)
             return false;

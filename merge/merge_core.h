@@ -24,6 +24,15 @@
 // wherever a fast path is chosen) are copied by the reader's fast paths
 // instead.
 //
+// The texts of a round's edges, each written by the formatting step: the
+// text between two rounds at the start of every round but the first, the
+// separator between the left block and the right block, and with numbered
+// rounds the frame's header and footer with the round's number.  The
+// output's own header and footer come once, before the first round and
+// after the last.  Only a request that is not plain (OutputFormat::IsPlain,
+// asked once) runs the loops that write the round's texts and may quote;
+// the plain loops hold neither.
+//
 // Before each piece it writes, the merge tells the writer where the piece
 // comes from (SetOrigin).  The file and stream writers ignore it in an
 // empty inline function; the preview's writer keeps it with the bytes.
@@ -40,6 +49,7 @@
 #include <optional>
 #include <string>
 
+#include "merge/merge_checks.h"
 #include "merge/merge_engine.h"
 #include "merge/output_format.h"
 #include "merge/output_origin.h"
@@ -55,15 +65,19 @@ public:
           left_(left),
           right_(right),
           out_(out),
-          formatEveryLine_(formatEveryLine)
+          formatEveryLine_(formatEveryLine),
+          firstNumber_(ParseNumberFrom(request.numberFrom))
     {}
 
-    // Returns the number of line ends written.  The line ends are chosen
-    // once here: each runs a loop of its own, so the default's holds no
-    // test of the choice.
+    // Returns the number of line ends written.  The line ends, and whether
+    // the request is plain, are chosen once here: each runs a loop of its
+    // own, so the default's holds no test of either.
     std::int64_t Run()
     {
-        return OutputFormat::WritesCrLf(request_) ? RunAs<true>() : RunAs<false>();
+        const bool plain = OutputFormat::IsPlain(request_);
+        if (OutputFormat::WritesCrLf(request_))
+            return plain ? RunAs<true, true>() : RunAs<true, false>();
+        return plain ? RunAs<false, true>() : RunAs<false, false>();
     }
 
     // The count so far, for progress reports while Run works.
@@ -73,7 +87,7 @@ public:
     std::optional<MergeSide> linesLeft() const { return linesLeft_; }
 
 private:
-    template <bool Crlf>
+    template <bool Crlf, bool Plain>
     std::int64_t RunAs()
     {
         const bool leftFile = request_.left.fromFile && left_;
@@ -83,24 +97,28 @@ private:
         if (leftMark || rightMark)
             OutputFormat::ByteOrderMark(
                 out_, OutputOrigin::LinesOf(leftMark ? MergeSide::Left : MergeSide::Right));
+        OutputFormat::OutputHeader<Crlf>(out_, linesWritten_, request_);
         if (leftFile && rightFile)
-            RunTwoFiles<Crlf>();
+            RunTwoFiles<Crlf, Plain>();
         else if (leftFile)
-            RunOneFile<Crlf>(request_.left, *left_, request_.right);
+            RunOneFile<Crlf, Plain>(request_.left, *left_, request_.right);
         else if (rightFile)
-            RunOneFile<Crlf>(request_.right, *right_, request_.left);
+            RunOneFile<Crlf, Plain>(request_.right, *right_, request_.left);
+        OutputFormat::OutputFooter<Crlf>(out_, linesWritten_, request_);
         return linesWritten_;
     }
 
-    template <bool Crlf>
+    template <bool Crlf, bool Plain>
     void RunTwoFiles()
     {
         const SideRequest& l = request_.left;
         const SideRequest& r = request_.right;
         Skip(*left_, l.headerSkipCount);
         Skip(*right_, r.headerSkipCount);
-        const bool linePairs = l.includeCount == 1 && r.includeCount == 1 && l.skipCount < 1
-                               && r.skipCount < 1 && Copies<Crlf>(l) && Copies<Crlf>(r);
+        // Whole rounds at once only where a round is its two lines alone.
+        const bool linePairs = Plain && l.includeCount == 1 && r.includeCount == 1
+                               && l.skipCount < 1 && r.skipCount < 1 && Copies<Crlf, Plain>(l)
+                               && Copies<Crlf, Plain>(r);
         const bool readsLeft = Reads(l), readsRight = Reads(r);
         // Padding the shorter file, the merge goes on while either input
         // is good; an input that has ended gives empty lines for its
@@ -124,10 +142,14 @@ private:
                     }
                 }
             }
+            if constexpr (!Plain)
+                BeginRound<Crlf>();
             readSomething_ = false;
-            CopyBlock<Crlf>(l, *left_);
+            CopyBlock<Crlf, Plain>(l, *left_);
             Skip(*left_, l.skipCount);
-            CopyBlock<Crlf>(r, *right_);
+            if constexpr (!Plain)
+                OutputFormat::Separator<Crlf>(out_, request_, RoundNumber());
+            CopyBlock<Crlf, Plain>(r, *right_);
             Skip(*right_, r.skipCount);
             if (!readSomething_)
                 break;
@@ -142,7 +164,7 @@ private:
             linesLeft_ = MergeSide::Left;
     }
 
-    template <bool Crlf>
+    template <bool Crlf, bool Plain>
     void RunOneFile(const SideRequest& file, Reader& in, const SideRequest& frame)
     {
         Skip(in, file.headerSkipCount);
@@ -151,10 +173,18 @@ private:
             if (reads && !in.HasBytesLeft())
                 break;
             readSomething_ = false;
-            OutputFormat::Header<Crlf>(out_, linesWritten_, frame);
-            CopyBlock<Crlf>(file, in);
+            if constexpr (Plain) {
+                OutputFormat::Header<Crlf>(out_, linesWritten_, frame);
+            } else {
+                BeginRound<Crlf>();
+                OutputFormat::Header<Crlf>(out_, linesWritten_, frame, RoundNumber());
+            }
+            CopyBlock<Crlf, Plain>(file, in);
             Skip(in, file.skipCount);
-            OutputFormat::Footer<Crlf>(out_, linesWritten_, frame);
+            if constexpr (Plain)
+                OutputFormat::Footer<Crlf>(out_, linesWritten_, frame);
+            else
+                OutputFormat::Footer<Crlf>(out_, linesWritten_, frame, RoundNumber());
             if (!readSomething_)
                 break;
         }
@@ -166,10 +196,27 @@ private:
     // of the request's fields, as few instructions as a flag kept from
     // the start would (which measured more: one more value for the loop
     // to keep).
-    template <bool Crlf>
+    template <bool Crlf, bool Plain>
     bool Copies(const SideRequest& side) const
     {
-        return !formatEveryLine_ && OutputFormat::CopiesLinesAsRead<Crlf>(side);
+        return !formatEveryLine_ && OutputFormat::CopiesLinesAsRead<Crlf, Plain>(side);
+    }
+
+    // A round begins: the text between rounds before every round but the
+    // first, with the number of the round it leads into.
+    template <bool Crlf>
+    void BeginRound()
+    {
+        if (++round_ > 0)
+            OutputFormat::BetweenRounds<Crlf>(out_, request_, RoundNumber());
+    }
+
+    // The number of the round under way, when the merge numbers its rounds.
+    std::optional<std::int64_t> RoundNumber() const
+    {
+        if (!firstNumber_)
+            return std::nullopt;
+        return *firstNumber_ + round_;
     }
 
     // Whether a cycle reads this side's input, to copy lines or to skip them.
@@ -181,7 +228,7 @@ private:
     // Kept small enough to inline: a block of one whole line, the most
     // common block of all, costs no more than the copy of that line.  Any
     // other block, and a line that needs more care, goes to CopyLinesOf.
-    template <bool Crlf>
+    template <bool Crlf, bool Plain>
     __attribute__((always_inline)) void CopyBlock(const SideRequest& side, Reader& in)
     {
         // A full preview stops here, before reading any further.
@@ -190,26 +237,26 @@ private:
         readSomething_ = true;
         out_.SetOrigin(
             OutputOrigin::LinesOf(&side == &request_.left ? MergeSide::Left : MergeSide::Right));
-        if (side.includeCount == 1 && Copies<Crlf>(side) && in.CopyWholeLine(out_)) {
+        if (side.includeCount == 1 && Copies<Crlf, Plain>(side) && in.CopyWholeLine(out_)) {
             ++linesWritten_;
             return;
         }
-        CopyLinesOf<Crlf>(side, in);
+        CopyLinesOf<Crlf, Plain>(side, in);
     }
 
     // The lines the reader may not copy (Copies), or cannot, go through OutputFormat.
-    template <bool Crlf>
+    template <bool Crlf, bool Plain>
     __attribute__((noinline)) void CopyLinesOf(const SideRequest& side, Reader& in)
     {
         for (std::int64_t i = 0; i < side.includeCount;) {
             const std::int64_t rest = side.includeCount - i;
             if (!in.good()) {
                 // The input has ended: the rest of the block is empty lines.
-                OutputFormat::EmptyLines<Crlf>(out_, linesWritten_, side, rest);
+                OutputFormat::EmptyLines<Crlf, Plain>(out_, linesWritten_, side, rest);
                 return;
             }
-            if (!Copies<Crlf>(side)) {
-                OutputFormat::Line<Crlf>(out_, linesWritten_, side, in);
+            if (!Copies<Crlf, Plain>(side)) {
+                OutputFormat::Line<Crlf, Plain>(out_, linesWritten_, side, in);
                 ++i;
             } else if (const std::int64_t copied =
                            rest >= kManyLines ? in.CopyLines(out_, rest) : 0) {
@@ -219,7 +266,7 @@ private:
                 ++linesWritten_;
                 ++i;
             } else {
-                OutputFormat::Line<Crlf>(out_, linesWritten_, side, in);
+                OutputFormat::Line<Crlf, Plain>(out_, linesWritten_, side, in);
                 ++i;
             }
             if (out_.failed())
@@ -247,6 +294,10 @@ private:
     Reader* right_;
     Writer& out_;
     const bool formatEveryLine_;
+    // The first round's number when the rounds are numbered, and the
+    // round under way, counted from 0 (-1 before the first).
+    const std::optional<std::int64_t> firstNumber_;
+    std::int64_t round_ = -1;
     std::int64_t linesWritten_ = 0;
     std::optional<MergeSide> linesLeft_;
     bool readSomething_ = false;

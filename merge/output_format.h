@@ -1,8 +1,11 @@
 // The output's text, decided in one place.  The merge (merge_core.h) writes
 // through OutputFormat everything that is not a line's bytes as its input
-// holds them: each line it reads (its text, then its end), the empty lines
-// of padding, the header and footer texts with their line ends, and the
-// byte-order mark.  What a line's end is, what goes around a line and what
+// holds them: each line it reads (its text, quoted when its side asks, then
+// its end), the empty lines of padding, the header and footer texts with
+// their line ends, the texts of the rounds' edges (the separator between
+// two blocks, the text between two rounds, each with its round's number
+// when the merge numbers them), the output's own header and footer, and
+// the byte-order mark.  What a line's end is, what goes around a line and what
 // padding is: all of it is said here and nowhere else.
 //
 // The reader's fast paths (line_readers.h: CopyWholeLine, CopyLines,
@@ -14,6 +17,11 @@
 // before the newline dropped), and written here.  So an option that
 // changes the output's text is one change in this file: its meaning in the
 // functions below, and a CopiesLinesAsRead that says false while it is set.
+//
+// An option that the default merge never meets costs it nothing: the merge
+// asks IsPlain once and runs a loop made for plain requests (MergeCore), in
+// which the texts of the rounds' edges and the test for quoting are not
+// there at all.  Each line a quoted side reads comes through Line.
 #ifndef PLAITWORK_OUTPUT_FORMAT_H
 #define PLAITWORK_OUTPUT_FORMAT_H
 
@@ -23,11 +31,14 @@
 #error "merge/output_format.h is internal to the merge engine; include merge/merge_engine.h"
 #endif
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "merge/line_quoting.h"
 #include "merge/merge_engine.h"
 #include "merge/output_origin.h"
 
@@ -46,41 +57,64 @@ public:
         return std::string_view(request.lineEnds) == std::string_view(kLineEndsCrlf);
     }
 
+    // Whether the request asks nothing of this step but its line ends: no
+    // side quoted, no separator, no text between rounds, no numbers.  The
+    // output's header and footer, written once, do not count.
+    static bool IsPlain(const MergeRequest& request)
+    {
+        return !MayQuote(request.left) && !MayQuote(request.right) && request.separator.empty()
+               && request.betweenRounds.empty() && request.numberFrom.empty();
+    }
+
     // Whether every line of `side` comes out as its input holds it, with
     // the input's own "\n" and nothing around it, so that the reader may
     // copy it.  A line of the input that ends in CR LF is never copied:
     // the reader's fast paths stop before it and it comes here, its CR
     // dropped.  A side whose line ends are stripped is written here, and
-    // so is every line of a merge that ends its lines with CR LF.
-    template <bool Crlf>
+    // so is every line of a merge that ends its lines with CR LF, and every
+    // line of a quoted side.  `Plain`: IsPlain said so, and no side is
+    // quoted.
+    template <bool Crlf, bool Plain>
     static bool CopiesLinesAsRead(const SideRequest& side)
     {
-        return !Crlf && !side.stripNewlines;
+        return !Crlf && !side.stripNewlines && (Plain || !MayQuote(side));
     }
 
     // Reads one line of `side` from `in` and writes it with its end.  A
     // read that meets the end of the input yields an empty line, written
     // as padding.
-    template <bool Crlf, class Writer, class Reader>
+    // A line of a quoted side is written between its quoting's opening and
+    // closing, the padding's empty line too ('' or "").  `Plain`: no side
+    // is quoted (IsPlain), so that the plain loops hold no test of it nor
+    // the quoting's code.
+    template <bool Crlf, bool Plain, class Writer, class Reader>
     static void Line(Writer& out, std::int64_t& lineEnds, const SideRequest& side, Reader& in)
     {
-        bool text = false;
-        in.ReadLine([&](const char* data, std::size_t n) {
-            text = true;
-            out.Write(data, n);
-        });
-        if (!text && !in.good())
-            out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
+        if (!Plain && MayQuote(side)) {
+            QuotedLine(out, QuotingOf(side.quote), in);
+        } else {
+            bool text = false;
+            in.ReadLine([&](const char* data, std::size_t n) {
+                text = true;
+                out.Write(data, n);
+            });
+            if (!text && !in.good())
+                out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
+        }
         if (!side.stripNewlines)
             LineEnd<Crlf>(out, lineEnds);
     }
 
     // `count` empty lines for the rest of a block of `side` after its
-    // input has ended.
-    template <bool Crlf, class Writer>
+    // input has ended; quoted, when the side is, as its lines are.
+    template <bool Crlf, bool Plain, class Writer>
     static void EmptyLines(Writer& out, std::int64_t& lineEnds, const SideRequest& side,
                            std::int64_t count)
     {
+        if (!Plain && MayQuote(side)) {
+            QuotedEmptyLines<Crlf>(out, lineEnds, side, count);
+            return;
+        }
         if (side.stripNewlines)
             return;
         out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
@@ -106,6 +140,67 @@ public:
     {
         out.SetOrigin(OutputOrigin::Of(OriginKind::Footer));
         Text<Crlf>(out, lineEnds, frame.footerText, frame.footerNewline);
+    }
+
+    // The same in a merge that is not plain, where `number` is the round's
+    // number when the merge numbers its rounds ("{n}" in the texts).
+    template <bool Crlf, class Writer>
+    static void Header(Writer& out, std::int64_t& lineEnds, const SideRequest& frame,
+                       std::optional<std::int64_t> number)
+    {
+        out.SetOrigin(OutputOrigin::Of(OriginKind::Header));
+        RoundText<Crlf>(out, frame.headerText, number);
+        if (frame.headerNewline)
+            LineEnd<Crlf>(out, lineEnds);
+    }
+    template <bool Crlf, class Writer>
+    static void Footer(Writer& out, std::int64_t& lineEnds, const SideRequest& frame,
+                       std::optional<std::int64_t> number)
+    {
+        out.SetOrigin(OutputOrigin::Of(OriginKind::Footer));
+        RoundText<Crlf>(out, frame.footerText, number);
+        if (frame.footerNewline)
+            LineEnd<Crlf>(out, lineEnds);
+    }
+
+    // The separator between the left block and the right block of a
+    // round, and the text that begins every round but the first.  Neither
+    // has a line end of its own: a newline inside one is its text, not
+    // counted, as inside a header.
+    template <bool Crlf, class Writer>
+    static void Separator(Writer& out, const MergeRequest& request,
+                          std::optional<std::int64_t> number)
+    {
+        if (request.separator.empty())
+            return;
+        out.SetOrigin(OutputOrigin::Of(OriginKind::Between));
+        RoundText<Crlf>(out, request.separator, number);
+    }
+    template <bool Crlf, class Writer>
+    static void BetweenRounds(Writer& out, const MergeRequest& request,
+                              std::optional<std::int64_t> number)
+    {
+        if (request.betweenRounds.empty())
+            return;
+        out.SetOrigin(OutputOrigin::Of(OriginKind::Between));
+        RoundText<Crlf>(out, request.betweenRounds, number);
+    }
+
+    // The output's own header, after the byte-order mark and before the
+    // first round, and its footer after everything; each once, and each
+    // also when no round was written.  Never numbered: they belong to no
+    // round.
+    template <bool Crlf, class Writer>
+    static void OutputHeader(Writer& out, std::int64_t& lineEnds, const MergeRequest& request)
+    {
+        out.SetOrigin(OutputOrigin::Of(OriginKind::Output));
+        Text<Crlf>(out, lineEnds, request.outputHeader, request.outputHeaderNewline);
+    }
+    template <bool Crlf, class Writer>
+    static void OutputFooter(Writer& out, std::int64_t& lineEnds, const MergeRequest& request)
+    {
+        out.SetOrigin(OutputOrigin::Of(OriginKind::Output));
+        Text<Crlf>(out, lineEnds, request.outputFooter, request.outputFooterNewline);
     }
 
     // The UTF-8 byte-order mark that begins the output when an input file
@@ -141,12 +236,106 @@ private:
             LineEnd<Crlf>(out, lineEnds);
     }
 
+    // A text of a round: as it stands, or with each "{n}" written as the
+    // round's number when there is one.
+    template <bool Crlf, class Writer>
+    static void RoundText(Writer& out, std::string_view text, std::optional<std::int64_t> number)
+    {
+        if (number)
+            WriteNumbered<Crlf>(out, text, *number);
+        else if constexpr (Crlf)
+            WriteWithCrLf(out, text);
+        else
+            out.Write(text.data(), text.size());
+    }
+
+    template <bool Crlf, class Writer>
+    __attribute__((noinline)) static void WriteNumbered(Writer& out, std::string_view text,
+                                                        std::int64_t number)
+    {
+        static constexpr std::string_view kMark = "{n}";
+        char digits[24];
+        const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, number);
+        const std::size_t length = static_cast<std::size_t>(written.ptr - digits);
+        for (std::size_t at = text.find(kMark); at != std::string_view::npos;
+             at = text.find(kMark)) {
+            if constexpr (Crlf)
+                WriteWithCrLf(out, text.substr(0, at));
+            else
+                out.Write(text.data(), at);
+            out.Write(digits, length);
+            text.remove_prefix(at + kMark.size());
+        }
+        if constexpr (Crlf)
+            WriteWithCrLf(out, text);
+        else
+            out.Write(text.data(), text.size());
+    }
+
+    // A line of a quoted side: its pieces quoted between the opening and
+    // the closing; a read that meets the end of the input is the padding's
+    // empty line, quoted the same.  Kept out of Line, which the merge
+    // inlines wherever it copies lines; each quoting has a loop of its own.
+    template <class Writer, class Reader>
+    __attribute__((noinline)) static void QuotedLine(Writer& out, Quoting quoting, Reader& in)
+    {
+        switch (quoting) {
+        case Quoting::Sql:
+            return QuotedLineAs<Quoting::Sql>(out, in);
+        case Quoting::Csv:
+            return QuotedLineAs<Quoting::Csv>(out, in);
+        case Quoting::Html:
+            return QuotedLineAs<Quoting::Html>(out, in);
+        case Quoting::Json:
+            return QuotedLineAs<Quoting::Json>(out, in);
+        case Quoting::None:
+            break;
+        }
+        QuotedLineAs<Quoting::None>(out, in);
+    }
+
+    template <Quoting quoting, class Writer, class Reader>
+    __attribute__((always_inline)) static void QuotedLineAs(Writer& out, Reader& in)
+    {
+        constexpr std::string_view opening = OpeningOf(quoting);
+        constexpr std::string_view closing = ClosingOf(quoting);
+        bool text = false;
+        in.ReadLine([&](const char* data, std::size_t n) {
+            if (!text)
+                out.Write(opening.data(), opening.size());
+            text = true;
+            WriteQuotedAs<quoting>(out, data, n);
+        });
+        if (!text) {
+            if (!in.good())
+                out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
+            out.Write(opening.data(), opening.size());
+        }
+        out.Write(closing.data(), closing.size());
+    }
+
+    template <bool Crlf, class Writer>
+    __attribute__((noinline)) static void QuotedEmptyLines(Writer& out, std::int64_t& lineEnds,
+                                                           const SideRequest& side,
+                                                           std::int64_t count)
+    {
+        const Quoting quoting = QuotingOf(side.quote);
+        const std::string_view opening = OpeningOf(quoting), closing = ClosingOf(quoting);
+        out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
+        for (std::int64_t i = 0; i < count && !out.failed(); ++i) {
+            out.Write(opening.data(), opening.size());
+            out.Write(closing.data(), closing.size());
+            if (!side.stripNewlines)
+                LineEnd<Crlf>(out, lineEnds);
+        }
+    }
+
     // With CR LF line ends, a newline inside a text is written as CR LF
     // too (one the text already gives as CR LF stays as it is), so that the
     // output has one kind of line end throughout.  Kept out of Text, which
     // the merge inlines at every header and footer.
     template <class Writer>
-    __attribute__((noinline)) static void WriteWithCrLf(Writer& out, const std::string& text)
+    __attribute__((noinline)) static void WriteWithCrLf(Writer& out, std::string_view text)
     {
         std::size_t from = 0;
         for (std::size_t at = text.find('\n'); at != std::string::npos;

@@ -11,6 +11,8 @@ enum class OriginKind {
     Header,  // the header or footer text of the side that supplies them
     Footer,
     Padding,  // the empty lines that fill a block after its input has ended
+    Between,  // the separator between two blocks, and the text between two rounds
+    Output,   // the output's own header and footer, once before and after everything
 };
 
 // A kind, and for Lines the input the lines come from.  The other kinds

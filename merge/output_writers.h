@@ -109,8 +109,9 @@ public:
     void SetOrigin(OutputOrigin) {}
 
     // Write for data that has kSlack readable bytes from its start (it
-    // lies in a slack buffer): a short piece goes in with CopyShort.
-    void WriteNearby(const char* data, std::size_t n)
+    // lies in a slack buffer): a short piece goes in with CopyShort.  Both
+    // are always inlined, for the merge's loops (see CopyWholeLine).
+    __attribute__((always_inline)) void WriteNearby(const char* data, std::size_t n)
     {
         if (n <= kSlack && n <= pieceSize_ - len_) {
             CopyShort(buffer_ + len_, data, n);
@@ -120,7 +121,7 @@ public:
         Write(data, n);
     }
 
-    void Write(const char* data, std::size_t n)
+    __attribute__((always_inline)) void Write(const char* data, std::size_t n)
     {
         if (n <= pieceSize_ - len_) {
             std::memcpy(buffer_ + len_, data, n);

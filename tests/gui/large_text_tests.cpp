@@ -87,7 +87,7 @@ TEST(LargeTextTest, ThePreviewFitsBesideTheDialogAndShowsItsWholeLegend)
             << "legend entry cut off: "
             << static_cast<const wxStaticText*>(child)->GetLabel().utf8_string();
     }
-    EXPECT_EQ(legendEntries, 6);
+    EXPECT_EQ(legendEntries, 8);
     EXPECT_TRUE(DestroyAndWait(dialog));
 }
 

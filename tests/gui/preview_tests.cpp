@@ -453,14 +453,16 @@ TEST_F(PreviewWindowTest, ANewerChangeSupersedesAPreviewStillBeingComputed)
     EXPECT_EQ(preview->PreviewsShown(), shownBefore + 1);
 }
 
-// The legend tells the two files, the header, the footer and the padding
-// apart only while each has a colour of its own, in either scheme.
+// The legend tells the two files, the header, the footer, the padding,
+// the separators and the output's own texts apart only while each has a colour of its own, in
+// either scheme.
 TEST_F(PreviewWindowTest, EachOriginHasItsOwnColour)
 {
     const OutputOrigin origins[] = {
         OutputOrigin::LinesOf(MergeSide::Left), OutputOrigin::LinesOf(MergeSide::Right),
-        OutputOrigin::Of(OriginKind::Header), OutputOrigin::Of(OriginKind::Footer),
-        OutputOrigin::Of(OriginKind::Padding)};
+        OutputOrigin::Of(OriginKind::Header),   OutputOrigin::Of(OriginKind::Footer),
+        OutputOrigin::Of(OriginKind::Padding),  OutputOrigin::Of(OriginKind::Between),
+        OutputOrigin::Of(OriginKind::Output)};
     for (const bool dark : {false, true}) {
         const PreviewColours colours = PreviewColours::ForAppearance(dark);
         const auto shown = [&](OutputOrigin origin) {
@@ -480,7 +482,8 @@ TEST_F(PreviewWindowTest, ColoursFollowTheAppearance)
         for (OutputOrigin origin :
              {OutputOrigin::LinesOf(MergeSide::Left), OutputOrigin::LinesOf(MergeSide::Right),
               OutputOrigin::Of(OriginKind::Header), OutputOrigin::Of(OriginKind::Footer),
-              OutputOrigin::Of(OriginKind::Padding)}) {
+              OutputOrigin::Of(OriginKind::Padding), OutputOrigin::Of(OriginKind::Between),
+              OutputOrigin::Of(OriginKind::Output)}) {
             const wxColour back = colours.OriginBackground(origin);
             // Dark tints in a dark scheme, light ones in a light scheme.
             EXPECT_EQ(back.GetLuminance() < 0.5, dark)

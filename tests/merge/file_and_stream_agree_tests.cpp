@@ -215,13 +215,28 @@ TEST_P(FileAndStreamAgreeInParts, OnRandomInputsAndRequests)
         // that the other rounds keep their requests and inputs.
         if (round % 3 == 2)
             request.lineEnds = kLineEndsCrlf;
+        // Every fourth round from the second with the texts around the
+        // lines, chosen by the round too: a quoted side, the texts between
+        // blocks and rounds, numbered, and the output's header and footer.
+        if (round % 4 == 1) {
+            const char* const quotes[] = {kQuoteSql, kQuoteCsv, kQuoteHtml, kQuoteJson};
+            (s == 2 ? request.right : request.left).quote = quotes[(round / 4) % 4];
+            if (s == 0)
+                request.separator = "|{n}|";
+            request.betweenRounds = "--\n";
+            request.numberFrom = round % 8 == 1 ? "-2" : "";
+            request.outputHeader = "[";
+            request.outputFooter = "]";
+            request.outputFooterNewline = true;
+        }
         const std::string left = RandomInput(rng);
         const std::string right = RandomInput(rng);
         if (round % kParts != GetParam())
             continue;
         ExpectSameResult(request, left, right,
                          "round " + std::to_string(round)
-                             + (request.lineEnds == kLineEndsCrlf ? ", CR LF" : ""));
+                             + (request.lineEnds == kLineEndsCrlf ? ", CR LF" : "")
+                             + (round % 4 == 1 ? ", with texts" : ""));
     }
 }
 

@@ -267,6 +267,10 @@ const char* OriginName(OutputOrigin origin)
         return "footer";
     case OriginKind::Padding:
         return "padding";
+    case OriginKind::Between:
+        return "between";
+    case OriginKind::Output:
+        return "output";
     }
     return "?";
 }
