@@ -1,6 +1,6 @@
 // The output's text, decided in one place.  The merge (merge_core.h) writes
 // through OutputFormat everything that is not a line's bytes as its input
-// holds them: each line it reads (its text, then its end), the empty lines
+// holds them: each line it reads (its text, then its end), the lines
 // of padding, the header and footer texts with their line ends, and the
 // byte-order mark.  What a line's end is, what goes around a line and what
 // padding is: all of it is said here and nowhere else.
@@ -58,39 +58,48 @@ public:
         return !Crlf && !side.stripNewlines;
     }
 
-    // Reads one line of `side` from `in` and writes it with its end.  A
-    // read that meets the end of the input yields an empty line, written
-    // as padding.
+    // Reads one line of `side` from `in` and writes it with its end.  The
+    // merge asks only while the input has a line left (HasBytesLeft); the
+    // lines a block lacks after that are MissingLines.
     template <bool Crlf, class Writer, class Reader>
     static void Line(Writer& out, std::int64_t& lineEnds, const SideRequest& side, Reader& in)
     {
-        bool text = false;
-        in.ReadLine([&](const char* data, std::size_t n) {
-            text = true;
-            out.Write(data, n);
-        });
-        if (!text && !in.good())
-            out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
+        in.ReadLine([&](const char* data, std::size_t n) { out.Write(data, n); });
         if (!side.stripNewlines)
             LineEnd<Crlf>(out, lineEnds);
     }
 
-    // `count` empty lines for the rest of a block of `side` after its
-    // input has ended.
+    // The padding of a padded merge of two files: `count` lines in place
+    // of the lines a block of `side` lacks after its input has ended, each
+    // one a MissingLine.  The common padding, empty lines ending in "\n",
+    // is written in one piece.
     template <bool Crlf, class Writer>
-    static void EmptyLines(Writer& out, std::int64_t& lineEnds, const SideRequest& side,
-                           std::int64_t count)
+    static void MissingLines(Writer& out, std::int64_t& lineEnds, const MergeRequest& request,
+                             const SideRequest& side, std::int64_t count)
     {
-        if (side.stripNewlines)
-            return;
+        if (request.padWith.empty() && side.stripNewlines)
+            return;  // an empty line without its end is nothing at all
         out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
-        if constexpr (Crlf) {
-            for (std::int64_t i = 0; i < count && !out.failed(); ++i)
-                out.Write("\r\n", 2);
-        } else {
-            out.NewLines(count);
+        if constexpr (!Crlf) {
+            if (request.padWith.empty()) {
+                out.NewLines(count);
+                lineEnds += count;
+                return;
+            }
         }
-        lineEnds += count;
+        for (std::int64_t i = 0; i < count && !out.failed(); ++i)
+            MissingLine<Crlf>(out, lineEnds, request, side);
+    }
+
+    // The one line written for a line that a file lacks: the pad-with
+    // text as it stands (a newline in it as the output's line end), or
+    // an empty line when there is none; then the line end, unless the
+    // side strips its lines' ends.
+    template <bool Crlf, class Writer>
+    static void MissingLine(Writer& out, std::int64_t& lineEnds, const MergeRequest& request,
+                            const SideRequest& side)
+    {
+        Text<Crlf>(out, lineEnds, request.padWith, !side.stripNewlines);
     }
 
     // The header and the footer of the side that reads no file, before
