@@ -85,8 +85,10 @@ private:
         if (leftMark || rightMark)
             OutputFormat::ByteOrderMark(
                 out_, OutputOrigin::LinesOf(leftMark ? MergeSide::Left : MergeSide::Right));
-        if (leftFile && rightFile)
-            RunTwoFiles<Crlf>();
+        if (leftFile && rightFile && request_.padShorter)
+            RunTwoFiles<Crlf, true>();
+        else if (leftFile && rightFile)
+            RunTwoFiles<Crlf, false>();
         else if (leftFile)
             RunOneFile<Crlf>(request_.left, *left_, request_.right);
         else if (rightFile)
@@ -94,7 +96,8 @@ private:
         return linesWritten_;
     }
 
-    template <bool Crlf>
+    // `Pad`: the shorter file is padded, chosen once as the line ends are.
+    template <bool Crlf, bool Pad>
     void RunTwoFiles()
     {
         const SideRequest& l = request_.left;
@@ -104,7 +107,7 @@ private:
         const bool linePairs = l.includeCount == 1 && r.includeCount == 1 && l.skipCount < 1
                                && r.skipCount < 1 && Copies<Crlf>(l) && Copies<Crlf>(r);
         const bool readsLeft = Reads(l), readsRight = Reads(r);
-        while (!out_.failed() && RoundBegins(readsLeft, readsRight)) {
+        while (!out_.failed() && RoundBegins<Pad>(readsLeft, readsRight)) {
             if constexpr (Reader::kCopiesLinePairs && Writer::kTakesLinePairs) {
                 // Whole rounds at once while both lines are plain; the
                 // round below then takes the one that is not, unless these
@@ -112,7 +115,7 @@ private:
                 if (linePairs) {
                     if (const std::int64_t pairs = Reader::CopyLinePairs(*left_, *right_, out_)) {
                         linesWritten_ += 2 * pairs;
-                        if (!RoundBegins(readsLeft, readsRight))
+                        if (!RoundBegins<Pad>(readsLeft, readsRight))
                             break;
                     }
                 }
@@ -142,9 +145,10 @@ private:
     // has.  A round that reads no file runs once (the loop's end).  The
     // right file is asked only when the left has not decided, so that a
     // merge that stops at the end of the left never waits on a right pipe.
+    template <bool Pad>
     bool RoundBegins(bool readsLeft, bool readsRight)
     {
-        if (request_.padShorter)
+        if constexpr (Pad)
             return (readsLeft && left_->HasBytesLeft()) || (readsRight && right_->HasBytesLeft())
                    || (!readsLeft && !readsRight);
         return (!readsLeft || left_->HasBytesLeft()) && (!readsRight || right_->HasBytesLeft());
