@@ -85,10 +85,8 @@ private:
         if (leftMark || rightMark)
             OutputFormat::ByteOrderMark(
                 out_, OutputOrigin::LinesOf(leftMark ? MergeSide::Left : MergeSide::Right));
-        if (leftFile && rightFile && request_.padShorter)
-            RunTwoFiles<Crlf, true>();
-        else if (leftFile && rightFile)
-            RunTwoFiles<Crlf, false>();
+        if (leftFile && rightFile)
+            RunTwoFiles<Crlf>();
         else if (leftFile)
             RunOneFile<Crlf>(request_.left, *left_, request_.right);
         else if (rightFile)
@@ -96,8 +94,7 @@ private:
         return linesWritten_;
     }
 
-    // `Pad`: the shorter file is padded, chosen once as the line ends are.
-    template <bool Crlf, bool Pad>
+    template <bool Crlf>
     void RunTwoFiles()
     {
         const SideRequest& l = request_.left;
@@ -107,7 +104,7 @@ private:
         const bool linePairs = l.includeCount == 1 && r.includeCount == 1 && l.skipCount < 1
                                && r.skipCount < 1 && Copies<Crlf>(l) && Copies<Crlf>(r);
         const bool readsLeft = Reads(l), readsRight = Reads(r);
-        while (!out_.failed() && RoundBegins<Pad>(readsLeft, readsRight)) {
+        while (!out_.failed() && RoundBegins(readsLeft, readsRight)) {
             if constexpr (Reader::kCopiesLinePairs && Writer::kTakesLinePairs) {
                 // Whole rounds at once while both lines are plain; the
                 // round below then takes the one that is not, unless these
@@ -115,7 +112,7 @@ private:
                 if (linePairs) {
                     if (const std::int64_t pairs = Reader::CopyLinePairs(*left_, *right_, out_)) {
                         linesWritten_ += 2 * pairs;
-                        if (!RoundBegins<Pad>(readsLeft, readsRight))
+                        if (!RoundBegins(readsLeft, readsRight))
                             break;
                     }
                 }
@@ -145,10 +142,9 @@ private:
     // has.  A round that reads no file runs once (the loop's end).  The
     // right file is asked only when the left has not decided, so that a
     // merge that stops at the end of the left never waits on a right pipe.
-    template <bool Pad>
     bool RoundBegins(bool readsLeft, bool readsRight)
     {
-        if constexpr (Pad)
+        if (request_.padShorter)
             return (readsLeft && left_->HasBytesLeft()) || (readsRight && right_->HasBytesLeft())
                    || (!readsLeft && !readsRight);
         return (!readsLeft || left_->HasBytesLeft()) && (!readsRight || right_->HasBytesLeft());
