@@ -236,7 +236,8 @@ private:
 
     // The `missing` lines a block of `side` lacks once its input has
     // ended: padding in a padded merge of two files, else none at all.
-    // Met once per file, so kept out of the loop above.
+    // Met at a file's end (padded, at every round after it), so kept out
+    // of the loop above.
     template <bool Crlf>
     __attribute__((noinline, cold)) void EndBlock(const SideRequest& side, std::int64_t missing)
     {
