@@ -245,12 +245,19 @@ public:
     // read here rather than by the next line's read, which would read it
     // anyway (for a pipe that means waiting for data or its end, as that
     // read would, cancellable with a tracker).  A read that fails counts
-    // as no byte left; readFailed() then says so.
+    // as no byte left; readFailed() then says so.  Bytes that do not
+    // decode are bytes left, and fail nothing here: the read of the line
+    // that holds them fails, so a merge that stops at the end of the other
+    // file, which may ask this one first, does not fail on them.
     bool HasBytesLeft()
     {
         if (at_.pos != at_.len)
             return true;
-        return good_ && Fill();
+        if (!good_)
+            return false;
+        if (!decoder_)
+            return Fill();
+        return FillDecoded(false) || decoder_->failure();
     }
 
     // HasBytesLeft without ever waiting, for the end of a merge: a regular

@@ -2,16 +2,18 @@
 // line_readers.h and output_writers.h).
 //
 // Each shape skips the leading lines of its file or files once, then runs
-// cycles while its inputs are good (two files: while both are, or while
-// either is when the shorter is padded).  A cycle that reads an input (to copy
-// or to skip lines) is not begun when every input it reads has no byte
-// left: after a last line that ends with a newline the input is still
-// good, and a cycle begun there would write nothing but padding.  A cycle
-// that has begun always runs to its end: once an input has ended, the rest
-// of its block is written as empty lines.  A cycle that reads no line at
-// all (every include count negative and no lines skipped) could never end
-// the loop, so the merge stops after it.  The merge also stops early when
-// the output fails.
+// rounds.  A round begins only while every file the rounds read (to copy
+// or to skip lines) has a line left, a byte not yet read: after a last
+// line that ends with a newline the input is still good, so good() alone
+// cannot tell.  A block whose file ends part way is cut short: nothing is
+// written for the lines the file lacks, while the other side's block of
+// that round is still written, and in a one-file shape the footer still
+// follows.  Padding the shorter of two files, rounds go on while either
+// file has a line left, and an ended file gives a padding line (an empty
+// one, or the pad-with text) for each line its block lacks.  A round that
+// reads no line at all (every include count negative and no lines
+// skipped) could never end the loop, so the merge stops after it.  The
+// merge also stops early when the output fails.
 //
 // A byte-order mark that begins an input file is not part of its first
 // line; the output begins with one mark when any input file did.
@@ -120,24 +122,15 @@ private:
                                && l.skipCount < 1 && r.skipCount < 1 && Copies<Crlf, Plain>(l)
                                && Copies<Crlf, Plain>(r);
         const bool readsLeft = Reads(l), readsRight = Reads(r);
-        // Padding the shorter file, the merge goes on while either input
-        // is good; an input that has ended gives empty lines for its
-        // blocks, as one that ends inside a cycle does.
-        const bool both = !request_.padShorter;
-        while ((both ? left_->good() && right_->good() : left_->good() || right_->good())
-               && !out_.failed()) {
-            // The right input is looked at only when the left has ended.
-            if ((readsLeft || readsRight) && !(readsLeft && left_->HasBytesLeft())
-                && !(readsRight && right_->HasBytesLeft()))
-                break;
+        while (!out_.failed() && RoundBegins(readsLeft, readsRight)) {
             if constexpr (Reader::kCopiesLinePairs && Writer::kTakesLinePairs) {
-                // Whole cycles at once while both lines are plain; the
-                // cycle below then takes the one that is not, unless these
-                // were the last lines of both (the test above, made again).
+                // Whole rounds at once while both lines are plain; the
+                // round below then takes the one that is not, unless these
+                // were the last lines (the test above, made again).
                 if (linePairs) {
                     if (const std::int64_t pairs = Reader::CopyLinePairs(*left_, *right_, out_)) {
                         linesWritten_ += 2 * pairs;
-                        if (!left_->HasBytesLeft() && !right_->HasBytesLeft())
+                        if (!RoundBegins(readsLeft, readsRight))
                             break;
                     }
                 }
@@ -155,13 +148,28 @@ private:
                 break;
         }
         // The merge stops at the end of the shorter file: say whether the
-        // other still had lines, when that is known without waiting.
+        // other still had lines, when that is known without waiting.  Both
+        // or neither holding lines is no such end (a full preview, a round
+        // that reads nothing, or padding, which goes on to the end of both).
         if (out_.failed())
             return;
-        if (!left_->good() && readsRight && right_->good() && right_->HasBytesLeftNow())
-            linesLeft_ = MergeSide::Right;
-        else if (!right_->good() && readsLeft && left_->good() && left_->HasBytesLeftNow())
-            linesLeft_ = MergeSide::Left;
+        const bool leftHas = readsLeft && left_->HasBytesLeftNow();
+        const bool rightHas = readsRight && right_->HasBytesLeftNow();
+        if (leftHas != rightHas)
+            linesLeft_ = leftHas ? MergeSide::Left : MergeSide::Right;
+    }
+
+    // Whether the next round of two files begins: while every file the
+    // rounds read has a line left, or, padding the shorter, while either
+    // has.  A round that reads no file runs once (the loop's end).  The
+    // right file is asked only when the left has not decided, so that a
+    // merge that stops at the end of the left never waits on a right pipe.
+    bool RoundBegins(bool readsLeft, bool readsRight)
+    {
+        if (request_.padShorter)
+            return (readsLeft && left_->HasBytesLeft()) || (readsRight && right_->HasBytesLeft())
+                   || (!readsLeft && !readsRight);
+        return (!readsLeft || left_->HasBytesLeft()) && (!readsRight || right_->HasBytesLeft());
     }
 
     template <bool Crlf, bool Plain>
@@ -169,9 +177,7 @@ private:
     {
         Skip(in, file.headerSkipCount);
         const bool reads = Reads(file);
-        while (in.good() && !out_.failed()) {
-            if (reads && !in.HasBytesLeft())
-                break;
+        while (!out_.failed() && (!reads || in.HasBytesLeft())) {
             readSomething_ = false;
             if constexpr (Plain) {
                 OutputFormat::Header<Crlf>(out_, linesWritten_, frame);
@@ -244,15 +250,16 @@ private:
         CopyLinesOf<Crlf, Plain>(side, in);
     }
 
-    // The lines the reader may not copy (Copies), or cannot, go through OutputFormat.
+    // The lines the reader may not copy (Copies), or cannot, go through
+    // OutputFormat.  Where the input has no line left, the block ends:
+    // cut short, or padded to its count in a padded merge of two files.
     template <bool Crlf, bool Plain>
     __attribute__((noinline)) void CopyLinesOf(const SideRequest& side, Reader& in)
     {
         for (std::int64_t i = 0; i < side.includeCount;) {
             const std::int64_t rest = side.includeCount - i;
-            if (!in.good()) {
-                // The input has ended: the rest of the block is empty lines.
-                OutputFormat::EmptyLines<Crlf, Plain>(out_, linesWritten_, side, rest);
+            if (!in.HasBytesLeft()) {
+                EndBlock<Crlf, Plain>(side, rest);
                 return;
             }
             if (!Copies<Crlf, Plain>(side)) {
@@ -272,6 +279,18 @@ private:
             if (out_.failed())
                 return;
         }
+    }
+
+    // The `missing` lines a block of `side` lacks once its input has
+    // ended: padding in a padded merge of two files, else none at all.
+    // Met at a file's end (padded, at every round after it), so kept out
+    // of the loop above.
+    template <bool Crlf, bool Plain>
+    __attribute__((noinline, cold)) void EndBlock(const SideRequest& side, std::int64_t missing)
+    {
+        if (request_.padShorter && left_ && right_ && request_.left.fromFile
+            && request_.right.fromFile)
+            OutputFormat::MissingLines<Crlf, Plain>(out_, linesWritten_, request_, side, missing);
     }
 
     void Skip(Reader& in, int count)

@@ -1,12 +1,11 @@
 // The output's text, decided in one place.  The merge (merge_core.h) writes
 // through OutputFormat everything that is not a line's bytes as its input
 // holds them: each line it reads (its text, quoted when its side asks, then
-// its end), the empty lines of padding, the header and footer texts with
-// their line ends, the texts of the rounds' edges (the separator between
-// two blocks, the text between two rounds, each with its round's number
-// when the merge numbers them), the output's own header and footer, and
-// the byte-order mark.  What a line's end is, what goes around a line and what
-// padding is: all of it is said here and nowhere else.
+// its end), the lines of padding (the pad-with text or empty lines), the header and footer texts
+// with their line ends, the texts of the rounds' edges (the separator between two blocks, the text
+// between two rounds, each with its round's number when the merge numbers them), the output's own
+// header and footer, and the byte-order mark.  What a line's end is, what goes around a line and
+// what padding is: all of it is said here and nowhere else.
 //
 // The reader's fast paths (line_readers.h: CopyWholeLine, CopyLines,
 // CopyLinePairs) skip this step: they copy whole lines with the input's own
@@ -80,51 +79,60 @@ public:
         return !Crlf && !side.stripNewlines && (Plain || !MayQuote(side));
     }
 
-    // Reads one line of `side` from `in` and writes it with its end.  A
-    // read that meets the end of the input yields an empty line, written
-    // as padding.
-    // A line of a quoted side is written between its quoting's opening and
-    // closing, the padding's empty line too ('' or "").  `Plain`: no side
-    // is quoted (IsPlain), so that the plain loops hold no test of it nor
-    // the quoting's code.
+    // Reads one line of `side` from `in` and writes it with its end.  The
+    // merge asks only while the input has a line left (HasBytesLeft); the
+    // lines a block lacks after that are MissingLines.  A line of a quoted
+    // side is written between its quoting's opening and closing.  `Plain`:
+    // no side is quoted (IsPlain), so that the plain loops hold no test of
+    // it nor the quoting's code.
     template <bool Crlf, bool Plain, class Writer, class Reader>
     static void Line(Writer& out, std::int64_t& lineEnds, const SideRequest& side, Reader& in)
     {
-        if (!Plain && MayQuote(side)) {
+        if (!Plain && MayQuote(side))
             QuotedLine(out, QuotingOf(side.quote), in);
-        } else {
-            bool text = false;
-            in.ReadLine([&](const char* data, std::size_t n) {
-                text = true;
-                out.Write(data, n);
-            });
-            if (!text && !in.good())
-                out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
-        }
+        else
+            in.ReadLine([&](const char* data, std::size_t n) { out.Write(data, n); });
         if (!side.stripNewlines)
             LineEnd<Crlf>(out, lineEnds);
     }
 
-    // `count` empty lines for the rest of a block of `side` after its
-    // input has ended; quoted, when the side is, as its lines are.
+    // The padding of a padded merge of two files: `count` lines in place
+    // of the lines a block of `side` lacks after its input has ended, each
+    // one a MissingLine.  The common padding, empty lines ending in "\n",
+    // is written in one piece.  Without a pad-with text, the empty line of
+    // a quoted side is quoted as its lines are ('' or ""), its end stripped
+    // or not; the pad-with text is written as it stands.
     template <bool Crlf, bool Plain, class Writer>
-    static void EmptyLines(Writer& out, std::int64_t& lineEnds, const SideRequest& side,
-                           std::int64_t count)
+    static void MissingLines(Writer& out, std::int64_t& lineEnds, const MergeRequest& request,
+                             const SideRequest& side, std::int64_t count)
     {
-        if (!Plain && MayQuote(side)) {
+        if (!Plain && request.padWith.empty() && MayQuote(side)) {
             QuotedEmptyLines<Crlf>(out, lineEnds, side, count);
             return;
         }
-        if (side.stripNewlines)
-            return;
+        if (request.padWith.empty() && side.stripNewlines)
+            return;  // an empty line without its end is nothing at all
         out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
-        if constexpr (Crlf) {
-            for (std::int64_t i = 0; i < count && !out.failed(); ++i)
-                out.Write("\r\n", 2);
-        } else {
-            out.NewLines(count);
+        if constexpr (!Crlf) {
+            if (request.padWith.empty()) {
+                out.NewLines(count);
+                lineEnds += count;
+                return;
+            }
         }
-        lineEnds += count;
+        for (std::int64_t i = 0; i < count && !out.failed(); ++i)
+            MissingLine<Crlf>(out, lineEnds, request, side);
+    }
+
+    // The one line written for a line that a file lacks: the pad-with
+    // text as it stands (a newline in it as the output's line end), or
+    // an empty line when there is none; then the line end, unless the
+    // side strips its lines' ends.
+    template <bool Crlf, class Writer>
+    static void MissingLine(Writer& out, std::int64_t& lineEnds, const MergeRequest& request,
+                            const SideRequest& side)
+    {
+        Text<Crlf>(out, lineEnds, request.padWith, !side.stripNewlines);
     }
 
     // The header and the footer of the side that reads no file, before

@@ -97,17 +97,16 @@ TEST_P(CliJobOverrideTest, OptionsBesideTheJobReplaceItsValues)
 INSTANTIATE_TEST_SUITE_P(
     Table, CliJobOverrideTest,
     ::testing::Values(
-        OverrideCase{{"JobAlone"}, {}, "l1\nr1\nl2\nr2\nl3\nr3\nl4\n\n"},
-        OverrideCase{
-            {"CountOfTheJobsFile"}, {"--left-include", "2"}, "l1\nl2\nr1\nl3\nl4\nr2\n\n\nr3\n"},
+        OverrideCase{{"JobAlone"}, {}, "l1\nr1\nl2\nr2\nl3\nr3\n"},
+        OverrideCase{{"CountOfTheJobsFile"}, {"--left-include", "2"}, "l1\nl2\nr1\nl3\nl4\nr2\n"},
         OverrideCase{{"HeaderTurnsASideToText"},
                      {"--right-header", "<", "--right-footer=>", "--right-footer-newline"},
                      "<l1\n>\n<l2\n>\n<l3\n>\n<l4\n>\n"},
         OverrideCase{{"FileReplacesTheJobsFile"},
                      {"--right-file", "jobs/data/left.txt", "--right-skip", "3"},
-                     "l1\nl1\nl2\n\n"},
-        OverrideCase{{"LeftStripNewlines"}, {"--left-strip-newlines"}, "l1r1\nl2r2\nl3r3\nl4\n"},
-        OverrideCase{{"RightStripNewlines"}, {"--right-strip-newlines"}, "l1\nr1l2\nr2l3\nr3l4\n"}),
+                     "l1\nl1\n"},
+        OverrideCase{{"LeftStripNewlines"}, {"--left-strip-newlines"}, "l1r1\nl2r2\nl3r3\n"},
+        OverrideCase{{"RightStripNewlines"}, {"--right-strip-newlines"}, "l1\nr1l2\nr2l3\nr3"}),
     plaitwork_test::CaseName<OverrideCase>);
 
 // Standard output as the output beside a job, in each spelling, with
@@ -143,8 +142,8 @@ TEST_P(CliJobOutputSpellingTest, MergesToStandardOutput)
     EXPECT_FALSE(fs::exists(dir_ / "out.txt"));
 }
 
-const char kJobAlone[] = "l1\nr1\nl2\nr2\nl3\nr3\nl4\n\n";
-const char kLeftIncludeTwo[] = "l1\nl2\nr1\nl3\nl4\nr2\n\n\nr3\n";
+const char kJobAlone[] = "l1\nr1\nl2\nr2\nl3\nr3\n";
+const char kLeftIncludeTwo[] = "l1\nl2\nr1\nl3\nl4\nr2\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliJobOutputSpellingTest,

@@ -133,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "r1\nr2\nr3\nr4\nr5\n",
                   "",
                   {"--left-file", "left.txt", "--right-file", "right.txt", "-o", "out.txt"},
-                  "l1\nr1\nl2\nr2\n\nr3\n",
-                  6,
+                  "l1\nr1\nl2\nr2\n",
+                  4,
                   MergeSide::Right},
         MergeCase{"LeftFileInRightHeaderAndFooter", "x\ny\nz\n", "", "",
                   With({"--left-file", "left.txt", "--output", "out.txt"}, kAngleFrame),
@@ -165,8 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   {"--left-file", "left.txt", "--right-file", "right.txt", "--right-header-skip",
                    "+2", "--right-include", "+2", "--right-skip", "1", "-o", "out.txt"},
-                  "a\n1\n2\nb\n4\n\n",
-                  6,
+                  "a\n1\n2\nb\n4\n",
+                  5,
                   MergeSide::Left},
         MergeCase{"LeftStripNewlinesGluesToRight",
                   "a\nb\n",
@@ -214,8 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "r1\nr2\nr3\nr4\nr5\n",
                   "l1\nl2\n",
                   {"--left-file", "-", "--right-file", "right.txt", "-o", "out.txt"},
-                  "l1\nr1\nl2\nr2\n\nr3\n",
-                  6,
+                  "l1\nr1\nl2\nr2\n",
+                  4,
                   MergeSide::Right},
         MergeCase{"RightFromStandardInputToStandardOutput",
                   "",
@@ -596,17 +596,17 @@ TEST_F(CliTest, LinesLeftInTheLongerFileAreNamedButNotUnderQuiet)
     const ChildResult told = Run(args);
     EXPECT_EQ(told.exitStatus, 0);
     EXPECT_EQ(told.err,
-              "Files merged successsfully.  6 total lines written.  The right file has lines "
+              "Files merged successsfully.  4 total lines written.  The right file has lines "
               "left that were not merged: a merge of two files stops at the end of the shorter "
               "one.  Pad The Shorter File (--pad-shorter) keeps them.\n");
-    EXPECT_EQ(ReadFile("out.txt"), "ann\n1\nbob\n2\n\n3\n");
+    EXPECT_EQ(ReadFile("out.txt"), "ann\n1\nbob\n2\n");
 
     std::vector<std::string> quiet = args;
     quiet.push_back("-q");
     const ChildResult silent = Run(quiet);
     EXPECT_EQ(silent.exitStatus, 0);
     EXPECT_EQ(silent.err, "");
-    EXPECT_EQ(ReadFile("out.txt"), "ann\n1\nbob\n2\n\n3\n");
+    EXPECT_EQ(ReadFile("out.txt"), "ann\n1\nbob\n2\n");
 }
 
 TEST_F(CliTest, VersionPrintsNameAndVersion)

@@ -212,13 +212,14 @@ TEST_F(GoButtonTest, CountsAreParsedLikeAtoi)
         const char* expected;
     };
     // "12abc" copies 12 lines a block, "4.7" four, "-2" none (one cycle of
-    // header and footer only, then the merge stops).
+    // header and footer only, then the merge stops).  The file's five
+    // lines cut the block of 12 short, and the second block of 4.
     const Case cases[] = {
-        {"12abc", "[\na\nb\n\n\n\n\n\n\n\n\n\n\n]"},
-        {"4.7", "[\na\nb\n\n\n]"},
+        {"12abc", "[\na\nb\nc\nd\ne\n]"},
+        {"4.7", "[\na\nb\nc\nd\n][\ne\n]"},
         {"-2", "[\n]"},
     };
-    const wxString input = m_files.WriteFile("in.txt", "a\nb");
+    const wxString input = m_files.WriteFile("in.txt", "a\nb\nc\nd\ne");
     const wxString output = m_files.File("out.txt");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.include);

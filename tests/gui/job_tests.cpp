@@ -150,7 +150,7 @@ TEST_F(JobDialogTest, SavedJobRunByTheCommandLineWritesWhatGoWrites)
     const std::string byGo = ReadFile(folder + "/by go.txt");
     EXPECT_EQ(ReadFile(folder + "/by job.txt"), byGo);
     EXPECT_EQ(byGo,
-              "<li class='a'> \"$HOME\"\nann\nbob\n</li>\n<li class='a'> \"$HOME\"\ncid\n\n"
+              "<li class='a'> \"$HOME\"\nann\nbob\n</li>\n<li class='a'> \"$HOME\"\ncid\n"
               "</li>\n");
 }
 

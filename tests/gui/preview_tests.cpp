@@ -304,7 +304,7 @@ TEST_F(PreviewWindowTest, StatusNamesTheFileWithLinesLeft)
     UseFile(false, m_dir.WriteFile("right.txt", "1\n2\n3\n"));
     PreviewWindow* preview = OpenPreview();
     ASSERT_NE(preview, nullptr);
-    EXPECT_EQ(Text(preview), Shown("1 a|2 1|3 |4 2|"));
+    EXPECT_EQ(Text(preview), Shown("1 a|2 1|"));
     // The status is wrapped to the window's width: compared word by word.
     const auto words = [](wxString text) {
         text.Replace("\n", " ");
@@ -313,7 +313,7 @@ TEST_F(PreviewWindowTest, StatusNamesTheFileWithLinesLeft)
         return text;
     };
     EXPECT_EQ(words(Status(preview)),
-              words("4 line ends shown.  The output ends here.  The right file has lines left "
+              words("2 line ends shown.  The output ends here.  The right file has lines left "
                     "that were not merged: a merge of two files stops at the end of the shorter "
                     "one.  Pad The Shorter File (--pad-shorter) keeps them."));
 

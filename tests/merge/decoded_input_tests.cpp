@@ -475,16 +475,17 @@ int LineCount(std::int64_t n)
     return static_cast<int>(n);
 }
 
-// The longer file gives one line more than the shorter: the round in which
-// the shorter ends still reads the other's block (and its skipped lines).
+// A round begins only while both files have a line left: the other
+// file's last line is read in the last round, which also reads the bad
+// file's block (and its skipped lines).
 const ReadingCase kReadings[] = {
     {"pairs, the other file ending in the round that reads the bad line", true,
      [](std::int64_t badLine) {
-         return Reading{FileSide(), FileSide(), badLine};
+         return Reading{FileSide(), FileSide(), badLine + 1};
      }},
     {"pairs, the other file ending a round before", false,
      [](std::int64_t badLine) {
-         return Reading{FileSide(), FileSide(), badLine - 1};
+         return Reading{FileSide(), FileSide(), badLine};
      }},
     {"pairs, the other file ending after three lines", false,
      [](std::int64_t) {
@@ -501,23 +502,23 @@ const ReadingCase kReadings[] = {
     {"the bad line skipped after the last block", true,
      [](std::int64_t badLine) {
          const std::int64_t header = (badLine + 1) % 2;
-         return Reading{FileSide(1, 1, LineCount(header)), FileSide(), (badLine - header - 1) / 2};
+         return Reading{FileSide(1, 1, LineCount(header)), FileSide(),
+                        (badLine - header - 1) / 2 + 1};
      }},
     {"the last skipped line the one before", false,
      [](std::int64_t badLine) {
          const std::int64_t header = badLine % 2;
-         return Reading{FileSide(1, 1, LineCount(header)), FileSide(), (badLine - header) / 2 - 1};
+         return Reading{FileSide(1, 1, LineCount(header)), FileSide(), (badLine - header) / 2};
      }},
     {"blocks of five, the bad line last in the last block", true,
      [](std::int64_t badLine) {
          const std::int64_t header = (badLine + 1) % 5;
-         return Reading{FileSide(5, 0, LineCount(header)), FileSide(),
-                        (badLine + 1 - header) / 5 - 1};
+         return Reading{FileSide(5, 0, LineCount(header)), FileSide(), (badLine + 1 - header) / 5};
      }},
     {"blocks of five, the last block ending the line before", false,
      [](std::int64_t badLine) {
          const std::int64_t header = badLine % 5;
-         return Reading{FileSide(5, 0, LineCount(header)), FileSide(), (badLine - header) / 5 - 1};
+         return Reading{FileSide(5, 0, LineCount(header)), FileSide(), (badLine - header) / 5};
      }},
     {"the shorter file padded", true,
      [](std::int64_t) {

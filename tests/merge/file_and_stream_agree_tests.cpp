@@ -7,7 +7,8 @@
 // fast paths where they can.  Random
 // inputs (fixed seeds) mix short and very long lines, CR LF ends, lone CRs,
 // NUL bytes and missing final newlines, and lines placed so that a CR LF
-// pair or a newline straddles the reader's buffer boundary.
+// pair or a newline straddles the reader's buffer boundary.  Both readers
+// are held to a plain model of the rules too (reference_merge.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include "merge/line_scanner.h"
 #include "merge/merge_engine.h"
 #include "tests/merge/merge_test_support.h"
+#include "tests/merge/reference_merge.h"
 #include "tests/named_case.h"
 #include "tests/temp_folder.h"
 
@@ -152,6 +154,11 @@ protected:
         const std::int64_t expectedLines =
             MergeStreams(request, request.left.fromFile ? &leftStream : nullptr,
                          request.right.fromFile ? &rightStream : nullptr, expected);
+        // Both readers against the model of the rules (reference_merge.h).
+        const plaitwork_test::ReferenceResult reference =
+            plaitwork_test::ReferenceMerge(request, left, right);
+        EXPECT_EQ(expectedLines, reference.lineEnds) << label << ", the stream reader";
+        EXPECT_TRUE(SameBytes(expected.str(), reference.bytes)) << label << ", the stream reader";
 
         // Every line-end scanner in variants_, forced one at a time, each
         // with the lines copied where the reader can and with every line
@@ -229,14 +236,21 @@ TEST_P(FileAndStreamAgreeInParts, OnRandomInputsAndRequests)
             request.outputFooter = "]";
             request.outputFooterNewline = true;
         }
+        // Every other merge of two files pads the shorter (half of them
+        // with the texts above), one in four of those with a pad-with text
+        // of two lines.
+        if (s == 0 && round % 2 == 1)
+            request.padShorter = true;
+        if (s == 0 && round % 8 == 5)
+            request.padWith = "NULL\n-";
         const std::string left = RandomInput(rng);
         const std::string right = RandomInput(rng);
         if (round % kParts != GetParam())
             continue;
-        ExpectSameResult(request, left, right,
-                         "round " + std::to_string(round)
-                             + (request.lineEnds == kLineEndsCrlf ? ", CR LF" : "")
-                             + (round % 4 == 1 ? ", with texts" : ""));
+        ExpectSameResult(
+            request, left, right,
+            "round " + std::to_string(round) + (request.lineEnds == kLineEndsCrlf ? ", CR LF" : "")
+                + (round % 4 == 1 ? ", with texts" : "") + (request.padShorter ? ", padded" : ""));
     }
 }
 

@@ -258,6 +258,9 @@ struct CancelCase {
     int include;
     std::function<bool(const MergeProgress&)> stopWhen;
     std::int64_t linesWritten;  // what the merge counted up to the cancel
+    // left.txt merged with itself (one line a block on the right), the
+    // shorter padded: the left's block is padded to its count.
+    bool padded = false;
 };
 
 void PrintTo(const CancelCase& c, std::ostream* os)
@@ -273,8 +276,12 @@ protected:
     MergeOutcome RunCancelled(RecordingObserver& observer, bool writerThread)
     {
         const CancelCase& c = GetParam();
-        const MergeRequest request = Request(FileSide(c.include, 0, 0, false, Path("left.txt")),
-                                             PlainSide(), Path("out.txt"));
+        const MergeRequest request =
+            c.padded ? plaitwork_test::Padded(
+                Request(FileSide(c.include, 0, 0, false, Path("left.txt")),
+                        FileSide(1, 0, 0, false, Path("left.txt")), Path("out.txt")))
+                     : Request(FileSide(c.include, 0, 0, false, Path("left.txt")), PlainSide(),
+                               Path("out.txt"));
         MergeOptions options;
         options.writerThread = writerThread ? WriterThreadUse::Always : WriterThreadUse::Never;
         return RunMerge(request, StandardStreams(), &observer, options);
@@ -361,8 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
                    4 * kBuffer / 64},
         // The include count clamped from 99999999999: 2 GiB of empty lines.
         CancelCase{"DuringBulkPadding", [] { return std::string("one\ntwo\nthree\n"); }, 2147483647,
-                   [](const MergeProgress& p) { return p.bytesWritten >= 4 * kBuffer; },
-                   2147483647}),
+                   [](const MergeProgress& p) { return p.bytesWritten >= 4 * kBuffer; }, 2147483647,
+                   true}),
     plaitwork_test::CaseName<CancelCase>);
 
 // The last report comes after the merge, before the output is in place:

@@ -22,6 +22,7 @@ using namespace std::string_literals;
 using plaitwork_test::CaseName;
 using plaitwork_test::FileSide;
 using plaitwork_test::NamedCase;
+using plaitwork_test::Padded;
 using plaitwork_test::PlainSide;
 using plaitwork_test::Request;
 using plaitwork_test::SameBytes;
@@ -55,8 +56,12 @@ std::vector<StreamCase> Cases()
         // ---- two-file shape -------------------------------------------
         {"TwoFilesAlternateLinesAndStopWhenBothEnd", Request(FileSide(), FileSide()), "a\nb\n",
          "1\n2\n", "a\n1\nb\n2\n", 4},
+        // The merge stops with the shorter file: no round begins without a
+        // left line, and no empty line stands for one.
         {"TwoFilesLeftTwoLinesRightFiveLines", Request(FileSide(), FileSide()), "l1\nl2\n",
-         "r1\nr2\nr3\nr4\nr5\n", "l1\nr1\nl2\nr2\n\nr3\n", 6},
+         "r1\nr2\nr3\nr4\nr5\n", "l1\nr1\nl2\nr2\n", 4},
+        {"TwoFilesLeftTwoLinesRightFiveLinesPadded", Padded(Request(FileSide(), FileSide())),
+         "l1\nl2\n", "r1\nr2\nr3\nr4\nr5\n", "l1\nr1\nl2\nr2\n\nr3\n\nr4\n\nr5\n", 10},
         {"TwoFilesBlocksAndSkipsPerSide", Request(FileSide(1, 1), FileSide(2, 0)), "a\nx\nb\ny\n",
          "1\n2\n3\n4\n", "a\n1\n2\nb\n3\n4\n", 6},
         {"TwoFilesHeaderSkipPerSide", Request(FileSide(1, 0, 1), FileSide(1, 0, 2)), "H\na\n",
@@ -90,13 +95,14 @@ std::vector<StreamCase> Cases()
         {"LeftFileNegativeHeaderSkipSkipsNothing", Request(FileSide(1, 0, -4), PlainSide()), "a\n",
          "", "a\n", 1},
         {"LeftFileIncludeTwoSkipOne", Request(FileSide(2, 1), PlainSide()), "1\n2\n3\n4\n5\n6\n7\n",
-         "", "1\n2\n4\n5\n7\n\n", 6},
+         "", "1\n2\n4\n5\n7\n", 5},
         {"LeftFileIncludeTwoSkipOneEndingOnASkippedLine", Request(FileSide(2, 1), PlainSide()),
          "1\n2\n3\n4\n5\n6\n", "", "1\n2\n4\n5\n", 4},
         {"LeftFileNegativeSkipSkipsNothing", Request(FileSide(1, -3), PlainSide()), "a\nb\n", "",
          "a\nb\n", 2},
-        {"LeftFileIncludeLargerThanRemainingLinesIsPadded", Request(FileSide(3), Angles()),
-         "a\nb\n", "", "<\na\nb\n\n>\n", 5},
+        // A block that the file's end cuts short, its footer still written.
+        {"LeftFileIncludeLargerThanRemainingLinesIsCutShort", Request(FileSide(3), Angles()),
+         "a\nb\n", "", "<\na\nb\n>\n", 4},
         {"LeftFileHeaderNewlineUnsetGluesHeaderToFirstLine",
          Request(FileSide(), TextSide("<", false, ">", true)), "x\ny\n", "", "<x\n>\n<y\n>\n", 4},
         {"LeftFileFooterNewlineUnsetGluesFooterToNextHeader",
@@ -114,9 +120,11 @@ std::vector<StreamCase> Cases()
 
         {"LeftFileEmptyWithLargeIncludeWritesNothing", Request(FileSide(300000), PlainSide()), "",
          "", "", 0},
-        {"LeftFileOneLineWithLargeIncludeIsPaddedWithEmptyLines",
-         Request(FileSide(300000), PlainSide()), "x\n", "", "x" + std::string(300000, '\n'),
-         300000},
+        {"LeftFileOneLineWithLargeIncludeIsCutShort", Request(FileSide(300000), PlainSide()), "x\n",
+         "", "x\n", 1},
+        {"TwoFilesPaddedOneLineWithLargeIncludeGivesEmptyLines",
+         Padded(Request(FileSide(300000), FileSide())), "x\n", "r\n",
+         "x" + std::string(300000, '\n') + "r\n", 300001},
         {"LeftFileEmptyStrippedWritesNothing",
          Request(FileSide(5, 0, 0, true), TextSide("<", false, ">", false)), "", "", "", 0},
         {"LeftFileStrippedBlockPastTheEndWritesNoLineEnds",

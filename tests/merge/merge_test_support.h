@@ -57,6 +57,15 @@ inline MergeRequest Request(SideRequest left, SideRequest right, std::string out
     return request;
 }
 
+// The request with Pad The Shorter File on, and `padWith` written for each
+// missing line (empty: an empty line).
+inline MergeRequest Padded(MergeRequest request, std::string padWith = "")
+{
+    request.padShorter = true;
+    request.padWith = std::move(padWith);
+    return request;
+}
+
 // Compares output bytes.  Long outputs are not printed whole (nor diffed
 // line by line, which takes far too long for a million lines): the failure
 // names the first differing offset and shows the bytes around it.

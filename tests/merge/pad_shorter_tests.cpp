@@ -36,10 +36,10 @@ protected:
     // The padded merge of the two texts through the engine on files, and
     // through the stream reader, which must agree.
     std::string Merged(SideRequest left, SideRequest right, const std::string& leftText,
-                       const std::string& rightText, std::int64_t* lines = nullptr)
+                       const std::string& rightText, std::int64_t* lines = nullptr,
+                       const std::string& padWith = "")
     {
-        MergeRequest request = Request(left, right, dir_ + "/out");
-        request.padShorter = true;
+        MergeRequest request = plaitwork_test::Padded(Request(left, right, dir_ + "/out"), padWith);
         request.left.fileName = dir_ + "/left";
         request.right.fileName = dir_ + "/right";
         Write(request.left.fileName, leftText);
@@ -96,6 +96,7 @@ struct PadCase : plaitwork_test::NamedCase<PadCase> {
     std::string leftText;
     std::string rightText;
     std::string expected;
+    std::string padWith = "";  // the text for each missing line
 };
 
 class PadShorterShapes : public PadShorterTest, public ::testing::WithParamInterface<PadCase> {};
@@ -103,7 +104,8 @@ class PadShorterShapes : public PadShorterTest, public ::testing::WithParamInter
 TEST_P(PadShorterShapes, TheEndedFileGivesEmptyLinesForItsBlocks)
 {
     const PadCase& c = GetParam();
-    EXPECT_TRUE(SameBytes(Merged(c.left, c.right, c.leftText, c.rightText), c.expected));
+    EXPECT_TRUE(SameBytes(Merged(c.left, c.right, c.leftText, c.rightText, nullptr, c.padWith),
+                          c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,12 +128,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "1\n2\n3\n", "a\n1\nb\n2\n\n3\n"},
         // Leading lines skipped: a file of nothing but them is as empty.
         PadCase{"AFileOfHeaderLinesOnly", FileSide(1, 0, 2), FileSide(), "h\nh\n", "1\n2\n",
-                "\n1\n\n2\n"}),
+                "\n1\n\n2\n"},
+        // Pad With in place of each missing line, in blocks, after skips,
+        // after header lines, on a stripped side and without a final line end.
+        PadCase{"PadWithInBlocksOfTwo", FileSide(2), FileSide(), "a\nb\nc\n", "1\n2\n3\n",
+                "a\nb\n1\nc\nNULL\n2\nNULL\nNULL\n3\n", "NULL"},
+        PadCase{"PadWithAfterSkippedLines", FileSide(1, 1), FileSide(), "a\nx\nb\n", "1\n2\n3\n",
+                "a\n1\nb\n2\n-\n3\n", "-"},
+        PadCase{"PadWithForAFileOfHeaderLinesOnly", FileSide(1, 0, 2), FileSide(), "h\nh\n",
+                "1\n2\n", "()\n1\n()\n2\n", "()"},
+        PadCase{"PadWithOnTheStrippedRightSide", FileSide(), FileSide(2, 0, 0, true), "a\nb\nc\n",
+                "1\n2\n3", "a\n12b\n3,c\n,,", ","},
+        PadCase{"PadWithOfSeveralLines", FileSide(), FileSide(), "a\n", "1\n2\n", "a\n1\n<\n>\n2\n",
+                "<\n>"}),
     plaitwork_test::CaseName<PadCase>);
 
-// Off, the merge stops at the end of the shorter file, as it always has:
-// the cycle in which the left file is found to have ended is padded, and
-// no other.
+// Off, the merge stops at the end of the shorter file: no round begins
+// once the left file has ended, and nothing stands for its lines.
 TEST_F(PadShorterTest, OffTheMergeStopsAtTheShorterFile)
 {
     MergeRequest request = Request(FileSide(), FileSide(), dir_ + "/out");
@@ -140,7 +153,7 @@ TEST_F(PadShorterTest, OffTheMergeStopsAtTheShorterFile)
     Write(request.left.fileName, "a\n");
     Write(request.right.fileName, "1\n2\n3\n");
     ASSERT_EQ(RunMerge(request).status, MergeStatus::Merged);
-    EXPECT_EQ(Read(request.outputFileName), "a\n1\n\n2\n");
+    EXPECT_EQ(Read(request.outputFileName), "a\n1\n");
     EXPECT_EQ(Merged(FileSide(), FileSide(), "a\n", "1\n2\n3\n"), "a\n1\n\n2\n\n3\n");
 }
 

@@ -112,8 +112,8 @@ std::vector<CompleteMergeCase> CompleteMergeCases()
           {"right.txt", "r1\nr2\nr3\nr4\nr5\n"},
           {"out.txt", std::string(4096, 'o') + "\n"}},
          Request(FileSide(1, 0, 0, false, "left.txt"), FileSide(1, 0, 0, false, "right.txt")),
-         "l1\nr1\nl2\nr2\n\nr3\n",
-         6,
+         "l1\nr1\nl2\nr2\n",
+         4,
          false,
          MergeSide::Right},
         {"LeftFileWrappedInHeaderAndFooter",
@@ -131,17 +131,17 @@ std::vector<CompleteMergeCase> CompleteMergeCases()
         // A side whose blocks read nothing (a negative count) keeps all its
         // lines, but none of them was left by the merge stopping: the note
         // about lines left must not name it, though the other file ends
-        // inside a block.
+        // inside a block (which is cut short there).
         {"RightSideThatReadsNothingIsNotSaidToHaveLinesLeft",
          {{"left.txt", "l1\nl2\nl3\n"}, {"right.txt", "r1\nr2\nr3\n"}},
          Request(FileSide(2, 0, 0, false, "left.txt"), FileSide(-1, 0, 0, false, "right.txt")),
-         "l1\nl2\nl3\n\n",
-         4},
+         "l1\nl2\nl3\n",
+         3},
         {"LeftSideThatReadsNothingIsNotSaidToHaveLinesLeft",
          {{"left.txt", "l1\nl2\nl3\n"}, {"right.txt", "r1\nr2\nr3\n"}},
          Request(FileSide(-1, -2, 1, false, "left.txt"), FileSide(2, 0, 0, false, "right.txt")),
-         "r1\nr2\nr3\n\n",
-         4},
+         "r1\nr2\nr3\n",
+         3},
         {"HeaderSkipBeyondFileLeavesAnEmptyOutput",
          {{"left.txt", "a\nb\n"}, {"out.txt", "old\n"}},
          Request(FileSide(1, 0, 9, false, "left.txt"), TextSide("<", true, ">", true)),
@@ -527,20 +527,29 @@ TEST_F(RunMergeTest, EmptyFileWithLargeIncludeWritesNothing)
     EXPECT_TRUE(SameBytes(ReadFile(Path("out.txt")).value_or("(none)"), ""));
 }
 
-// A file that ends inside a large block: the rest of the block is empty
-// lines, written in bulk through the file writer's buffers.
-TEST_F(RunMergeTest, OneLineWithLargeIncludeWritesAllItsEmptyLines)
+// A file that ends inside a large block: padded, the rest of the block is
+// empty lines, written in bulk through the file writer's buffers; else the
+// block is cut short there.
+TEST_F(RunMergeTest, OneLineWithLargeIncludeWritesAllItsEmptyLinesWhenPadded)
 {
     WriteFile(Path("left.txt"), "x\n");
-    const MergeRequest request = Request(FileSide(1000000, 0, 0, false, Path("left.txt")),
-                                         TextSide("<", false, ">", false), Path("out.txt"));
+    WriteFile(Path("right.txt"), "r\n");
+    const MergeRequest padded = plaitwork_test::Padded(
+        Request(FileSide(1000000, 0, 0, false, Path("left.txt")),
+                FileSide(1, 0, 0, false, Path("right.txt")), Path("out.txt")));
 
-    const MergeOutcome outcome = RunMerge(request);
+    MergeOutcome outcome = RunMerge(padded);
 
     EXPECT_EQ(outcome.status, MergeStatus::Merged);
-    EXPECT_EQ(outcome.linesWritten, 1000000);
+    EXPECT_EQ(outcome.linesWritten, 1000001);
     EXPECT_TRUE(SameBytes(ReadFile(Path("out.txt")).value_or("(none)"),
-                          "<x" + std::string(1000000, '\n') + ">"));
+                          "x" + std::string(1000000, '\n') + "r\n"));
+
+    outcome = RunMerge(Request(FileSide(1000000, 0, 0, false, Path("left.txt")),
+                               TextSide("<", false, ">", false), Path("out.txt")));
+    EXPECT_EQ(outcome.status, MergeStatus::Merged);
+    EXPECT_EQ(outcome.linesWritten, 1);
+    EXPECT_TRUE(SameBytes(ReadFile(Path("out.txt")).value_or("(none)"), "<x\n>"));
 }
 
 // /proc/self/mem opens, but reading its start fails (nothing is mapped at
