@@ -530,7 +530,8 @@ TEST_F(TranslatedHelp, HasNoTextThatWasNotLookedUp)
 
     std::string rest = std::regex_replace(help, std::regex("«[^»]*»"), "");
     rest = std::regex_replace(
-        rest, std::regex("plaitwork-cli|--?[a-z][a-z-]*|\\b(PATH|TEXT|N|FILE|VALUE|lf\\|crlf)\\b"), "");
+        rest, std::regex("plaitwork-cli|--?[a-z][a-z-]*|\\b(PATH|TEXT|N|FILE|VALUE|lf\\|crlf)\\b"),
+        "");
     EXPECT_FALSE(std::regex_search(rest, std::regex("[A-Za-z]"))) << rest;
 }
 
