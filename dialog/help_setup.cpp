@@ -1,16 +1,20 @@
 // The help book: the zip file system handler, the help controller with the
-// book plaitwork.htb from the data directory, and the "Help" button.
+// book plaitwork.htb from the data directory, the "Help" button and F1, and
+// where the help window opens.
+#include <vector>
+
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
-#include <wx/frame.h>
 #include <wx/fs_zip.h>
-#include <wx/html/helpctrl.h>
+#include <wx/html/helpfrm.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
 #include <wx/stdpaths.h>
 
+#include "dialog/help_controller.h"
+#include "dialog/help_placement.h"
 #include "dialog/plaitwork_dialog.h"
-#include "dialog/program_icon.h"
 #include "dialog/window_placement.h"
 
 namespace {
@@ -19,29 +23,37 @@ namespace {
 // opened the same way ("<book>#zip:<project>").
 const wxString kZipProbeLocation = "plaitwork.htb#zip:plaitwork.hhp";
 
-// Opens the help at its contents.  A window that was not showing yet gets
-// the program's icon and a place beside the dialog (the library would put
-// it at the screen's corner, under the dialog); in any case it comes to
-// the front.
+// Less than this and the page pane beside the contents shows too little.
+constexpr int kLeastHelpHeight = 240;
+
+// Where a new help window goes.  With the dialog alone in sight, beside
+// it, the two centred together where the screen is too narrow (as the
+// Preview goes); with other windows of the program in sight too (the
+// Preview, the progress window), among them where it covers none, else
+// over them rather than over the dialog: in any case whole, on the work
+// area, and in front.
+wxRect HelpPlace(wxWindow* dialog, wxSize wanted)
+{
+    std::vector<wxRect> others;
+    for (wxWindow* window : wxTopLevelWindows) {
+        const auto* top = dynamic_cast<wxTopLevelWindow*>(window);
+        if (!top || top == dialog || !top->IsShown() || top->IsIconized()
+            || dynamic_cast<wxHtmlHelpFrame*>(window))
+            continue;
+        others.push_back(top->GetRect());
+    }
+    if (others.empty())
+        return PlaceBeside(dialog, wanted, kLeastHelpHeight);
+    return PlaceAmongWindows(wxDisplay(dialog).GetClientArea(), dialog->GetRect(), others, wanted,
+                             kLeastHelpHeight);
+}
+
+// Opens the help at its contents, a new window where HelpPlace says, and
+// brings it to the front.
 void ShowHelp(wxHtmlHelpController* controller, wxWindow* dialog)
 {
-    const wxFrame* before = controller->GetFrame();
-    const bool fresh = !before || !before->IsShown();
-    controller->DisplayContents();
-    wxFrame* frame = controller->GetFrame();
-    if (!frame)
-        return;
-    if (fresh) {
-        if (frame->GetIcons().IsEmpty())
-            frame->SetIcons(ProgramIcons());
-        // The library sizes a new window only once it is on screen; until
-        // then it is given the library's own default size.
-        wxSize size = frame->GetSize();
-        if (size.x < 300 || size.y < 240)
-            size = frame->FromDIP(wxSize(700, 480));
-        frame->SetSize(PlaceBeside(dialog, size, 240));
-    }
-    frame->Raise();
+    if (auto* help = dynamic_cast<HelpController*>(controller))
+        help->ShowContents([dialog](wxSize wanted) { return HelpPlace(dialog, wanted); });
 }
 
 }  // namespace
@@ -57,7 +69,7 @@ void Plaitwork::SetUpHelp()
     // Contents tree beside the page view; no toolbar, index, search or
     // bookmarks.  No configuration store: nothing of the help window is
     // remembered between runs.
-    m_helpController = new wxHtmlHelpController(wxHF_CONTENTS);
+    m_helpController = new HelpController(wxHF_CONTENTS);
 
     // An open help window is a top-level window of its own and keeps the
     // program running after the dialog has been closed; this library

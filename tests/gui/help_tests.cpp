@@ -29,6 +29,7 @@
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
@@ -627,6 +628,38 @@ TEST_F(HelpTest, HelpOpensOneWindowAtTheContentsThatOutlivesTheDialog)
     EXPECT_TRUE(frame->ShouldPreventAppExit());
 
     EXPECT_TRUE(recorder.Shown().empty()) << "an unexpected message box";
+}
+
+// The window is the program's: the icons the dialog offers, every one of
+// them, where the library gives its frame a generic help icon; and no
+// status bar, where the library's only ever said "Done".
+TEST_F(HelpTest, TheHelpWindowHasTheProgramsIconAndNoStatusBar)
+{
+    Plaitwork* dialog = CreateMainDialog(true);
+    ASSERT_TRUE(ClickButton(dialog, P::ID_HELP_BUTTON));
+    const std::vector<wxHtmlHelpFrame*> frames = HelpFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    wxHtmlHelpFrame* frame = frames[0];
+
+    const wxIconBundle& program = dialog->GetIcons();
+    const wxIconBundle& help = frame->GetIcons();
+    ASSERT_GT(program.GetIconCount(), 1u);
+    EXPECT_EQ(help.GetIconCount(), program.GetIconCount());
+    for (size_t i = 0; i < program.GetIconCount(); ++i) {
+        const wxIcon wanted = program.GetIconByIndex(i);
+        const wxIcon shown = help.GetIcon(wanted.GetSize(), wxIconBundle::FALLBACK_NONE);
+        SCOPED_TRACE(::testing::Message() << wanted.GetWidth() << " px");
+        ASSERT_TRUE(shown.IsOk());
+        const wxImage a = wanted.ConvertToImage();
+        const wxImage b = shown.ConvertToImage();
+        ASSERT_EQ(a.GetSize(), b.GetSize());
+        EXPECT_TRUE(
+            std::equal(a.GetData(), a.GetData() + 3 * a.GetWidth() * a.GetHeight(), b.GetData()));
+    }
+
+    EXPECT_EQ(frame->GetStatusBar(), nullptr);
+    EXPECT_TRUE(Descendants<wxStatusBar>(frame).empty());
+    EXPECT_TRUE(DestroyAndWait(dialog));
 }
 
 // The help window's title is wxWidgets' "Help: %s" around the page's
