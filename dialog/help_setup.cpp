@@ -39,7 +39,7 @@ void ShowHelp(wxHtmlHelpController* controller, wxWindow* dialog)
         wxSize size = frame->GetSize();
         if (size.x < 300 || size.y < 240)
             size = frame->FromDIP(wxSize(700, 480));
-        frame->SetSize(PlaceBeside(dialog, size, 240));
+        frame->SetSize(PlaceBeside(dialog, size, kLeastHeightBeside));
     }
     frame->Raise();
 }

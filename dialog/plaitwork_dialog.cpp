@@ -21,16 +21,22 @@
 
 #include "dialog/accessible_text.h"
 #include "dialog/close_past_boxes.h"
+#include "dialog/closed_up_rows.h"
 #include "dialog/file_name_field.h"
 #include "dialog/form_rows.h"
 #include "dialog/form_settings.h"
 #include "dialog/program_icon.h"
 #include "dialog/running_merge.h"
+#include "dialog/window_placement.h"
 
 namespace {
 
 // The output's field is given its width only, as the sides' fields are.
 const wxSize kOutputTextSize(200, -1);
+
+// Between the rows of the output's texts once the rows are closed up, as
+// between a group's rows (each row's border of 1 above and below).
+constexpr int kClosedUpRowGap = 2;
 
 // The sides' mnemonics ("&" before the letter that Alt+letter reaches)
 // are chosen here with the bottom row's, so that the whole dialog's are
@@ -123,6 +129,13 @@ bool Plaitwork::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
         SetHeaderFooterMode(side, true);
 
     GetSizer()->Fit(this);
+    // With large text the rows may take so much of the screen's height
+    // that the Preview and the help find no room above or below the
+    // dialog: then the rows close up, down to the borders of the rows.
+    if (FreeHeightAboveOrBelow(this) < kLeastHeightBeside) {
+        CloseUpRows(GetSizer(), kClosedUpRowGap);
+        GetSizer()->Fit(this);
+    }
     GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
     return true;
