@@ -23,9 +23,6 @@ namespace {
 // opened the same way ("<book>#zip:<project>").
 const wxString kZipProbeLocation = "plaitwork.htb#zip:plaitwork.hhp";
 
-// Less than this and the page pane beside the contents shows too little.
-constexpr int kLeastHelpHeight = 240;
-
 // Where a new help window goes.  With the dialog alone in sight, beside
 // it, the two centred together where the screen is too narrow (as the
 // Preview goes); with other windows of the program in sight too (the
@@ -43,9 +40,9 @@ wxRect HelpPlace(wxWindow* dialog, wxSize wanted)
         others.push_back(top->GetRect());
     }
     if (others.empty())
-        return PlaceBeside(dialog, wanted, kLeastHelpHeight);
+        return PlaceBeside(dialog, wanted, kLeastHeightBeside);
     return PlaceAmongWindows(wxDisplay(dialog).GetClientArea(), dialog->GetRect(), others, wanted,
-                             kLeastHelpHeight);
+                             kLeastHeightBeside);
 }
 
 // Opens the help at its contents, a new window where HelpPlace says, and

@@ -1,7 +1,7 @@
 // The texts the merge writes around the files' lines: where their controls
 // sit, what they tell a screen reader and when they can be used.  The
 // output's own texts sit under the output file; the texts of a merge of
-// two files under Pad The Shorter File, the first of those settings.
+// two files with Pad The Shorter File, the first of those settings.
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/intl.h>
@@ -103,19 +103,19 @@ void Plaitwork::CreateOutputTextRows(wxSizer* topSizer)
             wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking()); }, id);
 }
 
-// Under Pad The Shorter File and set in from it, since its text is used
-// only with it: the text for a missing line, and the separator with its
-// common separators.
-void Plaitwork::CreateTwoFileRow(wxSizer* topSizer)
+// Beside Pad The Shorter File, since it is used only with it: the text
+// for a missing line; under them the separator with its common
+// separators.  Two rows, so that each has room in every language.
+wxSizer* Plaitwork::CreateTwoFileRows(wxSizer* padRow, wxSizer* topSizer)
 {
-    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
-    topSizer->Add(row, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    row->AddSpacer(16);
-    AddRowLabel(this, row, _("Pad With"));
-    m_padWithText = AddRowText(this, row, ID_PAD_WITH_TEXT, wxEmptyString, kShortTextSize);
+    AddRowLabel(this, padRow, _("Pad With"));
+    m_padWithText = AddRowText(this, padRow, ID_PAD_WITH_TEXT, wxEmptyString, kShortTextSize);
     Describe(m_padWithText, _("Pad with"),
              _("With Pad The Shorter File: the text written in place of each line the shorter "
                "file lacks, as it stands (empty: an empty line)"));
+
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    topSizer->Add(row, 0, wxGROW | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     AddRowLabel(this, row, _("Separator"));
     m_separatorText = AddRowText(this, row, ID_SEPARATOR_TEXT, wxEmptyString, kShortTextSize);
     Describe(m_separatorText, _("Separator"),
@@ -137,4 +137,5 @@ void Plaitwork::CreateTwoFileRow(wxSizer* topSizer)
             event.Enable(!IsWorking() && BothSidesReadFiles() && m_padShorterCheck->GetValue());
         },
         ID_PAD_WITH_TEXT);
+    return row;
 }

@@ -21,16 +21,22 @@
 
 #include "dialog/accessible_text.h"
 #include "dialog/close_past_boxes.h"
+#include "dialog/closed_up_rows.h"
 #include "dialog/file_name_field.h"
 #include "dialog/form_rows.h"
 #include "dialog/form_settings.h"
 #include "dialog/program_icon.h"
 #include "dialog/running_merge.h"
+#include "dialog/window_placement.h"
 
 namespace {
 
 // The output's field is given its width only, as the sides' fields are.
 const wxSize kOutputTextSize(200, -1);
+
+// Between the rows of the output's texts once the rows are closed up, as
+// between a group's rows (each row's border of 1 above and below).
+constexpr int kClosedUpRowGap = 2;
 
 // The sides' mnemonics ("&" before the letter that Alt+letter reaches)
 // are chosen here with the bottom row's, so that the whole dialog's are
@@ -123,6 +129,13 @@ bool Plaitwork::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
         SetHeaderFooterMode(side, true);
 
     GetSizer()->Fit(this);
+    // With large text the rows may take so much of the screen's height
+    // that the Preview and the help find no room above or below the
+    // dialog: then the rows close up, down to the borders of the rows.
+    if (FreeHeightAboveOrBelow(this) < kLeastHeightBeside) {
+        CloseUpRows(GetSizer(), kClosedUpRowGap);
+        GetSizer()->Fit(this);
+    }
     GetSizer()->SetSizeHints(this);
     Centre(wxBOTH);
     return true;
@@ -178,19 +191,11 @@ void Plaitwork::CreateControls()
     // output and between its rounds (dialog/output_texts.cpp).
     CreateOutputTextRows(topSizer);
 
-    // Under those: the two-file setting at the left, and the job commands
-    // at the right, under the bottom row's buttons, so that the dialog
-    // grows no wider.
+    // Under those, at the right under the bottom row's buttons: the job
+    // commands, in a row of their own, which they fill in some languages
+    // at large text.
     wxBoxSizer* jobRow = new wxBoxSizer(wxHORIZONTAL);
     topSizer->Add(jobRow, 0, wxGROW | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    m_padShorterCheck = new wxCheckBox(this, ID_PAD_SHORTER_CHECK, _("Pad The Shorter File"));
-    m_padShorterCheck->SetToolTip(
-        _("With two files, go on to the end of the longer one; the shorter gives empty lines"));
-    jobRow->Add(m_padShorterCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    Bind(
-        wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking() && BothSidesReadFiles()); },
-        ID_PAD_SHORTER_CHECK);
     jobRow->AddStretchSpacer();
     m_openJobButton = AddRowButton(this, jobRow, ID_OPEN_JOB_BUTTON, _("Open &Job..."));
     m_saveJobButton = AddRowButton(this, jobRow, ID_SAVE_JOB_BUTTON, _("Sa&ve Job..."));
@@ -203,21 +208,32 @@ void Plaitwork::CreateControls()
     m_openJobButton->Bind(wxEVT_BUTTON, &Plaitwork::OnOpenJobClick, this);
     m_saveJobButton->Bind(wxEVT_BUTTON, &Plaitwork::OnSaveJobClick, this);
     m_copyCommandLineButton->Bind(wxEVT_BUTTON, &Plaitwork::OnCopyCommandLineClick, this);
-    // Under Pad The Shorter File: the other settings of two files.
-    CreateTwoFileRow(topSizer);
-    // Under them: how the output is written, at the left under the
-    // output's other settings, in a row of its own so that the dialog
-    // grows no wider in any language.
-    wxBoxSizer* outputRow = new wxBoxSizer(wxHORIZONTAL);
-    topSizer->Add(outputRow, 0, wxGROW | wxLEFT | wxRIGHT | wxBOTTOM, 5);
-    AddRowLabel(this, outputRow, _("Line Brea&ks"));
+
+    // Under them the settings of two files, Pad The Shorter File first
+    // with the text for a missing line beside it, then the separator.
+    wxBoxSizer* padRow = new wxBoxSizer(wxHORIZONTAL);
+    topSizer->Add(padRow, 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_padShorterCheck = new wxCheckBox(this, ID_PAD_SHORTER_CHECK, _("Pad The Shorter File"));
+    m_padShorterCheck->SetToolTip(
+        _("With two files, go on to the end of the longer one; the shorter gives empty lines"));
+    padRow->Add(m_padShorterCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    Bind(
+        wxEVT_UPDATE_UI,
+        [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking() && BothSidesReadFiles()); },
+        ID_PAD_SHORTER_CHECK);
+    wxSizer* separatorRow = CreateTwoFileRows(padRow, topSizer);
+
+    // At the right of the separator's row: how the output is written,
+    // where the row has room in every language.
+    separatorRow->AddStretchSpacer();
+    AddRowLabel(this, separatorRow, _("Line Brea&ks"));
     m_lineEndsChoice = new wxChoice(this, ID_LINE_ENDS_CHOICE);
     m_lineEndsChoice->Append(_("LF"), new wxStringClientData(kLineEndsLf));
     m_lineEndsChoice->Append(_("CR LF (Windows)"), new wxStringClientData(kLineEndsCrlf));
     m_lineEndsChoice->SetToolTip(_("How every line of the output ends"));
     SetAccessibleText(m_lineEndsChoice, _("Line breaks of the output"),
                       _("How every line of the output ends"));
-    outputRow->Add(m_lineEndsChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    separatorRow->Add(m_lineEndsChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     Bind(
         wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking()); },
         ID_LINE_ENDS_CHOICE);

@@ -124,10 +124,11 @@ public:
     // Creates every control and sizer; called once by Create.
     void CreateControls();
     // The rows of the texts around the lines (dialog/output_texts.cpp): the
-    // output's, under the output file, and those of two files, under Pad
-    // The Shorter File.
+    // output's, under the output file, and those of two files: the text for
+    // a missing line at the end of Pad The Shorter File's row, the
+    // separator in a row under it, which is returned.
     void CreateOutputTextRows(wxSizer* topSizer);
-    void CreateTwoFileRow(wxSizer* topSizer);
+    wxSizer* CreateTwoFileRows(wxSizer* padRow, wxSizer* topSizer);
 
     // The mode operation: true enables the side's header/footer controls
     // and disables its file controls, false the reverse.  It leaves the

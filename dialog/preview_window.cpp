@@ -130,7 +130,7 @@ void PreviewWindow::PlaceBeside(wxWindow* owner)
     const wxSize best = GetBestSize();
     const wxSize wanted(std::max({best.x, 72 * character.x + 60, 400}),
                         std::max({best.y, owner->GetSize().y, 40 * character.y}));
-    SetSize(::PlaceBeside(owner, wanted, 240));
+    SetSize(::PlaceBeside(owner, wanted, kLeastHeightBeside));
 }
 
 void PreviewWindow::ScheduleUpdate()

@@ -26,6 +26,11 @@ long long OverlapArea(const wxRect& a, const wxRect& b)
 
 }  // namespace
 
+int FreeHeightAboveOrBelow(const wxWindow* owner)
+{
+    return wxDisplay(owner).GetClientArea().height - owner->GetSize().y - kGap;
+}
+
 wxRect PlaceBeside(wxWindow* owner, wxSize wanted, int leastHeight)
 {
     const wxRect area = wxDisplay(owner).GetClientArea();

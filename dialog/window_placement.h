@@ -16,4 +16,11 @@ class wxWindow;
 // least.  Moves the owner where the two are centred together.
 wxRect PlaceBeside(wxWindow* owner, wxSize wanted, int leastHeight);
 
+// The least height the preview and the help are given beside the dialog.
+constexpr int kLeastHeightBeside = 240;
+
+// The height owner's screen has for a window above or below owner, the
+// gap between the two taken off.
+int FreeHeightAboveOrBelow(const wxWindow* owner);
+
 #endif

@@ -185,14 +185,15 @@ std::vector<SeenControl> AllControlsSeen()
         {Kind::Check, "Newline After", false, true, -1},
         {Kind::Label, "Number From", false, true, -1},
         {Kind::Text, "", false, true, 60},
-        // Used only when both sides read files.
-        {Kind::Check, "Pad The Shorter File", false, false, -1},
         {Kind::Button, "Open Job...", false, true, -1},
         {Kind::Button, "Save Job...", false, true, -1},
         {Kind::Button, "Copy Command Line", false, true, -1},
-        // So are these, under Pad The Shorter File; Pad With only with it.
+        // Used only when both sides read files; Pad With, beside it, only
+        // with it.
+        {Kind::Check, "Pad The Shorter File", false, false, -1},
         {Kind::Label, "Pad With", false, true, -1},
         {Kind::Text, "", false, false, 80},
+        // Under them, the separator, and at that row's end the line breaks.
         {Kind::Label, "Separator", false, true, -1},
         {Kind::Text, "", false, false, 80},
         {Kind::Choice, "No Separator", false, false, -1},

@@ -100,7 +100,7 @@ TEST(LabelLayoutTest, EveryLabelShowsWholeInsideItsGroupOverNoOtherControl)
     }
     // 2 sides of 14 (Quote and its choice among them), Output File and
     // the 4 buttons beside it, the output's 4 labels and 2 check boxes,
-    // Pad The Shorter File, the 3 job buttons, Pad With, Separator and the
+    // the 3 job buttons, Pad The Shorter File, Pad With, Separator and the
     // common separators, and Line Breaks and its choice.
     EXPECT_EQ(labelled, 2 * 14 + 5 + 6 + 4 + 3 + 2);
     EXPECT_TRUE(DestroyAndWait(dialog));

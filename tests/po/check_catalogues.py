@@ -133,6 +133,13 @@ def has_mnemonic(text):
     return "&" in text.replace("&&", "")
 
 
+# Sources that build controls of a window another source makes: their
+# labels' mnemonics share that window's letters.
+WINDOW_OF = {
+    "dialog/output_texts.cpp": "dialog/plaitwork_dialog.cpp",
+}
+
+
 def check_mnemonics(where, language, labels):
     """labels: (entry, shown label) for each text with a mnemonic."""
     windows = collections.defaultdict(list)
@@ -142,7 +149,8 @@ def check_mnemonics(where, language, labels):
             fault(where, f"{language}: {label!r} (for {shown(entry)}) must have exactly one "
                   "\"&\" before a letter or digit")
             continue
-        for source in sorted({occurrence[0] for occurrence in entry.occurrences}):
+        for source in sorted({WINDOW_OF.get(occurrence[0], occurrence[0])
+                              for occurrence in entry.occurrences}):
             named = repr(label) if label == entry.msgid else f"{label!r} ({entry.msgid!r})"
             windows[source].append((letter, named))
     for source, letters in sorted(windows.items()):
