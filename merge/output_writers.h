@@ -274,6 +274,7 @@ public:
     {
         out_.write(data, static_cast<std::streamsize>(n));
     }
+    void WriteNearby(const char* data, std::size_t n) { Write(data, n); }
     void NewLine() { out_.put('\n'); }
     void NewLines(std::int64_t count)
     {
