@@ -1,11 +1,15 @@
 // A line written quoted for another program to read back exactly: an SQL
 // string literal, a CSV field, HTML text or a JSON string.  OutputFormat
-// (output_format.h) writes the opening text, each piece of the line through
-// WriteQuoted, then the closing text; the line's end is not part of it.
+// (output_format.h) writes the opening text, the line quoted, then the
+// closing text; the line's end is not part of it.
 //
-// Each quoting is a loop over the line's bytes that writes the runs of
-// bytes needing nothing in one Write each: memchr for the quotings with
-// one special byte, a table of the special bytes for the others.
+// A line that lies whole in the reader's buffer (nearly every line) is
+// quoted by QuoteInto straight into the writer's buffer: its special
+// bytes found 16 at a time with SSE2, the runs between them moved whole.
+// Any other line comes in pieces, each quoted by WriteQuotedAs, a loop
+// that writes the runs of bytes needing nothing in one Write each: memchr
+// for the quotings with one special byte, a table of the special bytes for
+// the others.
 #ifndef PLAITWORK_LINE_QUOTING_H
 #define PLAITWORK_LINE_QUOTING_H
 
@@ -319,14 +323,17 @@ char* QuoteIntoBytewise(char* to, const char* data, std::size_t n)
     return to;
 }
 
-// The same, for a line that lies in a slack buffer (the reader's), so
-// that 16 bytes may be loaded from any of its bytes.  With SSE2, 16 bytes
-// at a time are copied as they stand and looked at together, and only
-// where one of them is special is the copy cut there and the byte
-// replaced: a line with no special byte costs a load, a store and a test
-// for each 16 of its bytes.
 template <Quoting quoting>
 __attribute__((noinline)) char* QuoteLongInto(char* to, const char* data, std::size_t n);
+
+// The same, for a line that lies in a slack buffer (the reader's), so
+// that kSlack bytes may be loaded from any of its bytes and from its end.
+// With SSE2, a line shorter than 64 bytes has its special bytes found at
+// once (QuoteShortInto), a longer one 16 bytes at a time (QuoteLongInto):
+// the bytes are copied as they stand and looked at together, and only
+// where one of them is special is the copy cut there and the byte
+// replaced.  Always inlined: the merge's loop for a quoted side
+// (MergeCore::QuotedLinesOf) holds the common line's quoting whole.
 
 template <Quoting quoting>
 __attribute__((always_inline)) inline char* QuoteInto(char* to, const char* data, std::size_t n)

@@ -12,15 +12,19 @@
 // "\n".  The merge lets them do so only for a side whose lines this step
 // would write as exactly those bytes (CopiesLinesAsRead, a function of the
 // request alone, so the same for the whole merge); every other line is
-// read with ReadLine, which hands on the line's text without its end (a CR
-// before the newline dropped), and written here.  So an option that
+// read with TakeWholeLine or ReadLine, which hand on the line's text without
+// its end (a CR before the newline dropped), and written here.  So an option that
 // changes the output's text is one change in this file: its meaning in the
 // functions below, and a CopiesLinesAsRead that says false while it is set.
 //
 // An option that the default merge never meets costs it nothing: the merge
 // asks IsPlain once and runs a loop made for plain requests (MergeCore), in
 // which the texts of the rounds' edges and the test for quoting are not
-// there at all.  Each line a quoted side reads comes through Line.
+// there at all.  Each line a quoted side reads comes through QuotedLine,
+// which the merge calls from a loop made for the side's quoting, chosen
+// once (MergeCore::QuotedLinesOf).  A line that lies whole in the
+// reader's buffer comes to Line and QuotedLine in place (TakeWholeLine),
+// the others through ReadLine's callback.
 #ifndef PLAITWORK_OUTPUT_FORMAT_H
 #define PLAITWORK_OUTPUT_FORMAT_H
 
