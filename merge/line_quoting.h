@@ -108,19 +108,22 @@ constexpr ByteTable JsonSpecials()
 inline constexpr ByteTable kHtmlSpecials = HtmlSpecials();
 inline constexpr ByteTable kJsonSpecials = JsonSpecials();
 
+// The replacements of the special bytes.  Each lies in at least 6 bytes
+// (zeros after the short ones), so that EscapeInto copies 6 bytes, one
+// fixed-size move, and steps on by the replacement's size.
 inline std::string_view HtmlEntity(unsigned char c)
 {
     switch (c) {
     case '&':
-        return "&amp;";
+        return {"&amp;\0", 5};
     case '<':
-        return "&lt;";
+        return {"&lt;\0\0", 4};
     case '>':
-        return "&gt;";
+        return {"&gt;\0\0", 4};
     case '"':
-        return "&quot;";
+        return {"&quot;", 6};
     default:
-        return "&#39;";
+        return {"&#39;\0", 5};
     }
 }
 
@@ -130,19 +133,19 @@ inline std::string_view JsonEscape(unsigned char c, char (&buffer)[6])
 {
     switch (c) {
     case '"':
-        return "\\\"";
+        return {"\\\"\0\0\0\0", 2};
     case '\\':
-        return "\\\\";
+        return {"\\\\\0\0\0\0", 2};
     case '\b':
-        return "\\b";
+        return {"\\b\0\0\0\0", 2};
     case '\f':
-        return "\\f";
+        return {"\\f\0\0\0\0", 2};
     case '\n':
-        return "\\n";
+        return {"\\n\0\0\0\0", 2};
     case '\r':
-        return "\\r";
+        return {"\\r\0\0\0\0", 2};
     case '\t':
-        return "\\t";
+        return {"\\t\0\0\0\0", 2};
     default:
         break;
     }
@@ -219,7 +222,7 @@ char* EscapeInto(char* to, unsigned char c)
         char buffer[6];
         const std::string_view replacement =
             quoting == Quoting::Html ? HtmlEntity(c) : JsonEscape(c, buffer);
-        std::memcpy(to, replacement.data(), replacement.size());
+        std::memcpy(to, replacement.data(), 6);
         return to + replacement.size();
     }
 }
