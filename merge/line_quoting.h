@@ -1,11 +1,15 @@
 // A line written quoted for another program to read back exactly: an SQL
 // string literal, a CSV field, HTML text or a JSON string.  OutputFormat
-// (output_format.h) writes the opening text, each piece of the line through
-// WriteQuoted, then the closing text; the line's end is not part of it.
+// (output_format.h) writes the opening text, the line quoted, then the
+// closing text; the line's end is not part of it.
 //
-// Each quoting is a loop over the line's bytes that writes the runs of
-// bytes needing nothing in one Write each: memchr for the quotings with
-// one special byte, a table of the special bytes for the others.
+// A line that lies whole in the reader's buffer (nearly every line) is
+// quoted by QuoteInto straight into the writer's buffer: its special
+// bytes found 16 at a time with SSE2, the runs between them moved whole.
+// Any other line comes in pieces, each quoted by WriteQuotedAs, a loop
+// that writes the runs of bytes needing nothing in one Write each: memchr
+// for the quotings with one special byte, a table of the special bytes for
+// the others.
 #ifndef PLAITWORK_LINE_QUOTING_H
 #define PLAITWORK_LINE_QUOTING_H
 
@@ -15,11 +19,17 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "merge/merge_engine.h"
+#include "merge/slack_buffer.h"
 
 enum class Quoting { None, Sql, Csv, Html, Json };
 
@@ -98,19 +108,22 @@ constexpr ByteTable JsonSpecials()
 inline constexpr ByteTable kHtmlSpecials = HtmlSpecials();
 inline constexpr ByteTable kJsonSpecials = JsonSpecials();
 
+// The replacements of the special bytes.  Each lies in at least 6 bytes
+// (zeros after the short ones), so that EscapeInto copies 6 bytes, one
+// fixed-size move, and steps on by the replacement's size.
 inline std::string_view HtmlEntity(unsigned char c)
 {
     switch (c) {
     case '&':
-        return "&amp;";
+        return {"&amp;\0", 5};
     case '<':
-        return "&lt;";
+        return {"&lt;\0\0", 4};
     case '>':
-        return "&gt;";
+        return {"&gt;\0\0", 4};
     case '"':
-        return "&quot;";
+        return {"&quot;", 6};
     default:
-        return "&#39;";
+        return {"&#39;\0", 5};
     }
 }
 
@@ -120,19 +133,19 @@ inline std::string_view JsonEscape(unsigned char c, char (&buffer)[6])
 {
     switch (c) {
     case '"':
-        return "\\\"";
+        return {"\\\"\0\0\0\0", 2};
     case '\\':
-        return "\\\\";
+        return {"\\\\\0\0\0\0", 2};
     case '\b':
-        return "\\b";
+        return {"\\b\0\0\0\0", 2};
     case '\f':
-        return "\\f";
+        return {"\\f\0\0\0\0", 2};
     case '\n':
-        return "\\n";
+        return {"\\n\0\0\0\0", 2};
     case '\r':
-        return "\\r";
+        return {"\\r\0\0\0\0", 2};
     case '\t':
-        return "\\t";
+        return {"\\t\0\0\0\0", 2};
     default:
         break;
     }
@@ -181,7 +194,189 @@ void WriteEscaping(Writer& out, const ByteTable& specials, Escape&& escape, cons
         out.Write(data + from, n - from);
 }
 
+// Whether a byte is written otherwise than as it stands.
+template <Quoting quoting>
+bool IsSpecial(unsigned char c)
+{
+    if constexpr (quoting == Quoting::Sql)
+        return c == '\'';
+    else if constexpr (quoting == Quoting::Csv)
+        return c == '"';
+    else if constexpr (quoting == Quoting::Html)
+        return kHtmlSpecials[c];
+    else if constexpr (quoting == Quoting::Json)
+        return kJsonSpecials[c];
+    else
+        return false;
+}
+
+// Writes the replacement of a special byte at `to` and returns its end.
+template <Quoting quoting>
+char* EscapeInto(char* to, unsigned char c)
+{
+    if constexpr (quoting == Quoting::Sql || quoting == Quoting::Csv) {
+        to[0] = static_cast<char>(c);
+        to[1] = static_cast<char>(c);
+        return to + 2;
+    } else {
+        char buffer[6];
+        const std::string_view replacement =
+            quoting == Quoting::Html ? HtmlEntity(c) : JsonEscape(c, buffer);
+        std::memcpy(to, replacement.data(), 6);
+        return to + replacement.size();
+    }
+}
+
+#ifdef __SSE2__
+// The special bytes among 16, one bit each.
+template <Quoting quoting>
+unsigned SpecialsIn(__m128i bytes)
+{
+    auto is = [bytes](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    __m128i marked;
+    if constexpr (quoting == Quoting::Sql) {
+        marked = is('\'');
+    } else if constexpr (quoting == Quoting::Csv) {
+        marked = is('"');
+    } else if constexpr (quoting == Quoting::Html) {
+        marked = _mm_or_si128(_mm_or_si128(is('&'), is('<')),
+                              _mm_or_si128(_mm_or_si128(is('>'), is('"')), is('\'')));
+    } else {
+        // Below 0x20: the byte is its own minimum with 0x1F.
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, _mm_set1_epi8(0x1F)), bytes);
+        marked = _mm_or_si128(control, _mm_or_si128(is('"'), is('\\')));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(marked));
+}
+
+// The special bytes among the 64 from `data` on, one bit each.
+template <Quoting quoting>
+std::uint64_t SpecialsIn64(const char* data)
+{
+    std::uint64_t specials = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i));
+        specials |= std::uint64_t(SpecialsIn<quoting>(bytes)) << (16 * i);
+    }
+    return specials;
+}
+
+// QuoteInto for a line shorter than 64 bytes, the common one: its special
+// bytes are found at once, and the runs between them move with CopyShort.
+// A doubled quote is the run up to and with the quote, and then the next
+// run begins at the quote again.
+template <Quoting quoting>
+__attribute__((always_inline)) inline char* QuoteShortInto(char* to, const char* data,
+                                                           std::size_t n)
+{
+    std::uint64_t specials = SpecialsIn64<quoting>(data) & ((std::uint64_t(1) << n) - 1);
+    std::size_t from = 0;
+    for (; specials; specials &= specials - 1) {
+        const std::size_t at = static_cast<std::size_t>(__builtin_ctzll(specials));
+        if constexpr (quoting == Quoting::Sql || quoting == Quoting::Csv) {
+            CopyShort(to, data + from, at + 1 - from);
+            to += at + 1 - from;
+            from = at;
+        } else {
+            CopyShort(to, data + from, at - from);
+            to = EscapeInto<quoting>(to + (at - from), static_cast<unsigned char>(data[at]));
+            from = at + 1;
+        }
+    }
+    CopyShort(to, data + from, n - from);
+    return to + (n - from);
+}
+#endif
+
 }  // namespace line_quoting
+
+// The most bytes a quoting writes for one byte of a line ("&quot;",
+// "\u001f").
+constexpr std::size_t GrowthOf(Quoting quoting)
+{
+    switch (quoting) {
+    case Quoting::Sql:
+    case Quoting::Csv:
+        return 2;
+    case Quoting::Html:
+    case Quoting::Json:
+        return 6;
+    case Quoting::None:
+        break;
+    }
+    return 1;
+}
+
+// Writes a whole line's text, data[0, n), quoted (without the opening and
+// the closing) straight into memory at `to`, and returns where it ends.
+// `to` has room for GrowthOf(quoting) * n bytes and kSlack more past them.
+// A byte at a time: the way on a processor without SSE2, and the measure
+// of the way with it (line_quoting_tests.cpp).
+template <Quoting quoting>
+char* QuoteIntoBytewise(char* to, const char* data, std::size_t n)
+{
+    using namespace line_quoting;
+    for (const char* const end = data + n; data < end; ++data) {
+        const unsigned char c = static_cast<unsigned char>(*data);
+        if (IsSpecial<quoting>(c))
+            to = EscapeInto<quoting>(to, c);
+        else
+            *to++ = static_cast<char>(c);
+    }
+    return to;
+}
+
+template <Quoting quoting>
+__attribute__((noinline)) char* QuoteLongInto(char* to, const char* data, std::size_t n);
+
+// The same, for a line that lies in a slack buffer (the reader's), so
+// that kSlack bytes may be loaded from any of its bytes and from its end.
+// With SSE2, a line shorter than 64 bytes has its special bytes found at
+// once (QuoteShortInto), a longer one 16 bytes at a time (QuoteLongInto):
+// the bytes are copied as they stand and looked at together, and only
+// where one of them is special is the copy cut there and the byte
+// replaced.  Always inlined: the merge's loop for a quoted side
+// (MergeCore::QuotedLinesOf) holds the common line's quoting whole.
+
+template <Quoting quoting>
+__attribute__((always_inline)) inline char* QuoteInto(char* to, const char* data, std::size_t n)
+{
+#ifdef __SSE2__
+    if (n < 64)
+        return line_quoting::QuoteShortInto<quoting>(to, data, n);
+    return QuoteLongInto<quoting>(to, data, n);
+#else
+    return QuoteIntoBytewise<quoting>(to, data, n);
+#endif
+}
+
+#ifdef __SSE2__
+// QuoteInto for a line of 64 bytes or more: 16 bytes at a time.
+template <Quoting quoting>
+char* QuoteLongInto(char* to, const char* data, std::size_t n)
+{
+    using namespace line_quoting;
+    const char* const end = data + n;
+    while (data < end) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+        const std::size_t rest = static_cast<std::size_t>(end - data);
+        unsigned specials = SpecialsIn<quoting>(bytes);
+        if (rest < 16)
+            specials &= (1u << rest) - 1;
+        if (!specials) {
+            const std::size_t step = rest < 16 ? rest : 16;
+            data += step;
+            to += step;
+            continue;
+        }
+        const unsigned at = static_cast<unsigned>(__builtin_ctz(specials));
+        to = EscapeInto<quoting>(to + at, static_cast<unsigned char>(data[at]));
+        data += at + 1;
+    }
+    return to;
+}
+#endif
 
 // Writes one piece of a line's text quoted: between the opening and the
 // closing text, which the caller writes.  A line may come in several pieces

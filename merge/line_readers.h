@@ -249,10 +249,15 @@ public:
     // decode are bytes left, and fail nothing here: the read of the line
     // that holds them fails, so a merge that stops at the end of the other
     // file, which may ask this one first, does not fail on them.
-    bool HasBytesLeft()
+    // The test of the buffer is inlined, the rest, once a buffer, is not.
+    __attribute__((always_inline)) bool HasBytesLeft()
     {
-        if (at_.pos != at_.len)
-            return true;
+        return at_.pos != at_.len || HasBytesBeyond();
+    }
+
+    // HasBytesLeft now that the buffer is used up.
+    __attribute__((noinline)) bool HasBytesBeyond()
+    {
         if (!good_)
             return false;
         if (!decoder_)
@@ -327,6 +332,29 @@ public:
             if (n)
                 emit(start, n);
         }
+    }
+
+    // ReadLine's common case, for the lines the formatting step writes
+    // (output_format.h): when the next line lies whole in the buffer,
+    // consumes it and gives its text in place, without its end (a CR
+    // before the newline dropped), so that the step writes it or quotes it
+    // straight from the buffer instead of through a callback.  Returns
+    // false, having read nothing, when the line needs ReadLine.  The text
+    // lies in the buffer, which has slack (slack_buffer.h): kSlack bytes
+    // may be loaded from any of its bytes.
+    __attribute__((always_inline)) bool TakeWholeLine(const char*& text, std::size_t& n)
+    {
+        if (!good_ || at_.pos == at_.len)
+            return false;
+        const std::size_t newline = at_.NextNewline();
+        if (newline == LineCursor::kNone)
+            return false;
+        text = at_.data + at_.pos;
+        n = newline - at_.pos;
+        if (n && text[n - 1] == '\r')
+            --n;
+        at_.Take(newline);
+        return true;
     }
 
     // The common case, kept apart for speed: when the next line lies whole
@@ -598,6 +626,7 @@ public:
     {
         return 0;
     }
+    bool TakeWholeLine(const char*&, std::size_t&) { return false; }
 
     template <class Emit>
     void ReadLine(Emit&& emit)

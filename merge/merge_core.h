@@ -92,6 +92,10 @@ private:
     template <bool Crlf, bool Plain>
     std::int64_t RunAs()
     {
+        if constexpr (!Plain) {
+            leftQuoted_ = QuotedBlockFor<Crlf>(QuotingOf(request_.left.quote));
+            rightQuoted_ = QuotedBlockFor<Crlf>(QuotingOf(request_.right.quote));
+        }
         const bool leftFile = request_.left.fromFile && left_;
         const bool rightFile = request_.right.fromFile && right_;
         const bool leftMark = leftFile && left_->SkipByteOrderMark();
@@ -243,6 +247,12 @@ private:
         readSomething_ = true;
         out_.SetOrigin(
             OutputOrigin::LinesOf(&side == &request_.left ? MergeSide::Left : MergeSide::Right));
+        if constexpr (!Plain) {
+            if (const QuotedBlock quoted = &side == &request_.left ? leftQuoted_ : rightQuoted_) {
+                (this->*quoted)(side, in);
+                return;
+            }
+        }
         if (side.includeCount == 1 && Copies<Crlf, Plain>(side) && in.CopyWholeLine(out_)) {
             ++linesWritten_;
             return;
@@ -263,7 +273,7 @@ private:
                 return;
             }
             if (!Copies<Crlf, Plain>(side)) {
-                OutputFormat::Line<Crlf, Plain>(out_, linesWritten_, side, in);
+                OutputFormat::Line<Crlf>(out_, linesWritten_, side, in);
                 ++i;
             } else if (const std::int64_t copied =
                            rest >= kManyLines ? in.CopyLines(out_, rest) : 0) {
@@ -273,9 +283,47 @@ private:
                 ++linesWritten_;
                 ++i;
             } else {
-                OutputFormat::Line<Crlf, Plain>(out_, linesWritten_, side, in);
+                OutputFormat::Line<Crlf>(out_, linesWritten_, side, in);
                 ++i;
             }
+            if (out_.failed())
+                return;
+        }
+    }
+
+    // CopyLinesOf for a quoted side, its quoting a constant: the loop
+    // holds no choice of it, and each line is quoted where it lies.  The
+    // merge chooses one for each side once (QuotedBlockFor), and a block
+    // of a quoted side is one call of it.
+    using QuotedBlock = void (MergeCore::*)(const SideRequest&, Reader&);
+
+    template <bool Crlf>
+    static QuotedBlock QuotedBlockFor(Quoting quoting)
+    {
+        switch (quoting) {
+        case Quoting::Sql:
+            return &MergeCore::QuotedLinesOf<Crlf, Quoting::Sql>;
+        case Quoting::Csv:
+            return &MergeCore::QuotedLinesOf<Crlf, Quoting::Csv>;
+        case Quoting::Html:
+            return &MergeCore::QuotedLinesOf<Crlf, Quoting::Html>;
+        case Quoting::Json:
+            return &MergeCore::QuotedLinesOf<Crlf, Quoting::Json>;
+        case Quoting::None:
+            break;
+        }
+        return nullptr;
+    }
+
+    template <bool Crlf, Quoting quoting>
+    __attribute__((noinline)) void QuotedLinesOf(const SideRequest& side, Reader& in)
+    {
+        for (std::int64_t i = 0; i < side.includeCount; ++i) {
+            if (!in.HasBytesLeft()) {
+                EndBlock<Crlf, false>(side, side.includeCount - i);
+                return;
+            }
+            OutputFormat::QuotedLine<Crlf, quoting>(out_, linesWritten_, side, in);
             if (out_.failed())
                 return;
         }
@@ -316,6 +364,9 @@ private:
     // The first round's number when the rounds are numbered, and the
     // round under way, counted from 0 (-1 before the first).
     const std::optional<std::int64_t> firstNumber_;
+    // The copy of each side's blocks when the side is quoted, else null;
+    // chosen once, as the merge begins (RunAs).
+    QuotedBlock leftQuoted_ = nullptr, rightQuoted_ = nullptr;
     std::int64_t round_ = -1;
     std::int64_t linesWritten_ = 0;
     std::optional<MergeSide> linesLeft_;

@@ -12,15 +12,19 @@
 // "\n".  The merge lets them do so only for a side whose lines this step
 // would write as exactly those bytes (CopiesLinesAsRead, a function of the
 // request alone, so the same for the whole merge); every other line is
-// read with ReadLine, which hands on the line's text without its end (a CR
-// before the newline dropped), and written here.  So an option that
+// read with TakeWholeLine or ReadLine, which hand on the line's text without
+// its end (a CR before the newline dropped), and written here.  So an option that
 // changes the output's text is one change in this file: its meaning in the
 // functions below, and a CopiesLinesAsRead that says false while it is set.
 //
 // An option that the default merge never meets costs it nothing: the merge
 // asks IsPlain once and runs a loop made for plain requests (MergeCore), in
 // which the texts of the rounds' edges and the test for quoting are not
-// there at all.  Each line a quoted side reads comes through Line.
+// there at all.  Each line a quoted side reads comes through QuotedLine,
+// which the merge calls from a loop made for the side's quoting, chosen
+// once (MergeCore::QuotedLinesOf).  A line that lies whole in the
+// reader's buffer comes to Line and QuotedLine in place (TakeWholeLine),
+// the others through ReadLine's callback.
 #ifndef PLAITWORK_OUTPUT_FORMAT_H
 #define PLAITWORK_OUTPUT_FORMAT_H
 
@@ -82,16 +86,36 @@ public:
     // Reads one line of `side` from `in` and writes it with its end.  The
     // merge asks only while the input has a line left (HasBytesLeft); the
     // lines a block lacks after that are MissingLines.  A line of a quoted
-    // side is written between its quoting's opening and closing.  `Plain`:
-    // no side is quoted (IsPlain), so that the plain loops hold no test of
-    // it nor the quoting's code.
-    template <bool Crlf, bool Plain, class Writer, class Reader>
+    // side goes to QuotedLine instead, which the merge calls with the
+    // side's quoting chosen once (MergeCore::CopyLinesOf).
+    template <bool Crlf, class Writer, class Reader>
     static void Line(Writer& out, std::int64_t& lineEnds, const SideRequest& side, Reader& in)
     {
-        if (!Plain && MayQuote(side))
-            QuotedLine(out, QuotingOf(side.quote), in);
+        const char* text;
+        std::size_t n;
+        if (in.TakeWholeLine(text, n))
+            out.WriteNearby(text, n);
         else
-            in.ReadLine([&](const char* data, std::size_t n) { out.Write(data, n); });
+            in.ReadLine([&](const char* data, std::size_t size) { out.Write(data, size); });
+        if (!side.stripNewlines)
+            LineEnd<Crlf>(out, lineEnds);
+    }
+
+    // Line for a side quoted as `quoting`: the line's text between the
+    // quoting's opening and closing, then its end.  A line that lies whole
+    // in the reader's buffer (nearly all) is quoted from there straight
+    // into the writer's buffer when the writer hands out its room
+    // (kTakesLinePairs) and the room holds the line at its most grown;
+    // any other comes through ReadLine in pieces, each written quoted.
+    template <bool Crlf, Quoting quoting, class Writer, class Reader>
+    static void QuotedLine(Writer& out, std::int64_t& lineEnds, const SideRequest& side, Reader& in)
+    {
+        const char* text;
+        std::size_t n;
+        if (in.TakeWholeLine(text, n))
+            QuotedText<quoting>(out, text, n);
+        else
+            QuotedPieces<quoting>(out, in);
         if (!side.stripNewlines)
             LineEnd<Crlf>(out, lineEnds);
     }
@@ -280,45 +304,46 @@ private:
             out.Write(text.data(), text.size());
     }
 
-    // A line of a quoted side: its pieces quoted between the opening and
-    // the closing; a read that meets the end of the input is the padding's
-    // empty line, quoted the same.  Kept out of Line, which the merge
-    // inlines wherever it copies lines; each quoting has a loop of its own.
-    template <class Writer, class Reader>
-    __attribute__((noinline)) static void QuotedLine(Writer& out, Quoting quoting, Reader& in)
-    {
-        switch (quoting) {
-        case Quoting::Sql:
-            return QuotedLineAs<Quoting::Sql>(out, in);
-        case Quoting::Csv:
-            return QuotedLineAs<Quoting::Csv>(out, in);
-        case Quoting::Html:
-            return QuotedLineAs<Quoting::Html>(out, in);
-        case Quoting::Json:
-            return QuotedLineAs<Quoting::Json>(out, in);
-        case Quoting::None:
-            break;
-        }
-        QuotedLineAs<Quoting::None>(out, in);
-    }
-
-    template <Quoting quoting, class Writer, class Reader>
-    __attribute__((always_inline)) static void QuotedLineAs(Writer& out, Reader& in)
+    // A whole line's text, quoted, between the opening and the closing.
+    template <Quoting quoting, class Writer>
+    __attribute__((always_inline)) static void QuotedText(Writer& out, const char* text,
+                                                          std::size_t n)
     {
         constexpr std::string_view opening = OpeningOf(quoting);
         constexpr std::string_view closing = ClosingOf(quoting);
-        bool text = false;
-        in.ReadLine([&](const char* data, std::size_t n) {
-            if (!text)
-                out.Write(opening.data(), opening.size());
-            text = true;
-            WriteQuotedAs<quoting>(out, data, n);
-        });
-        if (!text) {
-            if (!in.good())
-                out.SetOrigin(OutputOrigin::Of(OriginKind::Padding));
-            out.Write(opening.data(), opening.size());
+        if constexpr (Writer::kTakesLinePairs) {
+            const OutputSpace space = out.Space();
+            constexpr std::size_t growth = GrowthOf(quoting);
+            constexpr std::size_t around = opening.size() + closing.size();
+            static_assert(opening.size() <= 1 && closing.size() <= 1);
+            const std::size_t room = static_cast<std::size_t>(space.end - space.to);
+            if (room >= around && n <= (room - around) / growth) {
+                char* to = space.to;
+                if constexpr (!opening.empty())
+                    *to++ = opening[0];
+                to = QuoteInto<quoting>(to, text, n);
+                if constexpr (!closing.empty())
+                    *to++ = closing[0];
+                out.Filled(to);
+                return;
+            }
         }
+        out.Write(opening.data(), opening.size());
+        WriteQuotedAs<quoting>(out, text, n);
+        out.Write(closing.data(), closing.size());
+    }
+
+    // A line that is not whole in the reader's buffer: its pieces quoted
+    // between the opening and the closing.  Rare (a line across the
+    // buffer's edge, a line without its end at the end of the input, a
+    // stream's line), so kept out of the merge's loop.
+    template <Quoting quoting, class Writer, class Reader>
+    __attribute__((noinline)) static void QuotedPieces(Writer& out, Reader& in)
+    {
+        constexpr std::string_view opening = OpeningOf(quoting);
+        constexpr std::string_view closing = ClosingOf(quoting);
+        out.Write(opening.data(), opening.size());
+        in.ReadLine([&](const char* data, std::size_t n) { WriteQuotedAs<quoting>(out, data, n); });
         out.Write(closing.data(), closing.size());
     }
 

@@ -87,8 +87,9 @@ public:
         return capacity < kBufferSize ? capacity : kBufferSize;
     }
 
-    // For a reader that copies whole lines straight into the buffer: the
-    // room up to where the buffer must be passed on, and the place the
+    // For a reader that copies whole lines straight into the buffer, and
+    // for the formatting step's quoting of a whole line (output_format.h):
+    // the room up to where the buffer must be passed on, and the place the
     // copied bytes reach, which must lie in that room.
     static constexpr bool kTakesLinePairs = true;
     OutputSpace Space()
@@ -274,6 +275,7 @@ public:
     {
         out_.write(data, static_cast<std::streamsize>(n));
     }
+    void WriteNearby(const char* data, std::size_t n) { Write(data, n); }
     void NewLine() { out_.put('\n'); }
     void NewLines(std::int64_t count)
     {

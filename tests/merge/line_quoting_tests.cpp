@@ -6,13 +6,17 @@
 // and a CR inside a line; each quoting gives its expected text for each.
 // Every case runs every way the engine writes (every_way.h), on an input
 // with LF ends and on one with CR LF ends.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "merge/line_quoting.h"
 #include "merge/merge_engine.h"
+#include "merge/slack_buffer.h"
 #include "tests/merge/every_way.h"
 #include "tests/merge/merge_test_support.h"
 #include "tests/named_case.h"
@@ -24,6 +28,7 @@ using plaitwork_test::ExpectEveryWay;
 using plaitwork_test::FileSide;
 using plaitwork_test::PlainSide;
 using plaitwork_test::Request;
+using plaitwork_test::SameBytes;
 using plaitwork_test::TextSide;
 
 const std::vector<std::string> kLines = {
@@ -160,6 +165,135 @@ TEST_P(LineQuoting, APaddingLineIsQuotedAsAnEmptyLine)
             request, dir_, "O'Brien\n", "1\n2\n3\n",
             c.quoted[0] + end + "1\n" + c.emptyLine + end + "2\n" + c.emptyLine + end + "3\n",
             strip ? 3 : 6);
+    }
+}
+
+// Each line quoted one byte at a time, as the quotings are defined, to
+// measure the engine's quoting of many bytes at once against.
+std::string QuotedByteByByte(const std::string& quote, const std::string& line)
+{
+    std::string text;
+    const bool sql = quote == kQuoteSql, csv = quote == kQuoteCsv, json = quote == kQuoteJson;
+    for (const char c : line) {
+        if ((sql && c == '\'') || (csv && c == '"')) {
+            text += std::string(2, c);
+        } else if (json && (c == '"' || c == '\\')) {
+            text += std::string("\\") + c;
+        } else if (json && std::string("\b\f\n\r\t").find(c) != std::string::npos) {
+            text += std::string("\\") + "bfnrt"[std::string("\b\f\n\r\t").find(c)];
+        } else if (json && static_cast<unsigned char>(c) < 0x20) {
+            static const char kHex[] = "0123456789abcdef";
+            const auto byte = static_cast<unsigned char>(c);
+            text += std::string("\\u00") + kHex[byte >> 4] + kHex[byte & 0xF];
+        } else if (quote == kQuoteHtml && std::string("&<>\"'").find(c) != std::string::npos) {
+            text += c == '&'   ? "&amp;"
+                    : c == '<' ? "&lt;"
+                    : c == '>' ? "&gt;"
+                    : c == '"' ? "&quot;"
+                               : "&#39;";
+        } else {
+            text += c;
+        }
+    }
+    if (quote == kQuoteHtml)
+        return text;
+    const std::string around = sql ? "'" : "\"";
+    return around + text + around;
+}
+
+// Lines of every length up to past two 64-byte blocks, each with one of
+// the quoting's special bytes at one of the places where the engine's
+// quoting of 16 or 64 bytes at once changes (a block's first and last
+// byte, the line's first and last), or none, or all special; then the
+// same with the next special byte.  Enough of them that the output passes
+// the writer's buffer and the input the reader's, and a special byte of
+// the next line lies within the bytes looked at past a line's end.
+std::vector<std::string> LinesWithSpecialsEverywhere(const std::string& specials)
+{
+    std::vector<std::string> lines;
+    for (const char special : specials) {
+        for (std::size_t length = 0; length <= 140; ++length) {
+            lines.push_back(std::string(length, 'a'));
+            lines.push_back(std::string(length, special));
+            for (const std::size_t at :
+                 {std::size_t{0}, std::size_t{15}, std::size_t{16}, std::size_t{31},
+                  std::size_t{62}, std::size_t{63}, std::size_t{64}, std::size_t{65},
+                  std::size_t{127}, std::size_t{128}, length - 1}) {
+                if (at < length) {
+                    std::string line(length, 'b');
+                    line[at] = special;
+                    lines.push_back(line);
+                }
+            }
+        }
+    }
+    return lines;
+}
+
+std::string SpecialsOf(const std::string& quote)
+{
+    if (quote == kQuoteSql)
+        return "'";
+    if (quote == kQuoteCsv)
+        return "\"";
+    if (quote == kQuoteHtml)
+        return "&<>\"'";
+    return std::string("\"\\\x01\x1f\t", 5) + std::string(1, '\0');
+}
+
+TEST_P(LineQuoting, EveryLengthAndEveryPlaceOfASpecialByte)
+{
+    const QuotingCase& c = GetParam();
+    const std::vector<std::string> lines = LinesWithSpecialsEverywhere(SpecialsOf(c.quote));
+    std::vector<std::string> quoted;
+    for (const std::string& line : lines)
+        quoted.push_back(QuotedByteByByte(c.quote, line));
+    MergeRequest request = Request(FileSide(), FileSide(1, 0, 0, true));
+    request.right.quote = c.quote;
+    const std::string input = Joined(lines, "\n");
+    ExpectEveryWay(
+        request, dir_, input, input,
+        [&] {
+            std::string expected;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                expected += lines[i] + "\n" + quoted[i];
+            return expected;
+        }(),
+        static_cast<std::int64_t>(lines.size()));
+}
+
+// The quoting a byte at a time, the way of a processor without SSE2, gives
+// what the quoting of many bytes at once does.
+TEST_P(LineQuoting, ByteByByteWhereTheProcessorHasNoSse2)
+{
+    const QuotingCase& c = GetParam();
+    const Quoting quoting = QuotingOf(c.quote);
+    SlackBuffer from(256), to(6 * 256);
+    for (const std::string& line : LinesWithSpecialsEverywhere(SpecialsOf(c.quote))) {
+        std::memcpy(from.data(), line.data(), line.size());
+        std::string quoted;
+        switch (quoting) {
+        case Quoting::Sql:
+            quoted.assign(to.data(),
+                          QuoteIntoBytewise<Quoting::Sql>(to.data(), from.data(), line.size()));
+            break;
+        case Quoting::Csv:
+            quoted.assign(to.data(),
+                          QuoteIntoBytewise<Quoting::Csv>(to.data(), from.data(), line.size()));
+            break;
+        case Quoting::Html:
+            quoted.assign(to.data(),
+                          QuoteIntoBytewise<Quoting::Html>(to.data(), from.data(), line.size()));
+            break;
+        case Quoting::Json:
+            quoted.assign(to.data(),
+                          QuoteIntoBytewise<Quoting::Json>(to.data(), from.data(), line.size()));
+            break;
+        case Quoting::None:
+            FAIL() << c.quote;
+        }
+        const std::string around(OpeningOf(quoting));
+        EXPECT_TRUE(SameBytes(around + quoted + around, QuotedByteByByte(c.quote, line)));
     }
 }
 
