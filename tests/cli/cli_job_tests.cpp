@@ -615,37 +615,24 @@ TEST_F(CliJobTest, TextsAroundTheLinesComeBackThroughAJobAndTheCopiedCommandLine
 {
     const std::string expected =
         "-- {n} \"h\"\r\n'l1'\t\"r1\"\r\nit's 2\r\n'l2'\t\"r2\"\r\nit's 3\r\n'l3'\t\"r3\"\r\n"
-        "it's 4\r\n'l4'\tN'A\t\r\n$HOME `x`";
-    const std::vector<std::string> options = {"--left-file",
-                                              "data/left.txt",
-                                              "--left-strip-newlines",
-                                              "--left-quote",
-                                              "sql",
-                                              "--right-file",
-                                              "data/right.txt",
-                                              "--right-quote",
-                                              "csv",
-                                              "--pad-shorter",
-                                              "--pad-with",
-                                              "N'A\t",
-                                              "--separator",
-                                              "\t",
-                                              "--between-rounds",
-                                              "it's {n}\n",
-                                              "--output-header",
-                                              "-- {n} \"h\"",
-                                              "--output-header-newline",
-                                              "--output-footer",
-                                              "$HOME `x`",
-                                              "--number-from",
-                                              "1",
-                                              "--line-ends",
-                                              "crlf"};
+        "it's 4\r\n'l4'\tN'A\t\r\n$HOME `x`\r\n";
+    // clang-format off
+    const std::vector<std::string> options = {
+        "--left-file", "data/left.txt", "--left-strip-newlines", "--left-quote", "sql",
+        "--right-file", "data/right.txt", "--right-quote", "csv",
+        "--pad-shorter", "--pad-with", "N'A\t",
+        "--separator", "\t",
+        "--between-rounds", "it's {n}\n",
+        "--output-header", "-- {n} \"h\"", "--output-header-newline",
+        "--output-footer", "$HOME `x`", "--output-footer-newline",
+        "--number-from", "1",
+        "--line-ends", "crlf"};
+    // clang-format on
     std::vector<std::string> direct = options;
     direct.insert(direct.end(), {"-o", "direct.txt"});
     const ChildResult ran = RunIn("jobs", direct);
     ASSERT_EQ(ran.exitStatus, 0) << ran.err;
-    EXPECT_EQ(ran.err, "Files merged successsfully.  5 total lines written.\n");
+    EXPECT_EQ(ran.err, "Files merged successsfully.  6 total lines written.\n");
     EXPECT_EQ(ReadFile("jobs/direct.txt"), expected);
 
     std::vector<std::string> save = options;
@@ -670,6 +657,7 @@ TEST_F(CliJobTest, TextsAroundTheLinesComeBackThroughAJobAndTheCopiedCommandLine
     request.outputHeader = "-- {n} \"h\"";
     request.outputHeaderNewline = true;
     request.outputFooter = "$HOME `x`";
+    request.outputFooterNewline = true;
     request.numberFrom = "1";
     request.lineEnds = kLineEndsCrlf;
     request.outputFileName = PathOf("jobs/by-engine.txt");

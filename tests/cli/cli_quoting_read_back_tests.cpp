@@ -6,6 +6,7 @@
 // are not UTF-8, empty lines); each reader must give back exactly the
 // lines, in order.
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <fstream>
 #include <iterator>
