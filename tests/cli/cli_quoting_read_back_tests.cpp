@@ -48,7 +48,11 @@ std::vector<std::string> HardLines(bool utf8Only)
         "",
         "last",
     };
-    if (!utf8Only)
+    // JSON is text: bytes that are not UTF-8 are no JSON, but a NUL is
+    // written as \u0000 (the SQL shell and the CSV reader stop at one).
+    if (utf8Only)
+        lines.push_back(std::string("nul \0 byte", 10));
+    else
         lines.push_back("not UTF-8 \xff\xfe\xc3");
     return lines;
 }
@@ -96,7 +100,7 @@ struct QuotingCase : plaitwork_test::NamedCase<QuotingCase> {
     std::vector<std::string> args;  // lines.txt is the left file, others.txt the right
     Reader reader;
     bool twoColumns;  // the right file's lines beside the left's
-    bool utf8Only;    // JSON is text: bytes that are not UTF-8 are no JSON
+    bool utf8Only;    // JSON: no bytes that are not UTF-8, but a NUL
 };
 
 const char* const kCreateTable = "CREATE TABLE lines (text TEXT);\n";
