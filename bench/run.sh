@@ -27,6 +27,14 @@
 #                 formatting step, against the same job done by paste and sed
 #                 and against the verbatim merge (include 1) in the same rounds
 #                 (no baseline: an older build has no such option)
+#   CSV           --left-quote csv --right-quote csv --separator , --left-strip-newlines
+#                 on the two files (a CSV line of two quoted fields a round),
+#                 against the same job done by awk, and against the verbatim
+#                 merge (include 1) in the same rounds; no baseline
+#   SQL           one multi-row INSERT of L: --left-strip-newlines --left-quote sql
+#                 in a '(' header and ')' footer, --between-rounds ',\n' and the
+#                 output's header and footer, against awk, and against the
+#                 verbatim wrap of L in '(' and ')' in the same rounds; no baseline
 #   preview       the first 200 lines of include 1, as the dialog's "Preview"
 #                 window shows them (plaitwork-preview-bench)
 #
@@ -164,7 +172,7 @@ wrap_args="--left-file $(q "$left") --right-header '<' --right-header-newline --
 
 declare -A command   # "case name" -> command
 declare -A names     # case -> its command names, in order
-cases=(include1 include10 include1000 pipe bytelines wrap crlf replace replacesmall)
+cases=(include1 include10 include1000 pipe bytelines wrap crlf csv sql replace replacesmall)
 # The cases whose commands write over the output their previous run left.
 declare -A over_previous=([replace]=1 [replacesmall]=1)
 
@@ -220,6 +228,33 @@ add crlf floor "$(q "$floor") $(to crlf-floor) $(q "$left") $(q "$right")"
 add crlf cat "cat $(q "$left") $(q "$right") > $(to crlf-cat)"
 add crlf sed "paste -d '\\n' $(q "$left") $(q "$right") | sed 's/\$/\r/' > $(to crlf-sed)"
 
+# The texts around the lines: each line through the formatting step,
+# quoted.  The peers are awk programs that do the same job in one process
+# (mawk): quote each line, double the quotes inside, and stop when either
+# file ends.
+cat >"$bench_dir/csv.awk" <<'AWK'
+function quoted(s) { gsub(/"/, "\"\"", s); return "\"" s "\"" }
+{ if ((getline other < right) <= 0) exit; print quoted($0) "," quoted(other) }
+AWK
+cat >"$bench_dir/sql.awk" <<'AWK'
+BEGIN { print "INSERT INTO t VALUES" }
+{ gsub(/'/, "''"); if (NR > 1) printf ",\n"; printf "('%s')", $0 }
+END { print ";" }
+AWK
+csv_args="--left-quote csv --right-quote csv --separator , --left-strip-newlines"
+add csv plaitwork "$(q "$cli") $(pw_args "$left" "$right" "$csv_args") -o $(to csv-plaitwork)"
+add csv verbatim "$(q "$cli") $(pw_args "$left" "$right") -o $(to csv-verbatim)"
+add csv floor "$(q "$floor") $(to csv-floor) $(q "$left") $(q "$right")"
+add csv cat "cat $(q "$left") $(q "$right") > $(to csv-cat)"
+add csv awk "awk -v right=$(q "$right") -f $(q "$bench_dir/csv.awk") $(q "$left") > $(to csv-awk)"
+
+sql_args="--left-file $(q "$left") --left-strip-newlines --left-quote sql --right-header '(' --right-footer ')' --between-rounds $',\\n' --output-header 'INSERT INTO t VALUES' --output-header-newline --output-footer ';' --output-footer-newline"
+add sql plaitwork "$(q "$cli") $sql_args -o $(to sql-plaitwork)"
+add sql verbatim "$(q "$cli") --left-file $(q "$left") --right-header '(' --right-header-newline --right-footer ')' --right-footer-newline -o $(to sql-verbatim)"
+add sql floor "$(q "$floor") $(to sql-floor) $(q "$left")"
+add sql cat "cat $(q "$left") > $(to sql-cat)"
+add sql awk "awk -f $(q "$bench_dir/sql.awk") $(q "$left") > $(to sql-awk)"
+
 add_plaitwork replace "$(pw_args "$left" "$right")"
 add replace floor "$(q "$floor") $(to replace-floor) $(q "$left") $(q "$right")"
 add replace cat "cat $(q "$left") $(q "$right") > $(to replace-cat)"
@@ -244,6 +279,8 @@ same include1-plaitwork "cat $(to include1-paste)" 'what paste writes'
 same bytelines-plaitwork "paste -d '\\n' $(q "$short_left") $(q "$short_right")" 'what paste writes'
 same wrap-plaitwork "cat $(to wrap-awk)" 'what awk writes'
 same crlf-plaitwork "cat $(to crlf-sed)" 'what paste and sed write'
+same csv-plaitwork "cat $(to csv-awk)" 'what awk writes'
+same sql-plaitwork "cat $(to sql-awk)" 'what awk writes'
 same include1-floor "cat $(to include1-cat)" "the floor copies what cat copies"
 same include1-progress "cat $(to include1-plaitwork)" "--progress writes the same bytes"
 same replace-plaitwork "cat $(to include1-plaitwork)" "the same bytes as include 1"
@@ -343,6 +380,14 @@ count_case include10 --left-file "$left" --right-file "$right" --left-include 10
 count_case include1000 --left-file "$left" --right-file "$right" --left-include 1000 --right-include 1000
 count_case bytelines --left-file "$short_left" --right-file "$short_right"
 count_case wrap --left-file "$left" --right-header '<' --right-header-newline --right-footer '>' --right-footer-newline
+# The texts' cases: plaitwork-cli alone, as an older build has no such
+# options.
+printf 'csv plaitwork %s\n' "$(instructions "$cli" --quiet --left-file "$left" --right-file "$right" \
+    --left-quote csv --right-quote csv --separator , --left-strip-newlines)" >>"$counts"
+printf 'sql plaitwork %s\n' "$(instructions "$cli" --quiet --left-file "$left" --left-strip-newlines \
+    --left-quote sql --right-header '(' --right-footer ')' --between-rounds $',\n' \
+    --output-header 'INSERT INTO t VALUES' --output-header-newline --output-footer ';' \
+    --output-footer-newline)" >>"$counts"
 for scanner in portable sse2 avx2; do
     printf 'include1 scanner-%s %s\n' "$scanner" \
         "$(PLAITWORK_SCANNER=$scanner instructions "$cli" --quiet --left-file "$left" --right-file "$right")" >>"$counts"
@@ -377,6 +422,7 @@ titles = {
     "include1": "include 1", "include10": "include 10", "include1000": "include 1000",
     "pipe": "pipe (| cat)", "bytelines": "1-byte lines", "wrap": "wrap",
     "replace": "replace", "replacesmall": "replace small", "crlf": "CR LF",
+    "csv": "CSV", "sql": "SQL",
 }
 # Ratios use the median run: on a shared machine a few runs slowed down by
 # other work move the mean more than the median.  CPU time is hyperfine's
@@ -430,6 +476,10 @@ rows = [
     ("include 1 ÷ paste", ratio("include1", "plaitwork", "paste"), 0.4),
     ("CR LF ÷ paste | sed", ratio("crlf", "plaitwork", "sed"), 0.333),
     ("CR LF ÷ verbatim merge", ratio("crlf", "plaitwork", "verbatim"), 2.0),
+    ("CSV ÷ awk", ratio("csv", "plaitwork", "awk"), 0.333),
+    ("CSV ÷ verbatim merge", ratio("csv", "plaitwork", "verbatim"), 2.0),
+    ("SQL ÷ awk", ratio("sql", "plaitwork", "awk"), 0.333),
+    ("SQL ÷ verbatim wrap", ratio("sql", "plaitwork", "verbatim"), 2.0),
     ("include 1 --progress ÷ without", ratio("include1", "progress", "plaitwork"), 1.02),
     ("peak RSS, largest (MiB)", max(int(v) for v in rss.values()) / 1024, 16),
     ("preview 200 lines (ms)", preview["median"] * 1000, 50),
@@ -476,7 +526,7 @@ for line in open(os.path.join(folder, "instructions.txt")):
         counts[case, name] = int(value)
 print()
 print(f"  instructions (millions)  {'plaitwork':>10s}  {'baseline':>10s}  {'new/old':>7s}")
-for case in ["include1", "include10", "include1000", "bytelines", "wrap"]:
+for case in ["include1", "include10", "include1000", "bytelines", "wrap", "csv", "sql"]:
     new, old = counts.get((case, "plaitwork")), counts.get((case, "baseline"))
     if new is None:
         continue

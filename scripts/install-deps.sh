@@ -12,7 +12,8 @@
 #               window manager to close the dialog under), libfuse3 and
 #               fuse3 (a file system whose server a test stops, so that
 #               reading from it stalls) and ccache (a second run builds in
-#               seconds), and the German,
+#               seconds), sqlite3 (loads the SQL plaitwork-cli writes),
+#               and the German,
 #               French and Spanish locales and wxWidgets' own catalogues
 #               (locales-all, wx3.2-i18n) that the language tests run in
 #   package     build, plus CPack's and Debian's packaging tools, lintian
@@ -29,7 +30,7 @@ build_packages="build-essential cmake pkg-config libwxgtk3.2-dev libgtk-3-dev li
     libtomlplusplus-dev libacl1-dev libattr1-dev gettext"
 test_packages="$build_packages libgtest-dev xvfb xauth xdotool x11-utils libx11-dev
     dbus-bin at-spi2-core python3-pyatspi librsvg2-bin man-db groff-base ccache
-    locales-all wx3.2-i18n python3-polib tmux clang-format openbox libfuse3-dev fuse3"
+    locales-all wx3.2-i18n python3-polib tmux clang-format openbox libfuse3-dev fuse3 sqlite3"
 package_packages="$test_packages dpkg-dev file fakeroot lintian desktop-file-utils appstream
     shared-mime-info xdg-utils libfile-mimeinfo-perl"
 screenshot_packages="$build_packages xvfb xauth xdotool x11-utils imagemagick"

@@ -605,6 +605,77 @@ TEST_F(CliJobTest, CopiedCommandLinePastedIntoBashInATerminalRunsOnlyItself)
     EXPECT_EQ(ReadFile("pasted.txt"), ReadFile("by engine.txt"));
 }
 
+// The texts around the lines, every one of them set at once, with what a
+// shell or a job file could lose (a Tab, quotes, a newline, a dollar, a
+// backquote, braces): the options, the job they save, the engine given the
+// same request and the command line Copy Command Line gives, run by bash,
+// all write the same bytes, and those are the texts' meaning.
+TEST_F(CliJobTest, TextsAroundTheLinesComeBackThroughAJobAndTheCopiedCommandLine)
+{
+    const std::string expected =
+        "-- {n} \"h\"\r\n'l1'\t\"r1\"\r\nit's 2\r\n'l2'\t\"r2\"\r\nit's 3\r\n'l3'\t\"r3\"\r\n"
+        "it's 4\r\n'l4'\tN'A\t\r\n$HOME `x`\r\n";
+    // clang-format off
+    const std::vector<std::string> options = {
+        "--left-file", "data/left.txt", "--left-strip-newlines", "--left-quote", "sql",
+        "--right-file", "data/right.txt", "--right-quote", "csv",
+        "--pad-shorter", "--pad-with", "N'A\t",
+        "--separator", "\t",
+        "--between-rounds", "it's {n}\n",
+        "--output-header", "-- {n} \"h\"", "--output-header-newline",
+        "--output-footer", "$HOME `x`", "--output-footer-newline",
+        "--number-from", "1",
+        "--line-ends", "crlf"};
+    // clang-format on
+    std::vector<std::string> direct = options;
+    direct.insert(direct.end(), {"-o", "direct.txt"});
+    const ChildResult ran = RunIn("jobs", direct);
+    ASSERT_EQ(ran.exitStatus, 0) << ran.err;
+    EXPECT_EQ(ran.err, "Files merged successsfully.  6 total lines written.\n");
+    EXPECT_EQ(ReadFile("jobs/direct.txt"), expected);
+
+    std::vector<std::string> save = options;
+    save.insert(save.end(), {"-o", "by-job.txt", "--save-job", "texts.plaitwork"});
+    const ChildResult saved = RunIn("jobs", save);
+    ASSERT_EQ(saved.exitStatus, 0) << saved.err;
+    const ChildResult byJob = RunIn("elsewhere", {"--job", "../jobs/texts.plaitwork", "-q"});
+    ASSERT_EQ(byJob.exitStatus, 0) << byJob.err;
+    EXPECT_EQ(ReadFile("jobs/by-job.txt"), expected) << ReadFile("jobs/texts.plaitwork");
+
+    MergeRequest request;
+    request.left.fromFile = request.right.fromFile = true;
+    request.left.fileName = PathOf("jobs/data/left.txt");
+    request.left.stripNewlines = true;
+    request.left.quote = kQuoteSql;
+    request.right.fileName = PathOf("jobs/data/right.txt");
+    request.right.quote = kQuoteCsv;
+    request.padShorter = true;
+    request.padWith = "N'A\t";
+    request.separator = "\t";
+    request.betweenRounds = "it's {n}\n";
+    request.outputHeader = "-- {n} \"h\"";
+    request.outputHeaderNewline = true;
+    request.outputFooter = "$HOME `x`";
+    request.outputFooterNewline = true;
+    request.numberFrom = "1";
+    request.lineEnds = kLineEndsCrlf;
+    request.outputFileName = PathOf("jobs/by-engine.txt");
+    ASSERT_EQ(RunMerge(request).status, MergeStatus::Merged);
+    EXPECT_EQ(ReadFile("jobs/by-engine.txt"), expected);
+
+    request.outputFileName = PathOf("jobs/by-shell.txt");
+    const std::string command = CommandLineFor(request);
+    ASSERT_EQ(command.rfind("plaitwork-cli ", 0), 0u);
+    EXPECT_TRUE(HoldsNoControlCharacter(command));
+    ChildRun run;
+    run.program = "/bin/bash";
+    run.args = {"-c", ShellQuoted(PLAITWORK_CLI_PATH) + command.substr(13) + " -q"};
+    run.workDir = PathOf("elsewhere");
+    const ChildResult byShell = plaitwork_test::RunChild(run);
+    ASSERT_EQ(byShell.exitStatus, 0) << byShell.err << "\n" << command;
+    EXPECT_EQ(ReadFile("jobs/by-shell.txt"), expected) << command;
+}
+
 // CR LF line ends from the command line and from a job, and the job saved
 // with them writes the same bytes.  A value that is neither lf nor crlf is
 // refused, from either, before any file is written.
