@@ -49,6 +49,11 @@ bool Plaitwork::IsWorking() const
     return m_merge || m_fileWork.Running() > 0;
 }
 
+bool Plaitwork::IsMerging() const
+{
+    return m_merge != nullptr;
+}
+
 void Plaitwork::CancelMergeAndClose()
 {
     // The dialog goes from the screen at once; it is destroyed once the

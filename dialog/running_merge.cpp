@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <wx/toplevel.h>
 
 #include "merge/fifo_release.h"
 
@@ -139,8 +140,11 @@ void RunningMerge::Shared::Release()
 
 RunningMerge::RunningMerge(wxWindow* dialog, OffGuiThread& work, const MergeRequest& request,
                            Ended ended)
-    : m_request(request), m_shared(std::make_shared<Shared>(request))
+    : m_request(request), m_shared(std::make_shared<Shared>(request)), m_dialog(dialog)
 {
+    wxWindow* focused = wxWindow::FindFocus();
+    if (focused != nullptr && wxGetTopLevelParent(focused) == dialog)
+        m_focused = focused;
     // The windows in the dialog, but not the windows of their own that it
     // owns (the preview, the progress window).
     for (wxWindow* child : dialog->GetChildren()) {
@@ -177,6 +181,22 @@ RunningMerge::~RunningMerge()
         if (window)
             window->Enable();
     }
+    GiveFocusBack();
+}
+
+void RunningMerge::GiveFocusBack()
+{
+    // A dialog closed meanwhile is hidden, and goes.
+    if (!m_dialog || !m_dialog->IsShown())
+        return;
+    wxWindow* target = m_focused.get();
+    if (target == nullptr || !target->IsShownOnScreen() || !target->IsEnabled()
+        || !target->CanAcceptFocus()) {
+        auto* dialog = dynamic_cast<wxTopLevelWindow*>(m_dialog.get());
+        target = dialog != nullptr ? dialog->GetDefaultItem() : nullptr;
+    }
+    if (target != nullptr && target->IsEnabled())
+        target->SetFocus();
 }
 
 void RunningMerge::Cancel()

@@ -43,8 +43,13 @@ public:
     // called on the GUI thread once the merge's output is in place or
     // removed, unless this has gone by then.  work is used only here.
     RunningMerge(wxWindow* dialog, OffGuiThread& work, const MergeRequest& request, Ended ended);
-    // Enables again the controls it disabled, and lets go of a merge still
-    // running: it is cancelled, and its end is not reported.
+    // Enables again the controls it disabled, gives the keyboard focus
+    // back to the control that had it when the merge started (or to the
+    // dialog's default button, Go!, when that one can no longer take it),
+    // and lets go of a merge still running: it is cancelled, and its end
+    // is not reported.  A disabled control loses the focus, and GTK gives
+    // it to no other: without this, no control would have it after the
+    // merge, and a box shown then would give it back to none.
     ~RunningMerge();
     RunningMerge(const RunningMerge&) = delete;
     RunningMerge& operator=(const RunningMerge&) = delete;
@@ -64,6 +69,8 @@ public:
     struct Shared;
 
 private:
+    void GiveFocusBack();
+
     class OneShot : public wxTimer {
     public:
         void Notify() override { call(); }
@@ -72,7 +79,9 @@ private:
 
     const MergeRequest m_request;
     std::shared_ptr<Shared> m_shared;
+    wxWeakRef<wxWindow> m_dialog;
     std::vector<wxWeakRef<wxWindow>> m_disabled;
+    wxWeakRef<wxWindow> m_focused;
     OffGuiThread::Piece m_merge;
     std::optional<MergeProgressView> m_progress;
     OneShot m_giveUp;
