@@ -2,8 +2,10 @@
 // result comes after the dialog has been destroyed and must be dropped,
 // with no assertion and no crash.  The job is held in its open() by a
 // write lease, as a file another machine holds on a network file system:
-// the open waits until the lease is let go.
+// the open waits until the lease is let go.  The same lease holds a job
+// being read while the form's controls are looked at.
 #include <csignal>
+#include <map>
 #include <set>
 #include <string>
 
@@ -81,6 +83,51 @@ private:
     void (*m_previous)(int);
     bool m_held = false;
 };
+
+// While a job is read, every control keeps the state its mode gives it:
+// the job fills the whole form when it comes, as Open Job asks, so the
+// form is not greyed for as long as the file is held.  Pad The Shorter
+// File and the texts around the lines used to grey out.
+TEST(JobReadTest, EveryControlKeepsItsStateWhileAJobIsRead)
+{
+    TempDir files;
+    const wxString job = files.File("held.plaitwork");
+    MergeRequest request;
+    request.left.fromFile = true;
+    request.left.fileName = files.File("in.txt").utf8_string();
+    request.outputFileName = files.File("out.txt").utf8_string();
+    ASSERT_TRUE(WriteJobFile(job.utf8_string(), "held.plaitwork", request).ok);
+    WriteLease lease(job);
+    if (!lease.Held())
+        GTEST_SKIP() << "no file leases here";
+
+    wxWeakRef<Plaitwork> dialog = CreateMainDialog();
+    // Two files with the shorter padded: every text around the lines applies.
+    for (const int radio : {Plaitwork::ID_LEFT_FILE_RADIO, Plaitwork::ID_RIGHT_FILE_RADIO})
+        ASSERT_TRUE(SelectRadio(dialog, radio));
+    ASSERT_TRUE(EnabledControls(dialog).at(Plaitwork::ID_PAD_SHORTER_CHECK));
+    ASSERT_TRUE(ClickCheckBox(dialog, Plaitwork::ID_PAD_SHORTER_CHECK));
+    const std::map<int, bool> before = EnabledControls(dialog);
+    ASSERT_TRUE(before.at(Plaitwork::ID_PAD_WITH_TEXT));
+
+    ModalDialogRecorder dialogs;
+    const std::set<std::string> threads = Threads();
+    ASSERT_TRUE(dialog->OpenJob(job));
+    ASSERT_TRUE(WaitUntil([&] { return !NewThreadInOpen(threads).empty(); }))
+        << "the job's reading never waited in open()";
+    PumpEvents();
+    ASSERT_TRUE(dialog->IsWorking());
+    EXPECT_TRUE(EnabledAsBefore(dialog, before));
+
+    lease.Release();
+    ASSERT_TRUE(WaitForWork(dialog));
+    EXPECT_TRUE(dialogs.Shown().empty());
+    // The job's form: the left file's, the right side back to its header.
+    const std::map<int, bool> after = EnabledControls(dialog);
+    EXPECT_TRUE(after.at(Plaitwork::ID_LEFT_FILENAME_TEXT));
+    EXPECT_FALSE(after.at(Plaitwork::ID_PAD_SHORTER_CHECK));
+    EXPECT_TRUE(DestroyAndWait(dialog));
+}
 
 struct LateJobCase : NamedCase<LateJobCase> {
     bool sound;  // a job that fills the form, or one that would show a box

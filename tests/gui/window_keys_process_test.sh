@@ -26,13 +26,11 @@ press_button=$(absolute "$(dirname "$0")/press_button.py")
 
 wm=""
 writer=""
-stop_helpers() {
+stop_writer() {
     [ -n "$writer" ] && kill "$writer" 2>/dev/null
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
     writer=""
-    wm=""
 }
-trap 'stop_helpers; cleanup' EXIT
+trap 'stop_writer; [ -n "$wm" ] && kill "$wm" 2>/dev/null; cleanup' EXIT
 
 wm_log=$(mktemp)
 openbox --sm-disable >"$wm_log" 2>&1 &
@@ -114,16 +112,11 @@ box_shows() {
 }
 retry 100 box_shows || fail "Ctrl+W in the progress window: no report of the cancel"
 xdotool key Return
-stop_helpers
+stop_writer
 old_output_kept "Ctrl+W in the progress window"
 echo "ok: Ctrl+W in the progress window cancelled the merge"
 
 # 2. Ctrl+W in the Preview.
-wm_log=$(mktemp)
-openbox --sm-disable >"$wm_log" 2>&1 &
-wm=$!
-retry 100 has_window_manager || { cat "$wm_log" >&2; fail "openbox did not start again"; }
-rm -f "$wm_log"
 /usr/bin/python3 "$press_button" "$pid" Preview || fail "could not press Preview"
 retry 100 find_visible '^Preview$' || fail "no Preview window after pressing Preview"
 preview=$found
@@ -153,7 +146,7 @@ start
 start_merge
 press_in "$progress" ctrl+q
 expect_exit "Ctrl+Q during a merge" 50
-stop_helpers
+stop_writer
 old_output_kept "Ctrl+Q during a merge"
 echo "ok: Ctrl+Q during a merge ended the program and kept the old output"
 
