@@ -289,6 +289,9 @@ private:
     // A job read while a merge ran fills the form once the merge has ended.
     void TakeJob(const JobReadResult& job);
     void TakeJobReadDuringMerge();
+    // The keyboard focus back to control after a merge, or to Go! when it
+    // can no longer take it.
+    void GiveFocusBack(wxWindow* control);
 
     // The merge "Go!" started, null between merges; events alone drive it.
     std::unique_ptr<RunningMerge> m_merge;

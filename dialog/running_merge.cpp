@@ -9,7 +9,6 @@
 
 #include <fcntl.h>
 #include <unistd.h>
-#include <wx/toplevel.h>
 
 #include "merge/fifo_release.h"
 
@@ -140,7 +139,7 @@ void RunningMerge::Shared::Release()
 
 RunningMerge::RunningMerge(wxWindow* dialog, OffGuiThread& work, const MergeRequest& request,
                            Ended ended)
-    : m_request(request), m_shared(std::make_shared<Shared>(request)), m_dialog(dialog)
+    : m_request(request), m_shared(std::make_shared<Shared>(request))
 {
     wxWindow* focused = wxWindow::FindFocus();
     if (focused != nullptr && wxGetTopLevelParent(focused) == dialog)
@@ -181,22 +180,6 @@ RunningMerge::~RunningMerge()
         if (window)
             window->Enable();
     }
-    GiveFocusBack();
-}
-
-void RunningMerge::GiveFocusBack()
-{
-    // A dialog closed meanwhile is hidden, and goes.
-    if (!m_dialog || !m_dialog->IsShown())
-        return;
-    wxWindow* target = m_focused.get();
-    if (target == nullptr || !target->IsShownOnScreen() || !target->IsEnabled()
-        || !target->CanAcceptFocus()) {
-        auto* dialog = dynamic_cast<wxTopLevelWindow*>(m_dialog.get());
-        target = dialog != nullptr ? dialog->GetDefaultItem() : nullptr;
-    }
-    if (target != nullptr && target->IsEnabled())
-        target->SetFocus();
 }
 
 void RunningMerge::Cancel()

@@ -43,18 +43,17 @@ public:
     // called on the GUI thread once the merge's output is in place or
     // removed, unless this has gone by then.  work is used only here.
     RunningMerge(wxWindow* dialog, OffGuiThread& work, const MergeRequest& request, Ended ended);
-    // Enables again the controls it disabled, gives the keyboard focus
-    // back to the control that had it when the merge started (or to the
-    // dialog's default button, Go!, when that one can no longer take it),
-    // and lets go of a merge still running: it is cancelled, and its end
-    // is not reported.  A disabled control loses the focus, and GTK gives
-    // it to no other: without this, no control would have it after the
-    // merge, and a box shown then would give it back to none.
+    // Enables again the controls it disabled, and lets go of a merge still
+    // running: it is cancelled, and its end is not reported.
     ~RunningMerge();
     RunningMerge(const RunningMerge&) = delete;
     RunningMerge& operator=(const RunningMerge&) = delete;
 
     const MergeRequest& Request() const { return m_request; }
+    // The control of the dialog that had the keyboard focus when the merge
+    // started, or null (gone, or the focus was elsewhere).  Disabling it
+    // took its focus, which GTK gives to no other control.
+    wxWindow* FocusedAtStart() const { return m_focused.get(); }
 
     // Asks the merge to stop; it does within one progress interval, also
     // while it waits on an input that sends nothing or for a FIFO's writer
@@ -69,8 +68,6 @@ public:
     struct Shared;
 
 private:
-    void GiveFocusBack();
-
     class OneShot : public wxTimer {
     public:
         void Notify() override { call(); }
@@ -79,7 +76,6 @@ private:
 
     const MergeRequest m_request;
     std::shared_ptr<Shared> m_shared;
-    wxWeakRef<wxWindow> m_dialog;
     std::vector<wxWeakRef<wxWindow>> m_disabled;
     wxWeakRef<wxWindow> m_focused;
     OffGuiThread::Piece m_merge;
