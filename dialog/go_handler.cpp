@@ -4,8 +4,10 @@
 #include <memory>
 #include <string>
 
+#include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/msgdlg.h>
+#include <wx/weakref.h>
 
 #include "dialog/file_names.h"
 #include "dialog/plaitwork_dialog.h"
@@ -49,6 +51,11 @@ bool Plaitwork::IsWorking() const
     return m_merge || m_fileWork.Running() > 0;
 }
 
+bool Plaitwork::IsMerging() const
+{
+    return m_merge != nullptr;
+}
+
 void Plaitwork::CancelMergeAndClose()
 {
     // The dialog goes from the screen at once; it is destroyed once the
@@ -65,11 +72,20 @@ void Plaitwork::CancelMergeAndClose()
     });
 }
 
+void Plaitwork::GiveFocusBack(wxWindow* control)
+{
+    if (control == nullptr || !control->IsShownOnScreen() || !control->IsEnabled()
+        || !control->CanAcceptFocus())
+        control = m_goButton;
+    control->SetFocus();
+}
+
 void Plaitwork::OnMergeEnded(const MergeOutcome& outcome, const std::string& failure)
 {
     if (!m_merge)
         return;
     const MergeRequest request = m_merge->Request();
+    const wxWeakRef<wxWindow> focused = m_merge->FocusedAtStart();
     // The progress window goes and the form's controls come back before
     // any box is shown.
     m_merge.reset();
@@ -79,6 +95,10 @@ void Plaitwork::OnMergeEnded(const MergeOutcome& outcome, const std::string& fai
         return;
     }
     TakeJobReadDuringMerge();
+    // After the job, which may have switched off the control's mode; before
+    // the box, which gives the focus back to the dialog's focused control
+    // when it goes.
+    GiveFocusBack(focused.get());
 
     if (!failure.empty()) {
         wxMessageBox(wxString::Format(_("The merge stopped on an internal error: %s.  A new "

@@ -9,6 +9,7 @@
 
 #include "dialog/help_page_colours.h"
 #include "dialog/program_icon.h"
+#include "dialog/window_keys.h"
 
 namespace {
 
@@ -17,9 +18,7 @@ const wxSize kHelpSize(700, 480);
 
 bool IsCloseKey(const wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers())
-        return true;
-    return event.GetKeyCode() == 'W' && event.GetModifiers() == wxMOD_CONTROL;
+    return event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers();
 }
 
 // GTK puts every window of the program in one window group, and openbox
@@ -77,7 +76,9 @@ wxHtmlHelpFrame* HelpController::CreateHelpFrame(wxHtmlHelpData* data)
             frame->Close();
             return;
         }
-        event.Skip();
+        // Ctrl+W and Ctrl+Q, as in every window of the program.
+        if (!AnswerWindowKey(frame, event))
+            event.Skip();
     });
 
     if (m_place) {

@@ -11,6 +11,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "dialog/window_keys.h"
+
 namespace {
 
 // Steps of the progress bar.
@@ -158,7 +160,9 @@ MergeProgressWindow::MergeProgressWindow(wxWindow* parent, std::function<void()>
     SetSizerAndFit(column);
     CentreOnParent();
 
-    // Escape presses the Cancel button (wxDialog's own key handling).
+    // Escape presses the Cancel button (wxDialog's own key handling);
+    // Ctrl+W closes the window, which cancels, as its close box does.
+    AnswerWindowKeys(this);
     m_cancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         // The window goes when the merge has ended; closing it cancels.

@@ -100,7 +100,7 @@ void Plaitwork::CreateOutputTextRows(wxSizer* topSizer)
     for (int id : {ID_OUTPUT_HEADER_TEXT, ID_OUTPUT_HEADER_NEWLINE_CHECK, ID_BETWEEN_ROUNDS_TEXT,
                    ID_OUTPUT_FOOTER_TEXT, ID_OUTPUT_FOOTER_NEWLINE_CHECK, ID_NUMBER_FROM_TEXT})
         Bind(
-            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking()); }, id);
+            wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!IsMerging()); }, id);
 }
 
 // Beside Pad The Shorter File, since it is used only with it: the text
@@ -129,12 +129,12 @@ wxSizer* Plaitwork::CreateTwoFileRows(wxSizer* padRow, wxSizer* topSizer)
     for (int id : {ID_SEPARATOR_TEXT, ID_SEPARATOR_CHOICE})
         Bind(
             wxEVT_UPDATE_UI,
-            [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking() && BothSidesReadFiles()); },
+            [this](wxUpdateUIEvent& event) { event.Enable(!IsMerging() && BothSidesReadFiles()); },
             id);
     Bind(
         wxEVT_UPDATE_UI,
         [this](wxUpdateUIEvent& event) {
-            event.Enable(!IsWorking() && BothSidesReadFiles() && m_padShorterCheck->GetValue());
+            event.Enable(!IsMerging() && BothSidesReadFiles() && m_padShorterCheck->GetValue());
         },
         ID_PAD_WITH_TEXT);
     return row;

@@ -27,6 +27,7 @@
 #include "dialog/form_settings.h"
 #include "dialog/program_icon.h"
 #include "dialog/running_merge.h"
+#include "dialog/window_keys.h"
 #include "dialog/window_placement.h"
 
 namespace {
@@ -124,6 +125,9 @@ bool Plaitwork::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     SetUpHelp();
     LoadWindowIcon();
     LetCloseReachPastBoxes(this);
+    // Ctrl+W closes the dialog as the window manager's close does, and
+    // Ctrl+Q too, since the program ends with it.
+    AnswerWindowKeys(this);
 
     for (MergeSide side : kBothSides)
         SetHeaderFooterMode(side, true);
@@ -219,7 +223,7 @@ void Plaitwork::CreateControls()
     padRow->Add(m_padShorterCheck, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     Bind(
         wxEVT_UPDATE_UI,
-        [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking() && BothSidesReadFiles()); },
+        [this](wxUpdateUIEvent& event) { event.Enable(!IsMerging() && BothSidesReadFiles()); },
         ID_PAD_SHORTER_CHECK);
     wxSizer* separatorRow = CreateTwoFileRows(padRow, topSizer);
 
@@ -235,7 +239,7 @@ void Plaitwork::CreateControls()
                       _("How every line of the output ends"));
     separatorRow->Add(m_lineEndsChoice, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     Bind(
-        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!IsWorking()); },
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(!IsMerging()); },
         ID_LINE_ENDS_CHOICE);
     wxAcceleratorEntry keys[] = {{wxACCEL_CTRL, 'O', ID_OPEN_JOB_BUTTON},
                                  {wxACCEL_CTRL, 'S', ID_SAVE_JOB_BUTTON}};

@@ -190,6 +190,14 @@ public:
 
     // True while a merge runs or a job file is being read or saved.
     bool IsWorking() const;
+    // True while a merge runs.  The form's controls are disabled then, and
+    // only then: a job being read or saved leaves each in the state its
+    // mode gives it.  A save has read the form before it writes, and a
+    // job being read fills the whole form when it comes, as Open Job
+    // asks, so a change made meanwhile is overwritten either way; to grey
+    // the form instead would lock the user out of it for as long as a slow
+    // file system holds the file.
+    bool IsMerging() const;
     // Any text, check box or radio button of the form changed.
     void OnFormChanged(wxCommandEvent& event);
     // F1 anywhere in the dialog opens the help as "Help" does; every other
@@ -240,7 +248,7 @@ private:
     wxTimer m_copiedTimer;
     wxString m_copyCommandLineLabel;
     // Used only when both sides read files; enabled then (and not during
-    // a merge) by its update-UI handler.
+    // a merge, IsMerging) by its update-UI handler.
     wxCheckBox* m_padShorterCheck = nullptr;
     // The output's line ends: each item's client data is its value
     // (MergeRequest::lineEnds).
@@ -281,6 +289,9 @@ private:
     // A job read while a merge ran fills the form once the merge has ended.
     void TakeJob(const JobReadResult& job);
     void TakeJobReadDuringMerge();
+    // The keyboard focus back to control after a merge, or to Go! when it
+    // can no longer take it.
+    void GiveFocusBack(wxWindow* control);
 
     // The merge "Go!" started, null between merges; events alone drive it.
     std::unique_ptr<RunningMerge> m_merge;

@@ -18,6 +18,7 @@
 #include "dialog/file_names.h"
 #include "dialog/preview_view.h"
 #include "dialog/preview_worker.h"
+#include "dialog/window_keys.h"
 #include "dialog/window_placement.h"
 #include "merge/merge_messages.h"
 #include "merge/merge_preview.h"
@@ -254,5 +255,6 @@ void PreviewWindow::OnCharHook(wxKeyEvent& event)
         Close();
         return;
     }
-    event.Skip();
+    if (!AnswerWindowKey(this, event))
+        event.Skip();
 }

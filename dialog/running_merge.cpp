@@ -141,6 +141,9 @@ RunningMerge::RunningMerge(wxWindow* dialog, OffGuiThread& work, const MergeRequ
                            Ended ended)
     : m_request(request), m_shared(std::make_shared<Shared>(request))
 {
+    wxWindow* focused = wxWindow::FindFocus();
+    if (focused != nullptr && wxGetTopLevelParent(focused) == dialog)
+        m_focused = focused;
     // The windows in the dialog, but not the windows of their own that it
     // owns (the preview, the progress window).
     for (wxWindow* child : dialog->GetChildren()) {

@@ -50,6 +50,10 @@ public:
     RunningMerge& operator=(const RunningMerge&) = delete;
 
     const MergeRequest& Request() const { return m_request; }
+    // The control of the dialog that had the keyboard focus when the merge
+    // started, or null (gone, or the focus was elsewhere).  Disabling it
+    // took its focus, which GTK gives to no other control.
+    wxWindow* FocusedAtStart() const { return m_focused.get(); }
 
     // Asks the merge to stop; it does within one progress interval, also
     // while it waits on an input that sends nothing or for a FIFO's writer
@@ -73,6 +77,7 @@ private:
     const MergeRequest m_request;
     std::shared_ptr<Shared> m_shared;
     std::vector<wxWeakRef<wxWindow>> m_disabled;
+    wxWeakRef<wxWindow> m_focused;
     OffGuiThread::Piece m_merge;
     std::optional<MergeProgressView> m_progress;
     OneShot m_giveUp;

@@ -4,6 +4,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "dialog/window_keys.h"
+
 SavingJobWindow::SavingJobWindow(wxWindow* parent, std::function<void()> stopWaiting)
     : wxDialog(parent, wxID_ANY, _("Plaitwork"), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxCLOSE_BOX),
@@ -23,4 +25,5 @@ SavingJobWindow::SavingJobWindow(wxWindow* parent, std::function<void()> stopWai
         else
             event.Skip();
     });
+    AnswerWindowKeys(this);
 }

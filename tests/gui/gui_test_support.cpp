@@ -296,6 +296,33 @@ void PumpEvents()
     }
 }
 
+std::map<int, bool> EnabledControls(wxWindow* dialog)
+{
+    dialog->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    std::map<int, bool> enabled;
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (!child->IsTopLevel() && child->GetId() >= Plaitwork::ID_MAIN_DIALOG)
+            enabled[child->GetId()] = child->IsEnabled();
+    }
+    return enabled;
+}
+
+::testing::AssertionResult EnabledAsBefore(wxWindow* dialog, const std::map<int, bool>& expected)
+{
+    const std::map<int, bool> now = EnabledControls(dialog);
+    if (now == expected)
+        return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    for (const auto& [id, enabled] : expected) {
+        const auto found = now.find(id);
+        if (found == now.end())
+            failure << "control " << id << " is gone; ";
+        else if (found->second != enabled)
+            failure << "control " << id << (found->second ? " enabled" : " disabled") << "; ";
+    }
+    return failure;
+}
+
 bool WaitUntil(const std::function<bool()>& done, int seconds)
 {
     // Timers and the workers' events are dispatched by the active loop;

@@ -15,6 +15,7 @@
 //                             or job file work has ended, or it is gone
 //   WaitUntil(done)           runs the event loop until done() is true
 //   FindPreviewWindow(dlg)    the dialog's open Preview window (or null)
+//   EnabledControls(dlg)      which of the dialog's controls can be used now
 //   GapWatch                  the longest wait of a 10 ms GUI-thread timer
 //
 //   ModalDialogRecorder       RAII wxModalDialogHook: records every modal
@@ -43,6 +44,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,13 @@ bool DestroyAndWait(wxWindow* window);
 
 // Processes pending events, idle events and GTK's queued work.
 void PumpEvents();
+
+// Each control of the dialog (by window id) and whether it is enabled,
+// once the update-UI handlers have run.
+std::map<int, bool> EnabledControls(wxWindow* dialog);
+// Success when the dialog's controls are enabled as in expected; else the
+// controls that differ, by window id.
+::testing::AssertionResult EnabledAsBefore(wxWindow* dialog, const std::map<int, bool>& expected);
 
 // Runs the event loop (timers included, with X events) until done()
 // returns true; false when `seconds` passed first.

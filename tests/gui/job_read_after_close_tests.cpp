@@ -2,20 +2,18 @@
 // result comes after the dialog has been destroyed and must be dropped,
 // with no assertion and no crash.  The job is held in its open() by a
 // write lease, as a file another machine holds on a network file system:
-// the open waits until the lease is let go.
-#include <csignal>
+// the open waits until the lease is let go.  The same lease holds a job
+// being read while the form's controls are looked at.
+#include <map>
 #include <set>
 #include <string>
 
-#include <dirent.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 #include <wx/weakref.h>
 
 #include "job/job_file.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/held_open.h"
 #include "tests/gui/window_manager_close.h"
 #include "tests/named_case.h"
 
@@ -23,64 +21,50 @@ using namespace plaitwork_test;
 
 namespace {
 
-// The ids of this process's threads.
-std::set<std::string> Threads()
+// While a job is read, every control keeps the state its mode gives it:
+// the job fills the whole form when it comes, as Open Job asks, so the
+// form is not greyed for as long as the file is held.  Pad The Shorter
+// File and the texts around the lines used to grey out.
+TEST(JobReadTest, EveryControlKeepsItsStateWhileAJobIsRead)
 {
-    std::set<std::string> ids;
-    if (DIR* tasks = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(tasks)) {
-            if (entry->d_name[0] != '.')
-                ids.insert(entry->d_name);
-        }
-        ::closedir(tasks);
-    }
-    return ids;
+    TempDir files;
+    const wxString job = files.File("held.plaitwork");
+    MergeRequest request;
+    request.left.fromFile = true;
+    request.left.fileName = files.File("in.txt").utf8_string();
+    request.outputFileName = files.File("out.txt").utf8_string();
+    ASSERT_TRUE(WriteJobFile(job.utf8_string(), "held.plaitwork", request).ok);
+    WriteLease lease(job);
+    if (!lease.Held())
+        GTEST_SKIP() << "no file leases here";
+
+    wxWeakRef<Plaitwork> dialog = CreateMainDialog();
+    // Two files with the shorter padded: every text around the lines applies.
+    for (const int radio : {Plaitwork::ID_LEFT_FILE_RADIO, Plaitwork::ID_RIGHT_FILE_RADIO})
+        ASSERT_TRUE(SelectRadio(dialog, radio));
+    ASSERT_TRUE(EnabledControls(dialog).at(Plaitwork::ID_PAD_SHORTER_CHECK));
+    ASSERT_TRUE(ClickCheckBox(dialog, Plaitwork::ID_PAD_SHORTER_CHECK));
+    const std::map<int, bool> before = EnabledControls(dialog);
+    ASSERT_TRUE(before.at(Plaitwork::ID_PAD_WITH_TEXT));
+
+    ModalDialogRecorder dialogs;
+    const std::set<std::string> threads = Threads();
+    ASSERT_TRUE(dialog->OpenJob(job));
+    ASSERT_TRUE(WaitUntil([&] { return !NewThreadInOpen(threads).empty(); }))
+        << "the job's reading never waited in open()";
+    PumpEvents();
+    ASSERT_TRUE(dialog->IsWorking());
+    EXPECT_TRUE(EnabledAsBefore(dialog, before));
+
+    lease.Release();
+    ASSERT_TRUE(WaitForWork(dialog));
+    EXPECT_TRUE(dialogs.Shown().empty());
+    // The job's form: the left file's, the right side back to its header.
+    const std::map<int, bool> after = EnabledControls(dialog);
+    EXPECT_TRUE(after.at(Plaitwork::ID_LEFT_FILENAME_TEXT));
+    EXPECT_FALSE(after.at(Plaitwork::ID_PAD_SHORTER_CHECK));
+    EXPECT_TRUE(DestroyAndWait(dialog));
 }
-
-// A thread that has come since `before` and waits in openat(), or "".
-std::string NewThreadInOpen(const std::set<std::string>& before)
-{
-    for (const std::string& id : Threads()) {
-        if (before.count(id))
-            continue;
-        const std::string call = ReadFile("/proc/self/task/" + id + "/syscall");
-        if (call.rfind(std::to_string(SYS_openat) + " ", 0) == 0)
-            return id;
-    }
-    return std::string();
-}
-
-// A write lease on a file for its lifetime: another open() of the file
-// waits until the lease goes.  The kernel signals the holder when that
-// happens, by SIGIO unless told otherwise, which would end the process.
-class WriteLease {
-public:
-    explicit WriteLease(const wxString& path)
-        : m_fd(::open(path.fn_str(), O_RDWR | O_CLOEXEC)), m_previous(std::signal(SIGIO, SIG_IGN))
-    {
-        m_held = m_fd >= 0 && ::fcntl(m_fd, F_SETLEASE, F_WRLCK) == 0;
-    }
-    ~WriteLease()
-    {
-        Release();
-        std::signal(SIGIO, m_previous);
-    }
-    WriteLease(const WriteLease&) = delete;
-    WriteLease& operator=(const WriteLease&) = delete;
-
-    bool Held() const { return m_held; }
-    void Release()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-    void (*m_previous)(int);
-    bool m_held = false;
-};
 
 struct LateJobCase : NamedCase<LateJobCase> {
     bool sound;  // a job that fills the form, or one that would show a box

@@ -334,6 +334,41 @@ TEST_F(JobDialogTest, SavingOntoAFrozenFileSystemKeepsTheWindowAnswering)
     EXPECT_NE(ReadFile(job).find("format = 1"), std::string::npos);
 }
 
+// While a job is saved onto a frozen file system, every control keeps the
+// state its mode gives it: the save has read the form already.  Pad The
+// Shorter File and the texts around the lines used to grey out for the
+// whole save.
+TEST_F(JobDialogTest, EveryControlKeepsItsStateWhileAJobIsSaved)
+{
+    FrozenFileSystem frozen(m_files.Path());
+    if (!frozen.Usable())
+        GTEST_SKIP() << "no loop-mounted ext4 here (needs root and a loop device)";
+    // Two files with the shorter padded: every text around the lines applies.
+    FillWrappingForm(m_files.Path());
+    ASSERT_TRUE(SelectRadio(m_dialog, P::ID_RIGHT_FILE_RADIO));
+    SetText(P::ID_RIGHT_FILENAME_TEXT, m_files.Path() + "/right.txt");
+    Check(P::ID_PAD_SHORTER_CHECK);
+    const std::map<int, bool> before = EnabledControls(m_dialog);
+    ASSERT_TRUE(before.at(P::ID_PAD_SHORTER_CHECK));
+    ASSERT_TRUE(before.at(P::ID_PAD_WITH_TEXT));
+    const wxString job = frozen.Folder() + "/weekly.plaitwork";
+    if (!frozen.Freeze())
+        GTEST_SKIP() << "fsfreeze is not allowed here";
+    ModalDialogRecorder dialogs;
+    dialogs.QueueFileAnswer(FileAnswer::ChooseFile(job));
+    ASSERT_TRUE(ClickButton(m_dialog, P::ID_SAVE_JOB_BUTTON));
+    for (int waited = 0; waited < 500; waited += 10) {
+        PumpEvents();
+        wxMilliSleep(10);
+    }
+    ASSERT_TRUE(m_dialog->IsWorking()) << "the save did not wait for the frozen disk";
+    EXPECT_TRUE(EnabledAsBefore(m_dialog, before));
+    frozen.Thaw();
+    ASSERT_TRUE(WaitForWork(m_dialog, 20));
+    EXPECT_TRUE(EnabledAsBefore(m_dialog, before));
+    EXPECT_EQ(dialogs.Shown(ShownDialog::Kind::Message).size(), 0u);
+}
+
 // Closing the dialog, as the window manager does, while a job is being
 // saved onto a frozen file system: the close waits for the save, saying so
 // in a window of its own, and the dialog ends only once the job is saved

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,10 @@
 #include <wx/utils.h>
 
 #include "dialog/accessible_text.h"
+#include "job/job_file.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/held_open.h"
+#include "tests/gui/merge_progress_support.h"
 
 using namespace plaitwork_test;
 using P = Plaitwork;
@@ -307,6 +311,54 @@ TEST_F(KeyboardTest, F1OpensTheHelp)
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == header; }));
     PressKey(WXK_F1);
     EXPECT_TRUE(WaitFor([&] { return help->GetFrame() != nullptr; })) << "F1 in a side";
+}
+
+// After a merge the focus goes back to the control that had it, once a
+// job read meanwhile has filled the form; when that job switched the
+// control's mode off, to Go!, where Enter runs the merge again.  The job
+// is held in its open() by a write lease until the merge runs, and the
+// merge by its FIFO input until the job is read.
+TEST_F(KeyboardTest, TheFocusGoesToGoWhenAJobReadDuringTheMergeTurnedItsControlOff)
+{
+    TempDir files;
+    MergeRequest job;  // both sides a header and a footer
+    job.outputFileName = files.File("from the job.txt").utf8_string();
+    const wxString jobPath = files.File("held.plaitwork");
+    ASSERT_TRUE(WriteJobFile(jobPath.utf8_string(), "held.plaitwork", job).ok);
+    WriteLease lease(jobPath);
+    if (!lease.Held())
+        GTEST_SKIP() << "no file leases here";
+    SlowFifoWriter input(files.File("left.fifo"));
+    ASSERT_TRUE(input.Made());
+
+    ASSERT_TRUE(SelectRadio(m_dialog, P::ID_LEFT_FILE_RADIO));
+    auto* name = FindControl<wxTextCtrl>(m_dialog, P::ID_LEFT_FILENAME_TEXT);
+    name->SetValue(files.File("left.fifo"));
+    FindControl<wxTextCtrl>(m_dialog, P::ID_OUTPUT_FILE_TEXT)->SetValue(files.File("out.txt"));
+    name->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == name; }));
+
+    const std::set<std::string> before = Threads();
+    ASSERT_TRUE(m_dialog->OpenJob(jobPath));
+    std::string reader;
+    ASSERT_TRUE(WaitUntil([&] { return !(reader = NewThreadInOpen(before)).empty(); }))
+        << "the job's reading never waited in open()";
+    ModalDialogRecorder dialogs;
+    ASSERT_TRUE(ClickButton(m_dialog, P::ID_GO_BUTTON));
+    ASSERT_TRUE(m_dialog->IsMerging());
+    lease.Release();
+    ASSERT_TRUE(WaitUntil([&] { return Threads().count(reader) == 0; }))
+        << "the job's reading did not end";
+    PumpEvents();
+    ASSERT_TRUE(m_dialog->IsMerging()) << "the merge ended before the job was read";
+
+    input.Finish();
+    ASSERT_TRUE(WaitForWork(m_dialog));
+    ASSERT_EQ(dialogs.Shown(ShownDialog::Kind::Message).size(), 1u);
+    ASSERT_FALSE(name->IsEnabled()) << "the job did not fill the form";
+    const wxWindow* go = FindControl<wxButton>(m_dialog, P::ID_GO_BUTTON);
+    EXPECT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == go; }))
+        << "the focus is on " << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetId() : 0);
 }
 
 }  // namespace
