@@ -4,39 +4,12 @@
 #include <cstdio>
 #include <ostream>
 
+#include "text/byte_size.h"
 #include "text/translation.h"
 
 namespace {
 
 constexpr std::chrono::milliseconds kRedrawInterval(100);
-
-// "512 B", "1.5 KiB", "12.3 MiB", "2.0 GiB".
-std::string Bytes(double bytes)
-{
-    // A number of bytes with its unit, each unit 1024 of the one before.
-    static const char* const kUnits[] = {
-        // TRANSLATORS: --progress: %s is a number of bytes, "512 B".
-        N_("%s B"),
-        // TRANSLATORS: --progress: %s is a number of kibibytes (1024 bytes), "1.5 KiB".
-        N_("%s KiB"),
-        // TRANSLATORS: --progress: %s is a number of mebibytes, "1.5 MiB".
-        N_("%s MiB"),
-        // TRANSLATORS: --progress: %s is a number of gibibytes, "1.5 GiB".
-        N_("%s GiB"),
-        // TRANSLATORS: --progress: %s is a number of tebibytes, "1.5 TiB".
-        N_("%s TiB"),
-        // TRANSLATORS: --progress: %s is a number of pebibytes, "1.5 PiB".
-        N_("%s PiB"),
-    };
-    std::size_t unit = 0;
-    while (bytes >= 1024 && unit + 1 < sizeof kUnits / sizeof kUnits[0]) {
-        bytes /= 1024;
-        ++unit;
-    }
-    char number[32];
-    std::snprintf(number, sizeof number, unit == 0 ? "%.0f" : "%.1f", bytes);
-    return FormatText(Tr(kUnits[unit]), {number});
-}
 
 // "0:07", "12:34", "1:02:03".
 std::string Duration(double seconds)
@@ -66,12 +39,12 @@ std::string FormatProgress(const MergeProgress& progress, double seconds)
         text += FormatText(Tr("%s%%"), {std::to_string(percent < 100 ? percent : 100)}) + "  ";
     }
     // TRANSLATORS: --progress: %s is an amount of bytes read so far, "1.2 GiB".
-    text += FormatText(Tr("%s read"), {Bytes(static_cast<double>(progress.bytesRead))});
+    text += FormatText(Tr("%s read"), {ByteSizeText(static_cast<double>(progress.bytesRead))});
     if (seconds > 0) {
         const double rate = static_cast<double>(progress.bytesRead) / seconds;
         // TRANSLATORS: --progress: the rate of reading; %s is an amount of
         // bytes, "412.5 MiB", read per second.
-        text += "  " + FormatText(Tr("%s/s"), {Bytes(rate)});
+        text += "  " + FormatText(Tr("%s/s"), {ByteSizeText(rate)});
         if (sizeKnown && !progress.finished && rate > 0
             && progress.bytesRead <= progress.totalBytes) {
             const double left =

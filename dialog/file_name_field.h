@@ -1,5 +1,5 @@
 // A text field that holds a file name.  Such a field is narrower than most
-// names (a side's is 124 pixels, as the layout requires), and GTK shows a
+// names (a side's is 124 pixels at the normal text size), and GTK shows a
 // field's start: "/home/me/exports/r" for "/home/me/exports/report.txt".
 #ifndef PLAITWORK_DIALOG_FILE_NAME_FIELD_H
 #define PLAITWORK_DIALOG_FILE_NAME_FIELD_H

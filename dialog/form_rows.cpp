@@ -5,6 +5,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "dialog/text_sized_fields.h"
+
 namespace {
 
 // Room an entry needs around its line of text: GTK's frame and padding,
@@ -32,10 +34,10 @@ void AddRowLabel(wxWindow* parent, wxSizer* row, const wxString& label)
     row->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 }
 
-wxTextCtrl* AddRowText(wxWindow* parent, wxSizer* row, int id, const wxString& initial,
-                       const wxSize& size)
+wxTextCtrl* AddRowText(wxWindow* parent, wxSizer* row, int id, const wxString& initial, int width)
 {
-    wxTextCtrl* text = new wxTextCtrl(parent, id, initial, wxDefaultPosition, size, 0);
+    wxTextCtrl* text = new wxTextCtrl(parent, id, initial, wxDefaultPosition, wxDefaultSize, 0);
+    FitWidthToTextSize(text, width);
     FitHeightToFont(text);
     row->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     return text;

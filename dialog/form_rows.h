@@ -18,10 +18,9 @@ void FitHeightToFont(wxTextCtrl* text);
 // Adds a static text label to a row.
 void AddRowLabel(wxWindow* parent, wxSizer* row, const wxString& label);
 
-// Adds a single-line text field to a row, given its width only: the
-// height is the platform's (and the font's, see FitHeightToFont).
-wxTextCtrl* AddRowText(wxWindow* parent, wxSizer* row, int id, const wxString& initial,
-                       const wxSize& size);
+// Adds a single-line text field to a row, `width` pixels wide at the
+// normal text size (dialog/text_sized_fields.h).
+wxTextCtrl* AddRowText(wxWindow* parent, wxSizer* row, int id, const wxString& initial, int width);
 
 // Adds a button to a row.
 wxButton* AddRowButton(wxWindow* parent, wxSizer* row, int id, const wxString& label);

@@ -10,11 +10,11 @@
 #include <wx/weakref.h>
 
 #include "dialog/file_names.h"
+#include "dialog/outcome_box.h"
 #include "dialog/plaitwork_dialog.h"
 #include "dialog/running_merge.h"
 #include "merge/merge_checks.h"
 #include "merge/merge_engine.h"
-#include "merge/merge_messages.h"
 
 bool Plaitwork::BuildMergeRequest(MergeRequest& request)
 {
@@ -108,10 +108,5 @@ void Plaitwork::OnMergeEnded(const MergeOutcome& outcome, const std::string& fai
                      FileNameText(request.outputFileName), wxOK | wxCENTRE | wxICON_ERROR);
         return;
     }
-    const OutcomeMessage shown = DescribeOutcome(request, outcome);
-    const wxString message = wxString::FromUTF8(shown.message);
-    if (outcome.status == MergeStatus::Merged)
-        wxMessageBox(message, _("Plaitwork"), wxOK | wxCENTRE);
-    else
-        wxMessageBox(message, FileNameText(shown.caption), wxOK | wxCENTRE);
+    ShowOutcomeBox(request, outcome);
 }

@@ -5,27 +5,26 @@
 #include <vector>
 
 #include <wx/button.h>
-#include <wx/filename.h>
 #include <wx/gauge.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "dialog/window_keys.h"
+#include "text/byte_size.h"
 
 namespace {
 
 // Steps of the progress bar.
 constexpr int kRange = 1000;
 
-// In binary units, named as such ("1.4 GiB"): wxWidgets' traditional
-// convention counts in 1024s but says "GB".  A size of nothing is given
-// as wxWidgets writes the sizes under a kibibyte ("512 B"); its own text
-// for it would have read "Not available read." before the first bytes came.
+// As plaitwork-cli --progress says it, in the program's catalogue:
+// wxWidgets' own units stay English in a language that spells them
+// otherwise ("GiB" beside French "octets"), and its traditional
+// convention counts in 1024s but says "GB".
 wxString Size(std::int64_t bytes)
 {
-    return wxFileName::GetHumanReadableSize(wxULongLong(static_cast<wxULongLong_t>(bytes)), "0 B",
-                                            1, wxSIZE_CONV_IEC);
+    return wxString::FromUTF8(ByteSizeText(static_cast<double>(bytes)));
 }
 
 wxString Clock(long seconds)

@@ -13,15 +13,12 @@
 #include "dialog/form_rows.h"
 #include "dialog/plaitwork_dialog.h"
 #include "dialog/separator_choice.h"
+#include "dialog/text_sized_fields.h"
 
 namespace {
 
-// The texts are given their width only, as every field of the dialog is:
-// the output's header and footer as wide as a side's, the texts of two
-// files, usually a character or two, narrower.
-const wxSize kOutputTextSize(124, -1);
-const wxSize kShortTextSize(80, -1);
-const wxSize kNumberSize(60, -1);
+// The output's header and footer are as wide as a side's, the texts of
+// two files, usually a character or two, narrower (dialog/text_sized_fields.h).
 
 // What a field or check box says of itself: its tooltip, and its name and
 // description for a screen reader (the label beside a field is not linked
@@ -39,9 +36,11 @@ void AddGridLabel(wxWindow* parent, wxSizer* grid, const wxString& label)
               wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxALL, 5);
 }
 
-wxTextCtrl* AddGridText(wxWindow* parent, wxSizer* grid, int id, const wxSize& size)
+wxTextCtrl* AddGridText(wxWindow* parent, wxSizer* grid, int id, int width)
 {
-    wxTextCtrl* text = new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, size, 0);
+    wxTextCtrl* text =
+        new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
+    FitWidthToTextSize(text, width);
     FitHeightToFont(text);
     grid->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     return text;
@@ -67,7 +66,7 @@ void Plaitwork::CreateOutputTextRows(wxSizer* topSizer)
     topSizer->Add(grid, 0, wxLEFT | wxRIGHT, 5);
 
     AddGridLabel(this, grid, _("Output Header"));
-    m_outputHeaderText = AddGridText(this, grid, ID_OUTPUT_HEADER_TEXT, kOutputTextSize);
+    m_outputHeaderText = AddGridText(this, grid, ID_OUTPUT_HEADER_TEXT, kNameFieldWidth);
     Describe(m_outputHeaderText, _("Output header"),
              _("Text written once at the start of the output, before every line"));
     m_outputHeaderNewlineCheck =
@@ -77,13 +76,13 @@ void Plaitwork::CreateOutputTextRows(wxSizer* topSizer)
     // TRANSLATORS: a round is one block of each file, or one block of the
     // file with its header and footer.
     AddGridLabel(this, grid, _("Te&xt Between Rounds"));
-    m_betweenRoundsText = AddGridText(this, grid, ID_BETWEEN_ROUNDS_TEXT, kOutputTextSize);
+    m_betweenRoundsText = AddGridText(this, grid, ID_BETWEEN_ROUNDS_TEXT, kNameFieldWidth);
     Describe(m_betweenRoundsText, _("Text between rounds"),
              _("Text written between one round and the next, never before the first nor "
                "after the last"));
 
     AddGridLabel(this, grid, _("Output Footer"));
-    m_outputFooterText = AddGridText(this, grid, ID_OUTPUT_FOOTER_TEXT, kOutputTextSize);
+    m_outputFooterText = AddGridText(this, grid, ID_OUTPUT_FOOTER_TEXT, kNameFieldWidth);
     Describe(m_outputFooterText, _("Output footer"),
              _("Text written once at the end of the output, after every line"));
     m_outputFooterNewlineCheck =
@@ -91,7 +90,7 @@ void Plaitwork::CreateOutputTextRows(wxSizer* topSizer)
     Describe(m_outputFooterNewlineCheck, _("Newline after the output footer"),
              _("A line end after the output footer"));
     AddGridLabel(this, grid, _("Number From"));
-    m_numberFromText = AddGridText(this, grid, ID_NUMBER_FROM_TEXT, kNumberSize);
+    m_numberFromText = AddGridText(this, grid, ID_NUMBER_FROM_TEXT, kNumberFieldWidth);
     // TRANSLATORS: keep {n} as it is.
     Describe(m_numberFromText, _("Number the rounds from"),
              _("Empty: no numbers.  A whole number: {n} in the headers, footers, separator and "
@@ -109,7 +108,7 @@ void Plaitwork::CreateOutputTextRows(wxSizer* topSizer)
 wxSizer* Plaitwork::CreateTwoFileRows(wxSizer* padRow, wxSizer* topSizer)
 {
     AddRowLabel(this, padRow, _("Pad With"));
-    m_padWithText = AddRowText(this, padRow, ID_PAD_WITH_TEXT, wxEmptyString, kShortTextSize);
+    m_padWithText = AddRowText(this, padRow, ID_PAD_WITH_TEXT, wxEmptyString, kShortFieldWidth);
     Describe(m_padWithText, _("Pad with"),
              _("With Pad The Shorter File: the text written in place of each line the shorter "
                "file lacks, as it stands (empty: an empty line)"));
@@ -117,7 +116,7 @@ wxSizer* Plaitwork::CreateTwoFileRows(wxSizer* padRow, wxSizer* topSizer)
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     topSizer->Add(row, 0, wxGROW | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     AddRowLabel(this, row, _("Separator"));
-    m_separatorText = AddRowText(this, row, ID_SEPARATOR_TEXT, wxEmptyString, kShortTextSize);
+    m_separatorText = AddRowText(this, row, ID_SEPARATOR_TEXT, wxEmptyString, kShortFieldWidth);
     Describe(m_separatorText, _("Separator"),
              _("With two files: text written between the left block and the right block of "
                "every round"));

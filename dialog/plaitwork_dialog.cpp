@@ -27,13 +27,16 @@
 #include "dialog/form_settings.h"
 #include "dialog/program_icon.h"
 #include "dialog/running_merge.h"
+#include "dialog/text_sized_fields.h"
 #include "dialog/window_keys.h"
 #include "dialog/window_placement.h"
 
 namespace {
 
-// The output's field is given its width only, as the sides' fields are.
-const wxSize kOutputTextSize(200, -1);
+// The output's field is given its least width, as the sides' fields are
+// (growing with the text size); it takes the bottom row's spare width
+// besides.
+constexpr int kOutputFileWidth = 200;
 
 // Between the rows of the output's texts once the rows are closed up, as
 // between a group's rows (each row's border of 1 above and below).
@@ -132,6 +135,9 @@ bool Plaitwork::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     for (MergeSide side : kBothSides)
         SetHeaderFooterMode(side, true);
 
+    // With large text the fields, grown with the font, may make the dialog
+    // wider than the screen: they then grow as far as it allows.
+    NarrowTextSizedFieldsToFit(this);
     GetSizer()->Fit(this);
     // With large text the rows may take so much of the screen's height
     // that the Preview and the help find no room above or below the
@@ -179,7 +185,8 @@ void Plaitwork::CreateControls()
     topSizer->Add(bottomRow, 0, wxGROW | wxALL, 5);
     AddRowLabel(this, bottomRow, _("&Output File"));
     m_outputFileText = new wxTextCtrl(this, ID_OUTPUT_FILE_TEXT, wxEmptyString, wxDefaultPosition,
-                                      kOutputTextSize, 0);
+                                      wxDefaultSize, 0);
+    FitWidthToTextSize(m_outputFileText, kOutputFileWidth);
     FitHeightToFont(m_outputFileText);
     ShowFileNameEnds(m_outputFileText);
     bottomRow->Add(m_outputFileText, 1, wxGROW | wxALL, 5);

@@ -13,14 +13,10 @@
 
 #include "dialog/accessible_text.h"
 #include "dialog/form_rows.h"
+#include "dialog/text_sized_fields.h"
 #include "merge/merge_engine.h"
 
 namespace {
-
-// Text fields are given their width only: GTK's single-line entries need
-// more height than the 22 pixels the layout was drawn with, so the height
-// is left to the platform.
-const wxSize kSideTextSize(124, -1);
 
 // Adds a row to a group, aligned at the group's right edge like the rows
 // above and below it.
@@ -73,12 +69,12 @@ SideControls CreateSideControls(wxWindow* parent, wxSizer* sidesRow, const SideI
 
     wxBoxSizer* headerRow = AddRightAlignedRow(group);
     AddRowLabel(parent, headerRow, wxGetTranslation(labels.header));
-    side.headerText = AddRowText(parent, headerRow, ids.headerText, wxEmptyString, kSideTextSize);
+    side.headerText = AddRowText(parent, headerRow, ids.headerText, wxEmptyString, kNameFieldWidth);
     side.headerNewlineCheck = AddNewlineAfterCheck(parent, headerRow, ids.headerNewlineCheck);
 
     wxBoxSizer* footerRow = AddRightAlignedRow(group);
     AddRowLabel(parent, footerRow, wxGetTranslation(labels.footer));
-    side.footerText = AddRowText(parent, footerRow, ids.footerText, wxEmptyString, kSideTextSize);
+    side.footerText = AddRowText(parent, footerRow, ids.footerText, wxEmptyString, kNameFieldWidth);
     side.footerNewlineCheck = AddNewlineAfterCheck(parent, footerRow, ids.footerNewlineCheck);
 
     side.fileRadio =
@@ -90,19 +86,19 @@ SideControls CreateSideControls(wxWindow* parent, wxSizer* sidesRow, const SideI
     filenameRow->Add(16, 0, 0, 0, 0);
     AddRowLabel(parent, filenameRow, wxGetTranslation(labels.filename));
     side.filenameText =
-        AddRowText(parent, filenameRow, ids.filenameText, wxEmptyString, kSideTextSize);
+        AddRowText(parent, filenameRow, ids.filenameText, wxEmptyString, kNameFieldWidth);
     side.browseButton =
         AddRowButton(parent, filenameRow, ids.browseButton, wxGetTranslation(labels.browse));
 
     wxBoxSizer* headerSkipRow = AddRightAlignedRow(group);
     AddRowLabel(parent, headerSkipRow, _("# of Header Lines to Skip"));
     side.headerSkipText =
-        AddRowText(parent, headerSkipRow, ids.headerSkipText, wxEmptyString, wxDefaultSize);
+        AddRowText(parent, headerSkipRow, ids.headerSkipText, wxEmptyString, kCountFieldWidth);
 
     wxBoxSizer* includeRow = AddRightAlignedRow(group);
     AddRowLabel(parent, includeRow, wxGetTranslation(labels.include));
     side.includeText =
-        AddRowText(parent, includeRow, ids.includeText, wxEmptyString, wxDefaultSize);
+        AddRowText(parent, includeRow, ids.includeText, wxEmptyString, kCountFieldWidth);
 
     // "Strip Newlines" sits between the rows, with a wider border than they have.
     side.stripNewlinesCheck = new wxCheckBox(parent, ids.stripNewlinesCheck, _("Strip Newlines"),
@@ -112,7 +108,7 @@ SideControls CreateSideControls(wxWindow* parent, wxSizer* sidesRow, const SideI
 
     wxBoxSizer* skipRow = AddRightAlignedRow(group);
     AddRowLabel(parent, skipRow, _("# of Lines to Skip"));
-    side.skipText = AddRowText(parent, skipRow, ids.skipText, wxEmptyString, wxDefaultSize);
+    side.skipText = AddRowText(parent, skipRow, ids.skipText, wxEmptyString, kCountFieldWidth);
 
     wxBoxSizer* quoteRow = AddRightAlignedRow(group);
     AddRowLabel(parent, quoteRow, wxGetTranslation(labels.quote));

@@ -99,6 +99,10 @@ OutcomeMessage DescribeOutcome(const MergeRequest& request, const MergeOutcome& 
     }
     const FailureText failure = DescribeFailure(request, outcome);
     std::string message = failure.what;
+    const bool openFailed = outcome.status == MergeStatus::OpenFailed
+                            || outcome.status == MergeStatus::OutputOpenFailed;
+    if (reason == SystemReason::OpenFailureSentence && openFailed && outcome.systemError != 0)
+        return {message + ".  " + std::strerror(outcome.systemError) + ".", failure.caption};
     // A sequence that does not decode is the program's own finding, not the
     // system's, and the only word of where the input went wrong: always given.
     const bool withReason =

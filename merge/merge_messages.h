@@ -17,6 +17,9 @@ enum class SystemReason {
     Omitted,   // fixed texts only, as the dialog shows them
     Appended,  // the system's reason follows the first sentence, as the
                // standard tools give it: "Couldn't open the left file: No such file or directory"
+    OpenFailureSentence,  // as the dialog gives it: the fixed texts, and after the sentence of
+                          // an open failure the system's reason as a sentence of its own,
+                          // "Couldn't open the left file.  No such file or directory."
 };
 
 // "Files merged successsfully.  N total lines written." for Merged, with

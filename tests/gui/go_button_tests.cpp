@@ -1,5 +1,7 @@
 // "Go!": the six checks with their messages, the merge run from the dialog
 // and the boxes that report its outcome.
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -239,24 +241,37 @@ TEST_F(GoButtonTest, FailuresShowTheFileNameAsCaptionAndKeepTheOutput)
     const wxString input = m_files.WriteFile("in.txt", "a\n");
     const wxString existing = m_files.WriteFile("out.txt", "keep me\n");
     const wxString missing = m_files.File("missing.txt");
+    // A link to itself: a file the system refuses to open for a reason of its own.
+    const wxString loop = m_files.File("loop.txt");
+    ASSERT_EQ(::symlink(loop.fn_str(), loop.fn_str()), 0);
+    // A name longer than any title bar shows: the box's text holds it whole.
+    const wxString deep = m_files.Path() + "/" + wxString('d', 120);
+    ASSERT_TRUE(wxMkdir(deep));
+    const wxString deepMissing = deep + "/" + wxString('n', 120) + ".txt";
 
     struct Case {
         const char* name;
         wxString left, right, output;
         const char* message;
+        int reason;  // the system's, said after an open failure's sentence; 0 for none
         wxString caption;
     };
     const Case cases[] = {
-        {"left missing", missing, input, existing, "Couldn't open the left file.", missing},
-        {"right missing", input, missing, existing, "Couldn't open the right file.", missing},
+        {"left missing", missing, input, existing, "Couldn't open the left file.", ENOENT, missing},
+        {"right missing", input, missing, existing, "Couldn't open the right file.", ENOENT,
+         missing},
         {"left is a directory", m_files.Path(), input, existing, "Couldn't open the left file.",
-         m_files.Path()},
+         EISDIR, m_files.Path()},
+        {"right is a link to itself", input, loop, existing, "Couldn't open the right file.", ELOOP,
+         loop},
+        {"left with a long name", deepMissing, input, existing, "Couldn't open the left file.",
+         ENOENT, deepMissing},
         {"output in a missing directory", input, input, m_files.File("no/such/out.txt"),
-         "Couldn't open the output file.", m_files.File("no/such/out.txt")},
+         "Couldn't open the output file.", ENOENT, m_files.File("no/such/out.txt")},
         {"output is the right input", input, existing, existing,
-         "The output file is one of the input files.  Choose another output file.", existing},
+         "The output file is one of the input files.  Choose another output file.", 0, existing},
         {"output names the left input another way", input, existing, m_files.Path() + "/./in.txt",
-         "The output file is one of the input files.  Choose another output file.",
+         "The output file is one of the input files.  Choose another output file.", 0,
          m_files.Path() + "/./in.txt"},
     };
     for (const Case& c : cases) {
@@ -265,7 +280,10 @@ TEST_F(GoButtonTest, FailuresShowTheFileNameAsCaptionAndKeepTheOutput)
         UseRightFile(c.right);
         SetText(P::ID_OUTPUT_FILE_TEXT, c.output);
         const ShownDialog box = PressGo();
-        EXPECT_EQ(Text(box.message), Text(c.message));
+        std::string message = c.message;
+        if (c.reason != 0)
+            message += std::string("  ") + std::strerror(c.reason) + ".\nFile: " + Text(c.caption);
+        EXPECT_EQ(Text(box.message), message);
         EXPECT_EQ(Text(box.caption), Text(c.caption));
         ExpectInformationBox(box);
         EXPECT_EQ(ReadFile(existing), "keep me\n");

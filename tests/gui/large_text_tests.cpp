@@ -4,6 +4,7 @@
 // the fonts grow by half and double; a field whose height was fixed when
 // it was made cuts its text off there.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/display.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -39,6 +40,69 @@ TEST(LargeTextTest, EveryTextFieldIsTallEnoughForItsFont)
     // 2 sides of 6, the output file, its header, footer, text between
     // rounds and first number, Pad With and Separator.
     EXPECT_EQ(fields, 2 * 6 + 1 + 4 + 2);
+    EXPECT_TRUE(DestroyAndWait(dialog));
+}
+
+// How many characters a field shows: the room GTK gives its text (the
+// entry's text area, inside its frame and padding), in characters of the
+// field's own font, a lower-case letter of average width.
+double CharactersShown(wxTextCtrl* text)
+{
+    GdkRectangle area{};
+    gtk_entry_get_text_area(GTK_ENTRY(text->GetHandle()), &area);
+    const wxString sample = "abcdefghijklmnopqrstuvwxyz";
+    return area.width / (text->GetTextExtent(sample).x / static_cast<double>(sample.length()));
+}
+
+// Every field shows at least as many characters as at the normal text
+// size (where the Filename field shows 14), or, where the fields could not
+// grow that far, the dialog takes the screen's whole width: they grew as
+// far as it let them.  The fields kept their pixel widths at every scale,
+// and at GDK_DPI_SCALE=2 the Filename field showed 6 characters.
+TEST(LargeTextTest, EveryTextFieldShowsAsManyCharactersAsAtTheNormalSize)
+{
+    using P = Plaitwork;
+    wxString scale;
+    wxGetEnv("GDK_DPI_SCALE", &scale);
+    SCOPED_TRACE(::testing::Message() << "GDK_DPI_SCALE=" << scale.utf8_string());
+
+    struct Field {
+        int id;
+        int characters;  // shown at the normal text size
+    };
+    const Field fields[] = {
+        {P::ID_LEFT_HEADER_TEXT, 14},       {P::ID_LEFT_FOOTER_TEXT, 14},
+        {P::ID_LEFT_FILENAME_TEXT, 14},     {P::ID_RIGHT_HEADER_TEXT, 14},
+        {P::ID_RIGHT_FOOTER_TEXT, 14},      {P::ID_RIGHT_FILENAME_TEXT, 14},
+        {P::ID_OUTPUT_HEADER_TEXT, 14},     {P::ID_OUTPUT_FOOTER_TEXT, 14},
+        {P::ID_BETWEEN_ROUNDS_TEXT, 14},    {P::ID_LEFT_HEADER_SKIP_TEXT, 10},
+        {P::ID_LEFT_INCLUDE_TEXT, 10},      {P::ID_LEFT_SKIP_TEXT, 10},
+        {P::ID_RIGHT_HEADER_SKIP_TEXT, 10}, {P::ID_RIGHT_INCLUDE_TEXT, 10},
+        {P::ID_RIGHT_SKIP_TEXT, 10},        {P::ID_OUTPUT_FILE_TEXT, 24},
+        {P::ID_PAD_WITH_TEXT, 8},           {P::ID_SEPARATOR_TEXT, 8},
+        {P::ID_NUMBER_FROM_TEXT, 5},
+    };
+    double textScale = 1;
+    if (!scale.empty()) {
+        ASSERT_TRUE(scale.ToCDouble(&textScale)) << scale.utf8_string();
+    }
+    Plaitwork* dialog = CreateMainDialog();
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    // Within a character of the screen's width: the room left was too
+    // little for the fields to grow on.
+    const bool screenWide = dialog->GetSize().x >= area.width - dialog->GetCharWidth();
+    for (const Field& field : fields) {
+        wxTextCtrl* text = FindControl<wxTextCtrl>(dialog, field.id);
+        ASSERT_NE(text, nullptr) << field.id;
+        SCOPED_TRACE(::testing::Message() << "text field " << field.id);
+        const double shown = CharactersShown(text);
+        if (shown >= field.characters)
+            continue;
+        EXPECT_TRUE(screenWide) << shown << " characters shown in a dialog " << dialog->GetSize().x
+                                << " wide of " << area.width;
+        // And it grew: a field of the normal size's width shows this many.
+        EXPECT_GT(shown, field.characters / textScale + 1);
+    }
     EXPECT_TRUE(DestroyAndWait(dialog));
 }
 

@@ -7,9 +7,11 @@ progress_window_process_test.sh.
       Waits until the label that begins with MERGING (the window's
       "Merging the files." in the program's language) shows NUMBER on its
       second line.
-  progress_window.py PID SECONDS OUT.json line PREFIX
+  progress_window.py PID SECONDS OUT.json line PREFIX [SIZE]
       Waits until a line of a label holds PREFIX and a time after it
-      other than a clock of nothing ("0:00:00").
+      other than a clock of nothing ("0:00:00"), and, with SIZE (a size
+      as the catalogue spells it, "%s Mio"), until a label shows a size
+      so spelled.
 
 Each waits up to a minute for the progress window of process PID, then
 reads it for up to SECONDS.  Each time, every label's text is measured
@@ -102,14 +104,29 @@ def shows_line(seen, prefix):
     return "no line with %r" % prefix
 
 
+def shows_size(seen, spelling):
+    """None when a label shows a number spelled as spelling ("%s MiB")
+    says, else what is still missing."""
+    before, _, after = spelling.partition("%s")
+    size = re.compile(r"(?<![\d.,])" + re.escape(before) + r"\d+(?:[.,]\d+)?"
+                      + re.escape(after) + r"(?!\w)")
+    for lines in lines_of(seen):
+        if any(size.search(line) for line in lines):
+            return None
+    return "no size spelled %r in %r" % (spelling, lines_of(seen))
+
+
 def main():
     arguments = sys.argv[1:]
     if len(arguments) == 6 and arguments[3] == "figure":
         def missing(seen):
             return shows_figure(seen, arguments[4], arguments[5])
-    elif len(arguments) == 5 and arguments[3] == "line":
+    elif len(arguments) in (5, 6) and arguments[3] == "line":
         def missing(seen):
-            return shows_line(seen, arguments[4])
+            still = shows_line(seen, arguments[4])
+            if still is None and len(arguments) == 6:
+                still = shows_size(seen, arguments[5])
+            return still
     else:
         sys.exit(__doc__)
     pid, seconds, out = int(arguments[0]), float(arguments[1]), arguments[2]

@@ -10,7 +10,9 @@
 #   the input is silent;
 # - remaining: the merge reads two files of 20 MB into a FIFO that this
 #   script opens and never reads, so that it stops part way; the window
-#   must show a remaining time.
+#   must show a remaining time, and its sizes spelled as the program's
+#   catalogue spells them for plaitwork-cli --progress ("Mio" in French),
+#   so that a language spells a size one way throughout.
 # Each time every text the window shows must be drawn inside it.
 #
 # Run it through with_display.sh.
@@ -117,7 +119,7 @@ remaining() {
     merging "remaining, $name" "$catalogue" "$scale" "$(printf 'format = 1\noutput = "out"\n[left]\nfile = "%s"\n[right]\nfile = "%s"\n' \
         "$inputs/left.txt" "$inputs/right.txt")" "$@"
     prefix=$(translate "Remaining time: %s")
-    read_window "$name" line "${prefix%%%s*}"
+    read_window "$name" line "${prefix%%%s*}" "$(translate "%s MiB")"
 }
 
 for scale in 1 1.5 2; do

@@ -695,7 +695,10 @@ struct ReasonCase {
     OutputEffect output;
     int error;
     std::string withReason;  // as plaitwork-cli gives it
-    std::string fixed;       // as the dialog shows it
+    std::string fixed;       // the fixed texts alone
+    // As the dialog shows it, where not the fixed texts: an open failure's
+    // sentence, then the reason as a sentence of its own.
+    std::string dialog = {};
 };
 
 void PrintTo(const ReasonCase& c, std::ostream* os)
@@ -716,6 +719,8 @@ TEST_P(ReasonTable, FollowsTheFirstSentenceAndOnlyWhenAsked)
     outcome.systemError = c.error;
     EXPECT_EQ(DescribeOutcome(request, outcome, SystemReason::Appended).message, c.withReason);
     EXPECT_EQ(DescribeOutcome(request, outcome).message, c.fixed);
+    EXPECT_EQ(DescribeOutcome(request, outcome, SystemReason::OpenFailureSentence).message,
+              c.dialog.empty() ? c.fixed : c.dialog);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -723,12 +728,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReasonCase{"LeftOpen", kLeftOpenFailed, OutputEffect::Unchanged, ENOENT,
                    "Couldn't open the left file: No such file or directory",
-                   "Couldn't open the left file."},
+                   "Couldn't open the left file.",
+                   "Couldn't open the left file.  No such file or directory."},
         ReasonCase{"RightOpen", kRightOpenFailed, OutputEffect::Unchanged, EISDIR,
-                   "Couldn't open the right file: Is a directory", "Couldn't open the right file."},
+                   "Couldn't open the right file: Is a directory", "Couldn't open the right file.",
+                   "Couldn't open the right file.  Is a directory."},
         ReasonCase{"OutputOpen", MergeStatus::OutputOpenFailed, OutputEffect::Unchanged, EACCES,
                    "Couldn't open the output file: Permission denied",
-                   "Couldn't open the output file."},
+                   "Couldn't open the output file.",
+                   "Couldn't open the output file.  Permission denied."},
         ReasonCase{"LeftReadKept", kLeftReadFailed, OutputEffect::Unchanged, EIO,
                    "Couldn't read all of the left file: Input/output error.  The output file is "
                    "unchanged.",
@@ -741,6 +749,8 @@ INSTANTIATE_TEST_SUITE_P(
             "WriteNotCreated", MergeStatus::OutputWriteFailed, OutputEffect::NotCreated, ENOSPC,
             "Couldn't write the output file: No space left on device.  No output file was created.",
             "Couldn't write the output file.  No output file was created."},
+        ReasonCase{"OpenWithNoReasonKnown", kLeftOpenFailed, OutputEffect::Unchanged, 0,
+                   "Couldn't open the left file.", "Couldn't open the left file."},
         ReasonCase{"NoReasonKnown", MergeStatus::OutputWriteFailed, OutputEffect::Unchanged, 0,
                    "Couldn't write the output file.  The output file is unchanged.",
                    "Couldn't write the output file.  The output file is unchanged."},
