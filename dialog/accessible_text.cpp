@@ -267,6 +267,31 @@ gchar* GetTextAfterOffset(AtkText* accessible, gint offset, AtkTextBoundary boun
     return TextOfSpan(accessible, Around(text, Around(text, offset, unit).end, unit), start, end);
 }
 
+void GetCharacterExtents(AtkText* accessible, gint offset, gint* x, gint* y, gint* width,
+                         gint* height, AtkCoordType coordinates)
+{
+    const AccessibleTextSource* source = SourceOf(accessible);
+    wxRect box = source != nullptr ? source->AccessibleCharacterBox(offset) : wxRect();
+    // From the screen to the window's or the parent's place where asked.
+    GtkWidget* widget = gtk_accessible_get_widget(GTK_ACCESSIBLE(accessible));
+    if (!box.IsEmpty() && widget != nullptr && coordinates == ATK_XY_WINDOW) {
+        gint left = 0, top = 0;
+        if (GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget)))
+            gdk_window_get_origin(window, &left, &top);
+        box.Offset(-left, -top);
+    } else if (!box.IsEmpty() && coordinates != ATK_XY_SCREEN) {
+        AtkObject* parent = atk_object_get_parent(ATK_OBJECT(accessible));
+        gint left = 0, top = 0, w = 0, h = 0;
+        if (parent != nullptr && ATK_IS_COMPONENT(parent))
+            atk_component_get_extents(ATK_COMPONENT(parent), &left, &top, &w, &h, ATK_XY_SCREEN);
+        box.Offset(-left, -top);
+    }
+    *x = box.x;
+    *y = box.y;
+    *width = box.width;
+    *height = box.height;
+}
+
 gint GetSelectionCount(AtkText*)
 {
     return 0;
@@ -291,6 +316,7 @@ static void plaitwork_text_accessible_text_init(AtkTextIface* iface)
     iface->get_text_at_offset = GetTextAtOffset;
     iface->get_text_before_offset = GetTextBeforeOffset;
     iface->get_text_after_offset = GetTextAfterOffset;
+    iface->get_character_extents = GetCharacterExtents;
     iface->get_n_selections = GetSelectionCount;
     iface->get_selection = GetSelection;
 }

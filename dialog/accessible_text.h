@@ -7,6 +7,7 @@
 #ifndef PLAITWORK_DIALOG_ACCESSIBLE_TEXT_H
 #define PLAITWORK_DIALOG_ACCESSIBLE_TEXT_H
 
+#include <wx/gdicmn.h>
 #include <wx/string.h>
 
 class wxWindow;
@@ -26,6 +27,10 @@ public:
     virtual long AccessibleCaret() const = 0;
     // A screen reader moves the caret; false where the window cannot.
     virtual bool MoveAccessibleCaret(long offset) = 0;
+    // Where the character at offset is drawn, on the screen (empty where
+    // it is not drawn), so that a magnifier or a reader's review can
+    // follow the caret.
+    virtual wxRect AccessibleCharacterBox(long offset) const = 0;
 
 protected:
     ~AccessibleTextSource() = default;

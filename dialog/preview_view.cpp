@@ -275,15 +275,38 @@ long PreviewView::AccessibleCaret() const
     return m_rowStarts.empty() ? 0 : m_rowStarts[m_current];
 }
 
+std::size_t PreviewView::RowAt(long offset) const
+{
+    const auto after = std::upper_bound(m_rowStarts.begin(), m_rowStarts.end(), offset);
+    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, after - m_rowStarts.begin() - 1));
+}
+
 bool PreviewView::MoveAccessibleCaret(long offset)
 {
     if (m_rowStarts.empty())
         return false;
-    // The line that holds the offset.
-    const auto after = std::upper_bound(m_rowStarts.begin(), m_rowStarts.end(), offset);
-    MakeCurrent(
-        static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, after - m_rowStarts.begin() - 1)));
+    MakeCurrent(RowAt(offset));
     return true;
+}
+
+wxRect PreviewView::AccessibleCharacterBox(long offset) const
+{
+    if (m_rowStarts.empty() || offset < 0 || offset >= static_cast<long>(m_accessibleText.length()))
+        return wxRect();
+    const std::size_t index = RowAt(offset);
+    const Row& row = m_rows[index];
+    // The row's text as it is written maps character for character onto
+    // the row as drawn after its number: a tab drawn as a blank, a CR as
+    // its picture, the line end as the arrow.
+    const wxString drawn = RowText(row);
+    const std::size_t column =
+        row.number.length() + static_cast<std::size_t>(offset - m_rowStarts[index]);
+    const int x = m_charWidth / 2 + GetTextExtent(drawn.Left(column)).x;
+    const int width =
+        std::max(1, GetTextExtent(column < drawn.length() ? drawn.Mid(column, 1) : "M").x);
+    int left, top;
+    CalcScrolledPosition(x, static_cast<int>(index) * m_rowHeight + 1, &left, &top);
+    return wxRect(ClientToScreen(wxPoint(left, top)), wxSize(width, m_rowHeight));
 }
 
 void PreviewView::MakeCurrent(std::size_t row)

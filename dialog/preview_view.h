@@ -69,6 +69,7 @@ public:
     const wxString& AccessibleContent() const override { return m_accessibleText; }
     long AccessibleCaret() const override;
     bool MoveAccessibleCaret(long offset) override;
+    wxRect AccessibleCharacterBox(long offset) const override;
 
     // The colours in use; they follow the desktop's appearance.
     const PreviewColours& Colours() const { return m_colours; }
@@ -98,6 +99,8 @@ private:
     void OnFocus(wxFocusEvent& event);
     void Relayout();
     void MakeCurrent(std::size_t row);
+    // The row that holds the offset into m_accessibleText.
+    std::size_t RowAt(long offset) const;
     wxString RowText(const Row& row) const;
 
     std::vector<Row> m_rows;

@@ -11,7 +11,10 @@
 #         of EXPECTED_FILE (the output as plaitwork-cli writes it: CR LF
 #         line ends as CR LF, tabs as tabs, no line numbers and no marks);
 #   line: the caret stands at the start of line N (from 0), waiting a
-#         while for the key presses sent before to arrive.
+#         while for the key presses sent before to arrive, and that
+#         line's first character is inside the view on the screen (the
+#         text interface's extents against the view's): scrolled into
+#         sight.
 # Needs what press_button.py needs.  Exits 1 on a failed check, 2 when
 # the view cannot be found.
 import sys
@@ -96,6 +99,18 @@ def caret_line(view):
     return text[:caret].count("\n"), caret, line
 
 
+def in_sight(view, offset):
+    """The character at offset and the view, on the screen, and whether
+    the one lies inside the other."""
+    interface = view.queryText()
+    box = interface.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+    area = view.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    inside = (box[2] > 0 and box[3] > 0 and box[0] >= area.x and box[1] >= area.y
+              and box[0] + box[2] <= area.x + area.width
+              and box[1] + box[3] <= area.y + area.height)
+    return tuple(box), (area.x, area.y, area.width, area.height), inside
+
+
 def check_line(view, wanted, deadline):
     found = None
     while time.monotonic() < deadline:
@@ -106,6 +121,16 @@ def check_line(view, wanted, deadline):
     print("caret at offset %d, on line %d: %r" % (found[1], found[0], found[2]))
     if found[0] != wanted:
         print("FAIL: the caret is on line %d, not on line %d" % (found[0], wanted))
+        return True
+    # The view scrolls the current line into sight; it may take a moment
+    # to be drawn there.
+    sight = in_sight(view, found[1])
+    while not sight[2] and time.monotonic() < deadline:
+        time.sleep(0.2)
+        sight = in_sight(view, found[1])
+    print("its first character at %s, the view at %s" % (sight[0], sight[1]))
+    if not sight[2]:
+        print("FAIL: the current line is not in sight")
         return True
     return False
 

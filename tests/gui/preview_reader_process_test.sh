@@ -9,8 +9,10 @@
 #   1. the view that has the focus is a text named "Preview of the output"
 #      whose text interface gives the output as plaitwork-cli writes it,
 #      byte for byte, and whose description tells what the view draws;
-#   2. Down, Page Down, End, Up and Home, pressed through the X server,
-#      move the current line, and the caret read back stands at its start.
+#   2. Down, End, Up, Home, Page Down and Page Up, pressed through the X
+#      server, move the current line: the caret read back stands at its
+#      start, and its first character lies inside the view on the screen
+#      (scrolled into sight).
 set -u
 
 app=$1
