@@ -43,6 +43,14 @@ const OriginLegend kOriginLegend[] = {
     {OutputOrigin::Of(OriginKind::Output), wxTRANSLATE("Output text")},
 };
 
+// The frame around a swatch of the legend: its background shows around
+// the label it holds.  Tab passes it by, as it passes the labels.
+class FramedSwatch : public wxWindow {
+public:
+    explicit FramedSwatch(wxWindow* parent) : wxWindow(parent, wxID_STATIC) {}
+    bool AcceptsFocus() const override { return false; }
+};
+
 // The mark drawn at a line end: a downwards arrow with its tip to the left.
 const wxString kLineEndMark = wxString::FromUTF8("\xE2\x86\xB5");
 
@@ -99,7 +107,7 @@ PreviewWindow::PreviewWindow(wxWindow* owner, RequestReader readRequest)
     // padding's grey is all but the background's own.
     const wxColour frame = colours.SwatchFrame(panel->GetBackgroundColour());
     for (const OriginLegend& look : kOriginLegend) {
-        wxPanel* swatch = new wxPanel(panel, wxID_ANY);
+        wxWindow* swatch = new FramedSwatch(panel);
         swatch->SetBackgroundColour(frame);
         wxStaticText* label =
             new wxStaticText(swatch, wxID_STATIC, " " + wxGetTranslation(look.label) + " ");

@@ -607,6 +607,10 @@ TEST_F(PreviewWindowTest, EverySwatchStandsOutFromTheWindowsBackground)
         }
         EXPECT_GE(ContrastRatio(label->GetForegroundColour(), label->GetBackgroundColour()), 4.5)
             << name;
+        // Tab goes from the lines to Copy, past the swatches and their frames.
+        for (wxWindow* part = label; part != nullptr && part != legendPanel;
+             part = part->GetParent())
+            EXPECT_FALSE(part->AcceptsFocusFromKeyboard()) << name;
     }
     EXPECT_EQ(swatches, std::size(names));
     for (OutputOrigin origin :
