@@ -67,9 +67,7 @@ xdotool windowactivate --sync "$preview" 2>/dev/null
 /usr/bin/python3 "$here/preview_reader.py" "$pid" text "$work/expected.txt" ||
     fail "the Preview does not read as its text"
 
-# 2. The keys move the current line.  A page is as many lines as the view
-# shows, less one; at every text size it shows more than two and fewer
-# than 100.
+# 2. The keys move the current line.
 caret_on() {
     /usr/bin/python3 "$here/preview_reader.py" "$pid" line "$1" || fail "$2"
 }
@@ -81,6 +79,8 @@ xdotool key Up
 caret_on $((lines - 2)) "Up does not move the current line up"
 xdotool key Home
 caret_on 0 "Home does not move the current line to the first"
+# Page Down moves by the view's rows less one: the rows read from the
+# view's height and the current line's on the screen.
 xdotool key Next
 paged=$(/usr/bin/python3 - "$pid" "$here" <<'EOF'
 import sys, time
@@ -89,11 +89,14 @@ import preview_reader
 view = preview_reader.wait_for(time.monotonic() + 30,
                                lambda: preview_reader.preview_view(int(sys.argv[1])))
 time.sleep(1)
-print(preview_reader.caret_line(view)[0])
+line, caret, text = preview_reader.caret_line(view)
+box, area, inside = preview_reader.in_sight(view, caret)
+print(line, max(1, area[3] // box[3] - 1))
 EOF
 )
-echo "Page Down: the current line is line $paged"
-[ "$paged" -ge 2 ] && [ "$paged" -lt 100 ] || fail "Page Down moved the current line to $paged"
+echo "Page Down: the current line is line ${paged% *}, a page ${paged#* } lines"
+[ -n "$paged" ] && [ "${paged% *}" = "${paged#* }" ] ||
+    fail "Page Down moved the current line to ${paged% *}, not by a page"
 xdotool key Prior
 caret_on 0 "Page Up does not move the current line back to the first"
 
