@@ -1,13 +1,17 @@
 #include "dialog/preview_view.h"
 
+#include <algorithm>
 #include <string>
 
+#include <wx/brush.h>
 #include <wx/dc.h>
 #include <wx/intl.h>
+#include <wx/pen.h>
 #include <wx/settings.h>
 #include <wx/textwrapper.h>
 
 #include "dialog/accessible_text.h"
+#include "dialog/help_page_colours.h"
 #include "text/translation.h"
 
 namespace {
@@ -16,13 +20,21 @@ namespace {
 const wxString kLineEndMark = wxString::FromUTF8("\xE2\x86\xB5");
 
 // Bytes as text: UTF-8 where they are, one character a byte (Latin-1)
-// where they are not.  A NUL and a CR are shown by their control pictures.
-wxString Displayable(const char* data, std::size_t size)
+// where they are not; a NUL, which no text of the accessibility tree can
+// hold, by its control picture.
+wxString Decoded(const char* data, std::size_t size)
 {
     wxString text = wxString::FromUTF8(data, size);
     if (text.empty() && size > 0)
         text = wxString::From8BitData(data, size);
     text.Replace(wxString(wxUniChar(0)), wxString::FromUTF8("\xE2\x90\x80"));
+    return text;
+}
+
+// Decoded text as the view draws it: a CR by its control picture, a tab
+// as a blank.
+wxString Displayable(wxString text)
+{
     text.Replace("\r", wxString::FromUTF8("\xE2\x90\x8D"));
     text.Replace("\t", " ");
     return text;
@@ -104,6 +116,11 @@ wxColour PreviewColours::OriginBackground(OutputOrigin origin) const
     return wxColour(rgb.red, rgb.green, rgb.blue);
 }
 
+wxColour PreviewColours::SwatchFrame(const wxColour& around) const
+{
+    return ContrastRatio(faint, around) >= kSwatchContrast ? faint : text;
+}
+
 PreviewView::PreviewView(wxWindow* parent, wxWindowID id)
     : wxScrolledCanvas(parent, id, wxDefaultPosition, wxDefaultSize,
                        wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE | wxBORDER_THEME)
@@ -113,9 +130,30 @@ PreviewView::PreviewView(wxWindow* parent, wxWindowID id)
     SetBackgroundColour(m_colours.background);
     Bind(wxEVT_SIZE, &PreviewView::OnSize, this);
     Bind(wxEVT_SYS_COLOUR_CHANGED, &PreviewView::OnSysColourChanged, this);
+    Bind(wxEVT_KEY_DOWN, &PreviewView::OnKeyDown, this);
+    Bind(wxEVT_SET_FOCUS, &PreviewView::OnFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &PreviewView::OnFocus, this);
     const wxSize cell = GetTextExtent("M");
     m_charWidth = std::max(1, cell.x);
     m_rowHeight = std::max(1, cell.y + 2);
+    // The view draws its lines itself, so GTK knows nothing of them: a
+    // screen reader gets them through the text interface, and what the
+    // view draws around them once, as the description.
+    SetAccessibleTextSource(this, this);
+    SetAccessibleText(
+        this, _("Preview of the output"),
+        // TRANSLATORS: what a screen reader says of the preview's lines,
+        // which it reads as text without the numbers, marks and colours
+        // the view draws.
+        _("The lines that Go! would write, as they will be written.  On the screen each line "
+          "has its number in front of it and an arrow at its end, and each piece of a line is "
+          "drawn on the colour of where it comes from, as the legend under the lines names "
+          "them.  A line too long to show whole ends with its length in bytes."));
+}
+
+PreviewView::~PreviewView()
+{
+    SetAccessibleTextSource(this, nullptr);
 }
 
 wxString PreviewView::LongLineMark(std::size_t bytes)
@@ -159,9 +197,11 @@ void PreviewView::ShowLines(const PreviewResult& result)
             if (shownBytes < kShownChars && length > 0) {
                 const std::size_t take =
                     BytesForChars(bytes.data() + start, length, kShownChars - shownBytes);
-                if (take > 0)
-                    row.segments.push_back(
-                        Segment{piece.origin, Displayable(bytes.data() + start, take)});
+                if (take > 0) {
+                    const wxString text = Decoded(bytes.data() + start, take);
+                    row.written += text;
+                    row.segments.push_back(Segment{piece.origin, Displayable(text)});
+                }
                 shownBytes += take;
                 row.cut = row.cut || take < length;
             } else if (length > 0) {
@@ -206,10 +246,132 @@ void PreviewView::Relayout()
     SetScrollbars(m_charWidth, m_rowHeight, static_cast<int>(columns + 1), static_cast<int>(rows),
                   0, 0);
     Scroll(0, 0);
-    // A screen reader reads the lines (or the message) as the view's
-    // description; the view draws them itself, so GTK knows nothing of them.
-    SetAccessibleText(this, _("Preview of the output"), Text());
+    m_current = 0;
+
+    // The text a screen reader reads: each line as it will be written, a
+    // CR LF end as CR LF.
+    const wxString oldText = m_accessibleText;
+    m_accessibleText.clear();
+    m_rowStarts.clear();
+    if (m_rows.empty())
+        m_accessibleText = m_message;
+    for (const Row& row : m_rows) {
+        m_rowStarts.push_back(static_cast<long>(m_accessibleText.length()));
+        m_accessibleText += row.written;
+        if (row.cut)
+            m_accessibleText += " " + LongLineMark(row.bytes);
+        if (row.lineEnd)
+            m_accessibleText += "\n";
+    }
+    if (oldText != m_accessibleText) {
+        NotifyAccessibleTextReplaced(this, oldText);
+        NotifyAccessibleCaretMoved(this);
+    }
     Refresh();
+}
+
+long PreviewView::AccessibleCaret() const
+{
+    return m_rowStarts.empty() ? 0 : m_rowStarts[m_current];
+}
+
+std::size_t PreviewView::RowAt(long offset) const
+{
+    const auto after = std::upper_bound(m_rowStarts.begin(), m_rowStarts.end(), offset);
+    return static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, after - m_rowStarts.begin() - 1));
+}
+
+bool PreviewView::MoveAccessibleCaret(long offset)
+{
+    if (m_rowStarts.empty())
+        return false;
+    MakeCurrent(RowAt(offset));
+    return true;
+}
+
+wxRect PreviewView::AccessibleCharacterBox(long offset) const
+{
+    if (m_rowStarts.empty() || offset < 0 || offset >= static_cast<long>(m_accessibleText.length()))
+        return wxRect();
+    const std::size_t index = RowAt(offset);
+    const Row& row = m_rows[index];
+    // The row's text as it is written maps character for character onto
+    // the row as drawn after its number: a tab drawn as a blank, a CR as
+    // its picture, the line end as the arrow.
+    const wxString drawn = RowText(row);
+    const std::size_t column =
+        row.number.length() + static_cast<std::size_t>(offset - m_rowStarts[index]);
+    const int x = m_charWidth / 2 + GetTextExtent(drawn.Left(column)).x;
+    const int width =
+        std::max(1, GetTextExtent(column < drawn.length() ? drawn.Mid(column, 1) : "M").x);
+    int left, top;
+    CalcScrolledPosition(x, static_cast<int>(index) * m_rowHeight + 1, &left, &top);
+    return wxRect(ClientToScreen(wxPoint(left, top)), wxSize(width, m_rowHeight));
+}
+
+void PreviewView::MakeCurrent(std::size_t row)
+{
+    row = std::min(row, m_rows.size() - 1);
+    const bool moved = row != m_current;
+    m_current = row;
+    // Scrolled so that the current line is in sight, the least distance.
+    int firstX, firstY;
+    GetViewStart(&firstX, &firstY);
+    const int page = std::max(1, GetClientSize().y / m_rowHeight);
+    const int line = static_cast<int>(row);
+    if (line < firstY)
+        Scroll(firstX, line);
+    else if (line >= firstY + page)
+        Scroll(firstX, line - page + 1);
+    Refresh();
+    if (moved)
+        NotifyAccessibleCaretMoved(this);
+}
+
+void PreviewView::OnKeyDown(wxKeyEvent& event)
+{
+    if (m_rows.empty() || event.AltDown() || event.ShiftDown() || event.MetaDown()) {
+        event.Skip();
+        return;
+    }
+    const std::size_t last = m_rows.size() - 1;
+    const std::size_t page =
+        static_cast<std::size_t>(std::max(1, GetClientSize().y / m_rowHeight - 1));
+    switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_NUMPAD_UP:
+        MakeCurrent(m_current > 0 ? m_current - 1 : 0);
+        break;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN:
+        MakeCurrent(std::min(m_current + 1, last));
+        break;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP:
+        MakeCurrent(m_current > page ? m_current - page : 0);
+        break;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN:
+        MakeCurrent(std::min(m_current + page, last));
+        break;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME:
+        MakeCurrent(0);
+        break;
+    case WXK_END:
+    case WXK_NUMPAD_END:
+        MakeCurrent(last);
+        break;
+    default:
+        event.Skip();
+    }
+}
+
+void PreviewView::OnFocus(wxFocusEvent& event)
+{
+    // The current line is framed while the view has the focus.
+    Refresh();
+    event.Skip();
 }
 
 wxString PreviewView::RowText(const Row& row) const
@@ -288,5 +450,11 @@ void PreviewView::OnDraw(wxDC& dc)
             draw(kLineEndMark, m_colours.faint, m_colours.OriginBackground(row.endOrigin));
         if (row.cut)
             draw(" " + LongLineMark(row.bytes), m_colours.faint, m_colours.background);
+    }
+    if (HasFocus() && m_current < m_rows.size()) {
+        dc.SetPen(wxPen(m_colours.text, 1, wxPENSTYLE_DOT));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        const int width = std::max(GetVirtualSize().x, GetClientSize().x);
+        dc.DrawRectangle(0, static_cast<int>(m_current) * m_rowHeight, width, m_rowHeight + 1);
     }
 }

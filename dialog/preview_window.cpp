@@ -44,6 +44,14 @@ const OriginLegend kOriginLegend[] = {
     {OutputOrigin::Of(OriginKind::Output), wxTRANSLATE("Output text")},
 };
 
+// The frame around a swatch of the legend: its background shows around
+// the label it holds.  Tab passes it by, as it passes the labels.
+class FramedSwatch : public wxWindow {
+public:
+    explicit FramedSwatch(wxWindow* parent) : wxWindow(parent, wxID_STATIC) {}
+    bool AcceptsFocus() const override { return false; }
+};
+
 // The mark drawn at a line end: a downwards arrow with its tip to the left.
 const wxString kLineEndMark = wxString::FromUTF8("\xE2\x86\xB5");
 
@@ -95,12 +103,21 @@ PreviewWindow::PreviewWindow(wxWindow* owner, RequestReader readRequest)
     // onto more rows when the window is narrow or the font large.
     wxWrapSizer* legend = new wxWrapSizer(wxHORIZONTAL);
     const PreviewColours& colours = m_view->Colours();
+    // Each swatch is framed in a colour that stands out from the window's
+    // background, since a tint under text cannot: in a dark theme the
+    // padding's grey is all but the background's own.
+    const wxColour frame = colours.SwatchFrame(panel->GetBackgroundColour());
     for (const OriginLegend& look : kOriginLegend) {
+        wxWindow* swatch = new FramedSwatch(panel);
+        swatch->SetBackgroundColour(frame);
         wxStaticText* label =
-            new wxStaticText(panel, wxID_STATIC, " " + wxGetTranslation(look.label) + " ");
+            new wxStaticText(swatch, wxID_STATIC, " " + wxGetTranslation(look.label) + " ");
         label->SetBackgroundColour(colours.OriginBackground(look.origin));
         label->SetForegroundColour(colours.text);
-        legend->Add(label, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxBOTTOM, 4);
+        wxBoxSizer* framed = new wxBoxSizer(wxHORIZONTAL);
+        framed->Add(label, 0, wxALL, kSwatchFrameWidth);
+        swatch->SetSizer(framed);
+        legend->Add(swatch, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxBOTTOM, 4);
     }
     wxStaticText* mark = new wxStaticText(panel, wxID_STATIC, kLineEndMark + " " + _("line end"));
     mark->SetForegroundColour(colours.faint);

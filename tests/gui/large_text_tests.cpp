@@ -139,7 +139,8 @@ TEST(LargeTextTest, ThePreviewFitsBesideTheDialogAndShowsItsWholeLegend)
         << rows << " rows in a preview " << at.height << " px tall, beside a dialog "
         << beside.height << " px tall on a screen " << screenHeight << " px tall";
 
-    // Every legend entry lies inside the window's panel.
+    // Every legend entry (a swatch: its label in a frame) lies inside the
+    // window's panel.
     int legendEntries = 0;
     const wxWindow* panel = view->GetParent();
     const wxRect inside(wxPoint(0, 0), panel->GetClientSize());
@@ -147,9 +148,13 @@ TEST(LargeTextTest, ThePreviewFitsBesideTheDialogAndShowsItsWholeLegend)
         if (child->GetId() != wxID_STATIC)
             continue;
         ++legendEntries;
+        const wxWindow* label = child->GetChildren().empty() ? child : child->GetChildren().front();
         EXPECT_TRUE(inside.Contains(child->GetRect()))
-            << "legend entry cut off: "
-            << static_cast<const wxStaticText*>(child)->GetLabel().utf8_string();
+            << "legend entry cut off: " << label->GetLabel().utf8_string();
+        if (label != child) {
+            EXPECT_TRUE(wxRect(wxPoint(0, 0), child->GetClientSize()).Contains(label->GetRect()))
+                << "legend label cut off by its frame: " << label->GetLabel().utf8_string();
+        }
     }
     EXPECT_EQ(legendEntries, 8);
     EXPECT_TRUE(DestroyAndWait(dialog));

@@ -1,6 +1,7 @@
 // The "Preview" button and window: what it shows for each shape, how it
 // follows the form, the checks' messages in place of the lines, the
 // clipboard, and its life beside the dialog.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include <wx/weakref.h>
 
 #include "dialog/accessible_text.h"
+#include "dialog/help_page_colours.h"
 #include "dialog/preview_view.h"
 #include "dialog/preview_window.h"
 #include "merge/merge_preview.h"
@@ -40,6 +42,17 @@ wxString Shown(const char* lines)
     wxString text = wxString::FromUTF8(lines);
     text.Replace("|", kMark + "\n");
     return text;
+}
+
+// The window and every window inside it.
+std::vector<wxWindow*> AllWindows(wxWindow* window)
+{
+    std::vector<wxWindow*> all{window};
+    for (wxWindow* child : window->GetChildren()) {
+        const std::vector<wxWindow*> below = AllWindows(child);
+        all.insert(all.end(), below.begin(), below.end());
+    }
+    return all;
 }
 
 class PreviewWindowTest : public ::testing::Test {
@@ -266,7 +279,9 @@ TEST_F(PreviewWindowTest, AFailingCheckShowsItsMessageWithoutABoxAndWritesNothin
 }
 
 // The view draws its lines itself; a screen reader gets them, or the
-// message in their place, through the view's accessible description.
+// message in their place, through the text interface of the widget that
+// takes the focus: the lines as they will be written, without the numbers
+// and marks, which the description tells of once.
 TEST_F(PreviewWindowTest, ItsLinesAndMessagesReachTheAccessibilityTree)
 {
     ASSERT_TRUE(SelectRadio(m_dialog, P::ID_LEFT_FILE_RADIO));
@@ -275,15 +290,95 @@ TEST_F(PreviewWindowTest, ItsLinesAndMessagesReachTheAccessibilityTree)
     wxWindow* view = preview->FindWindow(PreviewWindow::ID_PREVIEW_TEXT);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(AccessibleName(view), "Preview of the output");
-    EXPECT_EQ(AccessibleDescription(view), "Enter a valid file name to merge from left.");
-
-    Type(P::ID_RIGHT_HEADER_TEXT, "<li>");
-    Type(P::ID_LEFT_FILENAME_TEXT, m_dir.WriteFile("left.txt", "caf\xC3\xA9\n"));
-    ASSERT_TRUE(WaitUntilUpToDate(preview));
+    EXPECT_EQ(AccessibleRoleName(view), "text");
+    EXPECT_EQ(AccessibleTextOf(view), "Enter a valid file name to merge from left.");
     const wxString description = AccessibleDescription(view);
-    EXPECT_EQ(description, Text(preview));
-    EXPECT_NE(description.Find(wxString::FromUTF8("<li>caf\xC3\xA9")), wxNOT_FOUND)
-        << description.utf8_string();
+    EXPECT_NE(description, "");
+    EXPECT_EQ(description.Find("Enter a valid"), wxNOT_FOUND) << description.utf8_string();
+
+    // A header without its newline runs into the line; a tab, a CR and a
+    // NUL of the input, which the view draws as a blank and two control
+    // pictures, reach the reader as they will be written (the NUL, which
+    // no text of the accessibility tree can hold, as its picture).
+    Type(P::ID_RIGHT_HEADER_TEXT, "<li>");
+    Type(P::ID_LEFT_FILENAME_TEXT,
+         m_dir.WriteFile("left.txt", std::string("caf\xC3\xA9\tx\ry\nnul \0 here\n", 21)));
+    ASSERT_TRUE(WaitUntilUpToDate(preview));
+    EXPECT_EQ(AccessibleTextOf(view).utf8_string(),
+              "<li>caf\xC3\xA9\tx\ry\n<li>nul \xE2\x90\x80 here\n");
+    EXPECT_EQ(AccessibleDescription(view), description) << "told once, not with each preview";
+    EXPECT_EQ(AccessibleCaretOf(view), 0);
+}
+
+// Up, Down, Page Up, Page Down, Home and End move the current line, which
+// the view scrolls into sight and a screen reader's caret follows; a
+// reader that moves the caret moves the current line.
+TEST_F(PreviewWindowTest, TheCurrentLineMovesWithTheKeysAndStaysInSight)
+{
+    std::string lines;
+    std::vector<long> starts;
+    for (int i = 0; i < 150; ++i) {
+        starts.push_back(static_cast<long>(lines.size()));
+        lines += "line " + std::to_string(i) + "\n";
+    }
+    UseFile(true, m_dir.WriteFile("left.txt", lines));
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    PreviewView* view = FindControl<PreviewView>(preview, PreviewWindow::ID_PREVIEW_TEXT);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(AccessibleTextOf(view).utf8_string(), lines);
+
+    const auto press = [&](int key) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = key;
+        event.SetEventObject(view);
+        view->HandleWindowEvent(event);
+    };
+    // The rows in sight, first and last.
+    const auto inSight = [&]() -> ::testing::AssertionResult {
+        int x, first, unitX, row;
+        view->GetViewStart(&x, &first);
+        view->GetScrollPixelsPerUnit(&unitX, &row);
+        const int last = first + view->GetClientSize().y / row - 1;
+        const int current = static_cast<int>(view->CurrentLine());
+        if (current < first || current > last)
+            return ::testing::AssertionFailure()
+                   << "line " << current << " is not in sight: " << first << " to " << last;
+        return ::testing::AssertionSuccess();
+    };
+    const auto caretAt = [&](std::size_t line) {
+        EXPECT_EQ(view->CurrentLine(), line);
+        EXPECT_EQ(AccessibleCaretOf(view), starts[line]);
+        EXPECT_TRUE(inSight());
+    };
+
+    caretAt(0);
+    press(WXK_DOWN);
+    caretAt(1);
+    press(WXK_END);
+    caretAt(149);
+    int x, first;
+    view->GetViewStart(&x, &first);
+    EXPECT_GT(first, 0) << "scrolled down to the last line";
+    press(WXK_UP);
+    caretAt(148);
+    press(WXK_HOME);
+    caretAt(0);
+    press(WXK_PAGEDOWN);
+    const std::size_t page = view->CurrentLine();
+    EXPECT_GT(page, 1u);
+    EXPECT_TRUE(inSight());
+    press(WXK_PAGEDOWN);
+    caretAt(2 * page);
+    press(WXK_PAGEUP);
+    caretAt(page);
+    press(WXK_UP);
+    press(WXK_PAGEUP);
+    caretAt(0);
+
+    // The reader's own move: the line that holds the offset.
+    EXPECT_TRUE(view->MoveAccessibleCaret(starts[100] + 3));
+    caretAt(100);
 }
 
 TEST_F(PreviewWindowTest, NeedsNoOutputName)
@@ -472,6 +567,59 @@ TEST_F(PreviewWindowTest, EachOriginHasItsOwnColour)
             for (std::size_t j = i + 1; j < std::size(origins); ++j)
                 EXPECT_NE(shown(origins[i]), shown(origins[j]))
                     << "origins " << i << " and " << j << (dark ? ", dark" : ", light");
+    }
+}
+
+// In the light and the dark theme alike, each swatch of the legend stands
+// out from the window's background: its tint, or the frame around it, at
+// 3:1 or more (a tint under readable text cannot: Adwaita's dark padding
+// grey stood 1.1:1 from its background).  Each tint keeps the text on it
+// readable, at 4.5:1 or more, in the legend and in the view.  Run in
+// Adwaita's dark theme too (plaitwork_preview_dark_theme).
+TEST_F(PreviewWindowTest, EverySwatchStandsOutFromTheWindowsBackground)
+{
+    PreviewWindow* preview = OpenPreview();
+    ASSERT_NE(preview, nullptr);
+    const PreviewView* view = FindControl<PreviewView>(preview, PreviewWindow::ID_PREVIEW_TEXT);
+    ASSERT_NE(view, nullptr);
+    const PreviewColours& colours = view->Colours();
+    wxWindow* legendPanel = view->GetParent();
+    const wxColour backgrounds[] = {legendPanel->GetBackgroundColour(),
+                                    wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)};
+    const char* const names[] = {"Left file", "Right file", "Header",     "Footer",
+                                 "Padding",   "Separator",  "Output text"};
+    std::size_t swatches = 0;
+    for (wxWindow* label : AllWindows(preview)) {
+        const wxString name = label->GetLabel().Strip(wxString::both);
+        if (!dynamic_cast<wxStaticText*>(label)
+            || std::find(std::begin(names), std::end(names), name) == std::end(names))
+            continue;
+        ++swatches;
+        for (const wxColour& background : backgrounds) {
+            // The colours from the label out to the window's background.
+            double most = 0;
+            for (wxWindow* part = label; part != nullptr && part != legendPanel;
+                 part = part->GetParent())
+                most = std::max(most, ContrastRatio(part->GetBackgroundColour(), background));
+            EXPECT_GE(most, 3.0) << name << " on " << background.GetAsString(wxC2S_HTML_SYNTAX)
+                                 << ": "
+                                 << label->GetBackgroundColour().GetAsString(wxC2S_HTML_SYNTAX);
+        }
+        EXPECT_GE(ContrastRatio(label->GetForegroundColour(), label->GetBackgroundColour()), 4.5)
+            << name;
+        // Tab goes from the lines to Copy, past the swatches and their frames.
+        for (wxWindow* part = label; part != nullptr && part != legendPanel;
+             part = part->GetParent())
+            EXPECT_FALSE(part->AcceptsFocusFromKeyboard()) << name;
+    }
+    EXPECT_EQ(swatches, std::size(names));
+    for (OutputOrigin origin :
+         {OutputOrigin::LinesOf(MergeSide::Left), OutputOrigin::LinesOf(MergeSide::Right),
+          OutputOrigin::Of(OriginKind::Header), OutputOrigin::Of(OriginKind::Footer),
+          OutputOrigin::Of(OriginKind::Padding), OutputOrigin::Of(OriginKind::Between),
+          OutputOrigin::Of(OriginKind::Output)}) {
+        const wxColour tint = colours.OriginBackground(origin);
+        EXPECT_GE(ContrastRatio(colours.text, tint), 4.5) << static_cast<int>(origin.kind);
     }
 }
 
