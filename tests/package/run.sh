@@ -136,13 +136,14 @@ for language in $languages; do
         || pass "$language: catalogue installed, desktop entry and metainfo summary translated"
 done
 
-# The CLI from the unpacked root.
+# The CLI from the unpacked root: a merge of two files stops at the end of
+# the shorter, and says the longer has lines left.
 printf 'apple\nbanana\n' >"$work/fruit.txt"
 printf 'red\nyellow\ngreen\n' >"$work/colours.txt"
 if "$usr/bin/plaitwork-cli" --left-file "$work/fruit.txt" --right-file "$work/colours.txt" \
         -o "$work/pairs.txt" 2>"$work/cli.err" \
-    && printf 'apple\nred\nbanana\nyellow\n\ngreen\n' | cmp -s - "$work/pairs.txt" \
-    && grep -qx 'Files merged successsfully.  6 total lines written.' "$work/cli.err"; then
+    && printf 'apple\nred\nbanana\nyellow\n' | cmp -s - "$work/pairs.txt" \
+    && grep -qx 'Files merged successsfully.  4 total lines written.  The right file has lines left that were not merged: a merge of two files stops at the end of the shorter one.  Pad The Shorter File (--pad-shorter) keeps them.' "$work/cli.err"; then
     pass "plaitwork-cli merges from the unpacked root"
 else
     fail "plaitwork-cli from the unpacked root: $(cat "$work/cli.err")"
