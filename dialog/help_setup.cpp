@@ -1,6 +1,6 @@
 // The help book: the zip file system handler, the help controller with the
-// book plaitwork.htb from the data directory, the "Help" button and F1, and
-// where the help window opens.
+// book plaitwork.htb from the data directory, the "Help" button (F1, in
+// every window, is dialog/window_keys.cpp), and where the help window opens.
 #include <vector>
 
 #include <wx/display.h>
@@ -83,17 +83,13 @@ void Plaitwork::SetUpHelp()
     }
 }
 
-void Plaitwork::OnHelpClick(wxCommandEvent& event)
+void Plaitwork::ShowHelpWindow()
 {
     ShowHelp(m_helpController, this);
-    event.Skip();
 }
 
-void Plaitwork::OnHelpKey(wxKeyEvent& event)
+void Plaitwork::OnHelpClick(wxCommandEvent& event)
 {
-    if (event.GetKeyCode() == WXK_F1 && event.GetModifiers() == wxMOD_NONE) {
-        ShowHelp(m_helpController, this);
-        return;
-    }
+    ShowHelpWindow();
     event.Skip();
 }

@@ -160,7 +160,8 @@ MergeProgressWindow::MergeProgressWindow(wxWindow* parent, std::function<void()>
     CentreOnParent();
 
     // Escape presses the Cancel button (wxDialog's own key handling);
-    // Ctrl+W closes the window, which cancels, as its close box does.
+    // Ctrl+W closes the window, which cancels, as its close box does; F1
+    // opens the help while the merge runs on.
     AnswerWindowKeys(this);
     m_cancelButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Cancel(); });
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {

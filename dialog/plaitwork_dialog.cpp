@@ -94,7 +94,6 @@ wxBEGIN_EVENT_TABLE(Plaitwork, wxDialog)
     EVT_BUTTON(ID_OUTPUT_BROWSE_BUTTON, Plaitwork::OnOutputBrowseClick)
     EVT_BUTTON(ID_GO_BUTTON, Plaitwork::OnGoClick)
     EVT_BUTTON(ID_HELP_BUTTON, Plaitwork::OnHelpClick)
-    EVT_CHAR_HOOK(Plaitwork::OnHelpKey)
     EVT_BUTTON(ID_PREVIEW_BUTTON, Plaitwork::OnPreviewClick)
     // After the handlers above, which skip their events: any change of the
     // form brings an open preview up to date.
@@ -129,7 +128,7 @@ bool Plaitwork::Create(wxWindow* parent, wxWindowID id, const wxString& caption,
     LoadWindowIcon();
     LetCloseReachPastBoxes(this);
     // Ctrl+W closes the dialog as the window manager's close does, and
-    // Ctrl+Q too, since the program ends with it.
+    // Ctrl+Q too, since the program ends with it; F1 opens the help.
     AnswerWindowKeys(this);
 
     for (MergeSide side : kBothSides)

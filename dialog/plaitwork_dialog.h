@@ -170,6 +170,9 @@ public:
 
     // The help controller, null before SetUpHelp has run.
     wxHtmlHelpController* GetHelpController() const { return m_helpController; }
+    // Opens the help at its contents, among the program's windows where it
+    // covers the dialog least, and in front: "Help", and F1 in any window.
+    void ShowHelpWindow();
 
     // Event handlers, in the order of the event table.
     void OnCloseWindow(wxCloseEvent& event);
@@ -200,9 +203,6 @@ public:
     bool IsMerging() const;
     // Any text, check box or radio button of the form changed.
     void OnFormChanged(wxCommandEvent& event);
-    // F1 anywhere in the dialog opens the help as "Help" does; every other
-    // key goes on to its control.
-    void OnHelpKey(wxKeyEvent& event);
 
 private:
     // Fills request from the controls of each side's mode and runs the

@@ -15,6 +15,21 @@ bool IsControlKey(const wxKeyEvent& event, int letter)
     return event.GetKeyCode() == letter && event.GetModifiers() == wxMOD_CONTROL;
 }
 
+// The dialog whose help F1 opens: the one window belongs to, else (the
+// help window has no owner) the program's first.
+Plaitwork* DialogOf(wxTopLevelWindow* window)
+{
+    for (wxWindow* owner = window; owner != nullptr; owner = owner->GetParent()) {
+        if (auto* dialog = dynamic_cast<Plaitwork*>(owner))
+            return dialog;
+    }
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (auto* dialog = dynamic_cast<Plaitwork*>(top))
+            return dialog;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool AnswerWindowKey(wxTopLevelWindow* window, const wxKeyEvent& event)
@@ -25,6 +40,11 @@ bool AnswerWindowKey(wxTopLevelWindow* window, const wxKeyEvent& event)
     }
     if (IsControlKey(event, 'Q')) {
         EndProgram();
+        return true;
+    }
+    if (event.GetKeyCode() == WXK_F1 && event.GetModifiers() == wxMOD_NONE) {
+        if (Plaitwork* dialog = DialogOf(window))
+            dialog->ShowHelpWindow();
         return true;
     }
     return false;

@@ -3,7 +3,8 @@
 // window manager's close, so a window that waits or cancels on a close
 // does the same here), and Ctrl+Q ends the program as closing the dialog
 // does (a running merge cancelled with the old output kept, a job being
-// saved finished first), the help window going with it.
+// saved finished first), the help window going with it; F1 opens the
+// help as the dialog's "Help" does, placed among the program's windows.
 #ifndef PLAITWORK_DIALOG_WINDOW_KEYS_H
 #define PLAITWORK_DIALOG_WINDOW_KEYS_H
 
@@ -13,7 +14,8 @@ class wxTopLevelWindow;
 // Seen before the window's own key handlers, which get every other key.
 void AnswerWindowKeys(wxTopLevelWindow* window);
 
-// True when the key was Ctrl+W or Ctrl+Q and has been answered for window.
+// True when the key was Ctrl+W, Ctrl+Q or F1 and has been answered for
+// window.
 bool AnswerWindowKey(wxTopLevelWindow* window, const wxKeyEvent& event);
 
 // Closes the dialog, as its close box does, and the windows of the

@@ -12,7 +12,9 @@
 #      theme's colours (help_window_looks.py);
 #   2. Escape closes it; F1 opens it again in front;
 #   3. the Preview brought up over it, F1 brings it in front again;
-#   4. Ctrl+W closes it; the program runs on until the dialog is closed.
+#   4. closed, F1 pressed in the Preview opens it again, whole and in
+#      front of every window of the program it covers;
+#   5. Ctrl+W closes it; the program runs on until the dialog is closed.
 # ctest runs it at GDK_DPI_SCALE 1, 1.5 and 2, and in the dark theme.
 set -u
 
@@ -142,7 +144,19 @@ retry 50 preview_over_help || fail "the Preview did not come up over the help wi
 xdotool key F1
 check_in_front "F1 with the help window open behind the Preview"
 
-# 4. Ctrl+W closes it; the dialog's close ends the program.
+# 4. F1 in the Preview, the help window closed.
+xdotool key Escape
+retry 50 help_gone || fail "Escape did not close the help window the second time"
+xdotool windowactivate --sync "$preview" 2>/dev/null
+preview_has_focus() {
+    [ "$(active_window)" = "$preview" ]
+}
+retry 50 preview_has_focus || fail "the Preview did not become the active window"
+xdotool key F1
+retry 100 find_help || fail "F1 in the Preview: no help window"
+check_in_front "F1 in the Preview"
+
+# 5. Ctrl+W closes it; the dialog's close ends the program.
 xdotool key ctrl+w
 retry 50 help_gone || fail "Ctrl+W did not close the help window"
 has_exited && fail "the program ended with the help window"

@@ -1,12 +1,13 @@
 #!/bin/sh
 # window_keys_process_test.sh PLAITWORK SEND_WM_DELETE
 #
-# Ctrl+W and Ctrl+Q in the real program under a window manager (openbox),
+# Ctrl+W, Ctrl+Q and F1 in the real program under a window manager (openbox),
 # pressed through the X server (xdotool) in the window the window manager
 # has made active; the windows found by name through the window manager,
 # Go! and Preview pressed by their labels through the accessibility
-# interface (press_button.py).  Ctrl+W closes the window it is pressed in
-# as its close box does:
+# interface (press_button.py).  F1 in the progress window opens the help
+# window, which Escape closes, the merge running on.  Ctrl+W closes the
+# window it is pressed in as its close box does:
 #   1. the progress window: the merge is cancelled, the old output kept;
 #   2. the Preview: it goes, the program runs on;
 #   3. the dialog: the program ends.
@@ -101,9 +102,18 @@ old_output_kept() {
         fail "$1: the output was changed: $(head -c 80 "$work/out.txt")"
 }
 
-# 1. Ctrl+W in the progress window.
+# F1, then Ctrl+W, in the progress window.
 start
 start_merge
+press_in "$progress" F1
+retry 100 find_visible '^Help: ' || fail "F1 in the progress window: no help window"
+help=$found
+is_visible "$progress" || fail "F1 in the progress window: the progress window went"
+press_in "$help" Escape
+retry 50 is_gone "$help" || fail "Escape did not close the help window"
+echo "ok: F1 in the progress window opened the help"
+
+# 1. Ctrl+W in the progress window.
 press_in "$progress" ctrl+w
 retry 100 is_gone "$progress" || fail "Ctrl+W did not close the progress window"
 # The report of the cancel, over the dialog.
