@@ -22,21 +22,7 @@ need_tools xdotool xprop openbox dbus-run-session /usr/bin/python3
 
 focused_control=$(absolute "$(dirname "$0")/focused_control.py")
 
-wm=""
-stop_wm() {
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    wm=""
-}
-trap 'stop_wm; cleanup' EXIT
-
-wm_log=$(mktemp)
-openbox --sm-disable >"$wm_log" 2>&1 &
-wm=$!
-has_window_manager() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-retry 100 has_window_manager || { cat "$wm_log" >&2; fail "openbox did not start"; }
-rm -f "$wm_log"
+start_window_manager
 
 work=$(mktemp -d)
 printf 'l1\nl2\n' >"$work/left.txt"

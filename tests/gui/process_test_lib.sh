@@ -56,7 +56,34 @@ fail() {
     cleanup
     exit 1
 }
-trap cleanup EXIT
+
+# start_window_manager: openbox, for the scripts whose windows must be
+# placed, framed and made active as a user sees them; waits until it has
+# taken the screen.  on_exit stops it.
+wm=""
+start_window_manager() {
+    wm_log=$(mktemp)
+    openbox --sm-disable >"$wm_log" 2>&1 &
+    wm=$!
+    retry 100 has_window_manager || { cat "$wm_log" >&2; rm -f "$wm_log"; fail "openbox did not start"; }
+    rm -f "$wm_log"
+}
+has_window_manager() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+stop_window_manager() {
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    wm=""
+}
+
+# The EXIT trap: the program, its scratch directory and the window
+# manager.  A script with helpers of its own sets a trap that ends them
+# and then calls on_exit.
+on_exit() {
+    cleanup
+    stop_window_manager
+}
+trap on_exit EXIT
 
 # Repeats a command every 0.1 s until it succeeds, at most $1 tenths of a
 # second on a quiet machine.  The bounds are for liveness only, so each is
@@ -83,6 +110,11 @@ waited() {
 find_visible() {
     found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
     [ -n "$found" ]
+}
+
+# True while a visible dialog of the program shows.
+find_dialog() {
+    [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Plaitwork$' 2>/dev/null)" ]
 }
 
 has_exited() {
