@@ -100,6 +100,21 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
     ASSERT_TRUE(out.good()) << path;
 }
 
+// Points the sides of `request` that read files at `dir`/left and
+// `dir`/right, and writes those files with the sides' texts.
+inline void WriteSideFiles(MergeRequest& request, const std::string& dir,
+                           const std::string& leftText, const std::string& rightText)
+{
+    if (request.left.fromFile) {
+        request.left.fileName = dir + "/left";
+        WriteBytes(request.left.fileName, leftText);
+    }
+    if (request.right.fromFile) {
+        request.right.fileName = dir + "/right";
+        WriteBytes(request.right.fileName, rightText);
+    }
+}
+
 // A whole file's bytes; empty when it cannot be read.
 inline std::string ReadBytes(const std::string& path)
 {
