@@ -91,6 +91,16 @@ inline ::testing::AssertionResult SameBytes(const std::string& actual, const std
            << ::testing::PrintToString(expected.substr(std::min(from, expected.size()), 60));
 }
 
+// `count` lines of `prefix` and a number from 1, each with its newline:
+// "prefix1\n" ... "prefixN\n".
+inline std::string NumberedLines(const std::string& prefix, int count)
+{
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += prefix + std::to_string(i) + "\n";
+    return text;
+}
+
 // A file of exactly `bytes`, written whole (the assertion fails the test
 // when it was not).
 inline void WriteBytes(const std::string& path, const std::string& bytes)
