@@ -68,11 +68,7 @@ start_merge() {
     printf 'keep me\n' >"$work/out.txt"
     printf 'format = 1\noutput = "out.txt"\n[left]\nfile = "left.fifo"\n[right]\nfile = "right.txt"\n' \
         >"$work/merge.plaitwork"
-    (cd "$work" && NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge exec "$app" merge.plaitwork) \
-        >"$work/output" 2>&1 &
-    pid=$!
-    retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
-    dialog=$found
+    start_accessible merge.plaitwork
     # A line now and then, from a writer that holds the FIFO open until
     # it is told to end the input (USR1) or stopped.
     (
@@ -129,11 +125,7 @@ echo "ok: closed as the merge ended, the program ended with the whole output"
 stop_writer
 work=$(mktemp -d)
 # A store of its own: the runs above have left their form remembered.
-(cd "$work" && XDG_CONFIG_HOME=$work/config NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge \
-    exec "$app") >"$work/output" 2>&1 &
-pid=$!
-retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
-dialog=$found
+start_accessible --own-store
 /usr/bin/python3 "$press_button" "$pid" Go! || fail "could not press Go!"
 # The box is titled Plaitwork too.
 retry 100 progress_shows || fail "Go! on the empty form brought no box"

@@ -92,10 +92,7 @@ icon_of() {
 }
 
 work=$(mktemp -d)
-(cd "$work" && NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge exec "$app") >"$work/output" 2>&1 &
-pid=$!
-retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
-dialog=$found
+start_accessible
 
 # 1. F1 with the Preview open.
 /usr/bin/python3 "$here/press_button.py" "$pid" Preview || fail "could not press Preview"

@@ -39,11 +39,7 @@ seq 1 60 | sed 's/^/right /' >"$work/right.txt"
 lines=$(wc -l <"$work/expected.txt")
 [ "$lines" -eq 120 ] || fail "the expected output has $lines lines, not 120"
 
-(cd "$work" && NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge exec "$app" job.plaitwork) \
-    >"$work/output" 2>&1 &
-pid=$!
-retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
-dialog=$found
+start_accessible job.plaitwork
 /usr/bin/python3 "$here/press_button.py" "$pid" Preview || fail "could not press Preview"
 retry 100 find_visible '^Preview$' || fail "no Preview window after pressing Preview"
 preview=$found

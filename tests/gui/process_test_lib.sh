@@ -117,6 +117,26 @@ find_dialog() {
     [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Plaitwork$' 2>/dev/null)" ]
 }
 
+# start_accessible [--own-store] [ARGUMENT...]: the program in $work with
+# its accessibility bridge on, so that press_button.py and the readers find
+# its controls, its output in $work/output and, with --own-store, a form
+# store of its own in $work/config; waits for its dialog and sets $dialog.
+start_accessible() {
+    store=""
+    if [ "${1:-}" = --own-store ]; then
+        store=$work/config
+        shift
+    fi
+    (
+        cd "$work" || exit 1
+        [ -n "$store" ] && export XDG_CONFIG_HOME="$store"
+        NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge exec "$app" "$@"
+    ) >"$work/output" 2>&1 &
+    pid=$!
+    retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
+    dialog=$found
+}
+
 has_exited() {
     ! kill -0 "$pid" 2>/dev/null
 }

@@ -68,11 +68,7 @@ start() {
     printf 'keep me\n' >"$work/out.txt"
     printf 'format = 1\noutput = "out.txt"\n[left]\nfile = "left.fifo"\n[right]\nfile = "right.txt"\n' \
         >"$work/merge.plaitwork"
-    (cd "$work" && XDG_CONFIG_HOME=$work/config NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge \
-        exec "$app" merge.plaitwork) >"$work/output" 2>&1 &
-    pid=$!
-    retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
-    dialog=$found
+    start_accessible --own-store merge.plaitwork
 }
 start_merge() {
     (
