@@ -80,6 +80,24 @@ std::vector<std::string> With(std::vector<std::string> args, const std::vector<s
     return args;
 }
 
+// "{n}" in a side's header and footer, between rounds and in the output's
+// texts, with braces that are no mark beside it.
+const std::vector<std::string> kBracesInEveryText = {"--left-file",
+                                                     "left.txt",
+                                                     "--left-strip-newlines",
+                                                     "--right-header",
+                                                     "{n}: ",
+                                                     "--right-footer",
+                                                     " ({n}{n} {N} {n)",
+                                                     "--right-footer-newline",
+                                                     "--between-rounds",
+                                                     "-- {n} --\n",
+                                                     "--output-header",
+                                                     "{n}",
+                                                     "--output-header-newline",
+                                                     "--output-footer",
+                                                     "{n}"};
+
 INSTANTIATE_TEST_SUITE_P(
     Table, CliTextsTogether,
     ::testing::Values(
@@ -143,19 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
         TextsCase{{"NumbersInTheSidesTextsAndBetweenRounds"},
                   "a\nb\n",
                   "",
-                  {"--left-file", "left.txt", "--left-strip-newlines", "--right-header",
-                   "{n}: ", "--right-footer", " ({n}{n} {N} {n)", "--right-footer-newline",
-                   "--between-rounds", "-- {n} --\n", "--output-header", "{n}",
-                   "--output-header-newline", "--output-footer", "{n}", "--number-from", "7"},
+                  With(kBracesInEveryText, {"--number-from", "7"}),
                   "{n}\n7: a (77 {N} {n)\n-- 8 --\n8: b (88 {N} {n)\n{n}",
                   3},
         TextsCase{{"WithoutNumberingBracesStayAsTheyAre"},
                   "a\nb\n",
                   "",
-                  {"--left-file", "left.txt", "--left-strip-newlines", "--right-header",
-                   "{n}: ", "--right-footer", " ({n}{n} {N} {n)", "--right-footer-newline",
-                   "--between-rounds", "-- {n} --\n", "--output-header", "{n}",
-                   "--output-header-newline", "--output-footer", "{n}"},
+                  kBracesInEveryText,
                   "{n}\n{n}: a ({n}{n} {N} {n)\n-- {n} --\n{n}: b ({n}{n} {N} {n)\n{n}",
                   3},
         // In the separator, counting from below zero; never in the pad text.

@@ -30,23 +30,14 @@ press_button=$(absolute "$(dirname "$0")/press_button.py")
 # Beside the program, as in the build tree and an installed copy.
 cli=$(dirname "$app")/plaitwork-cli
 
-wm=""
 writer=""
-stop_helpers() {
+stop_writer() {
     [ -n "$writer" ] && kill "$writer" 2>/dev/null
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
     writer=""
 }
-trap 'stop_helpers; cleanup' EXIT
+trap 'stop_writer; on_exit' EXIT
 
-wm_log=$(mktemp)
-openbox --sm-disable >"$wm_log" 2>&1 &
-wm=$!
-has_window_manager() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-retry 100 has_window_manager || { cat "$wm_log" >&2; fail "openbox did not start"; }
-rm -f "$wm_log"
+start_window_manager
 
 # The progress window, or a box, is a second visible window named Plaitwork.
 progress_shows() {
@@ -77,11 +68,7 @@ start_merge() {
     printf 'keep me\n' >"$work/out.txt"
     printf 'format = 1\noutput = "out.txt"\n[left]\nfile = "left.fifo"\n[right]\nfile = "right.txt"\n' \
         >"$work/merge.plaitwork"
-    (cd "$work" && NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge exec "$app" merge.plaitwork) \
-        >"$work/output" 2>&1 &
-    pid=$!
-    retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
-    dialog=$found
+    start_accessible merge.plaitwork
     # A line now and then, from a writer that holds the FIFO open until
     # it is told to end the input (USR1) or stopped.
     (
@@ -104,7 +91,8 @@ start_merge
 close_dialog_and_expect_exit "closed early in a merge" 50
 file_is "$work/out.txt" "keep me" ||
     fail "closed early in a merge: the output was changed: $(head -c 80 "$work/out.txt")"
-stop_helpers
+stop_writer
+stop_window_manager
 left=$(ls -A "$work" | tr '\n' ' ')
 [ "$left" = "left.fifo merge.plaitwork out.txt output right.txt sent.txt " ] ||
     fail "closed early in a merge: files left: $left"
@@ -134,14 +122,10 @@ echo "ok: closed as the merge ended, the program ended with the whole output"
 
 # 3. Over a box: Go! on the empty form brings the box of its first check;
 # the dialog's close still ends the program, the box with it.
-stop_helpers
+stop_writer
 work=$(mktemp -d)
 # A store of its own: the runs above have left their form remembered.
-(cd "$work" && XDG_CONFIG_HOME=$work/config NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge \
-    exec "$app") >"$work/output" 2>&1 &
-pid=$!
-retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
-dialog=$found
+start_accessible --own-store
 /usr/bin/python3 "$press_button" "$pid" Go! || fail "could not press Go!"
 # The box is titled Plaitwork too.
 retry 100 progress_shows || fail "Go! on the empty form brought no box"

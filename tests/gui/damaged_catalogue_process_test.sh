@@ -43,10 +43,6 @@ cp "$app" "$copy/bin/"
 cp -R "$(dirname "$app")/../share/plaitwork" "$copy/share/"
 msgunfmt "$built" -o "$copy/de.po" || fail "msgunfmt could not read $built"
 
-find_dialog() {
-    [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Plaitwork$' 2>/dev/null)" ]
-}
-
 # holds FILE.json PYTHON-EXPRESSION VALUE: true when the expression holds for the
 # texts read into FILE.json (a list, or a message box's "texts"), with
 # VALUE as `german`.

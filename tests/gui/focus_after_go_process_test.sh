@@ -22,32 +22,14 @@ need_tools xdotool xprop openbox dbus-run-session /usr/bin/python3
 
 focused_control=$(absolute "$(dirname "$0")/focused_control.py")
 
-wm=""
-stop_wm() {
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    wm=""
-}
-trap 'stop_wm; cleanup' EXIT
-
-wm_log=$(mktemp)
-openbox --sm-disable >"$wm_log" 2>&1 &
-wm=$!
-has_window_manager() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-retry 100 has_window_manager || { cat "$wm_log" >&2; fail "openbox did not start"; }
-rm -f "$wm_log"
+start_window_manager
 
 work=$(mktemp -d)
 printf 'l1\nl2\n' >"$work/left.txt"
 printf 'r1\nr2\n' >"$work/right.txt"
 printf 'format = 1\noutput = "out.txt"\n[left]\nfile = "left.txt"\n[right]\nfile = "right.txt"\n' \
     >"$work/merge.plaitwork"
-(cd "$work" && XDG_CONFIG_HOME=$work/config NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge \
-    exec "$app" merge.plaitwork) >"$work/output" 2>&1 &
-pid=$!
-retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
-dialog=$found
+start_accessible --own-store merge.plaitwork
 
 windows() {
     xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | wc -l

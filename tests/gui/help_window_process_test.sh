@@ -27,21 +27,7 @@ need_tools xdotool xprop xwininfo openbox dbus-run-session /usr/bin/python3
 
 here=$(absolute "$(dirname "$0")")
 
-wm=""
-stop_wm() {
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    wm=""
-}
-trap 'stop_wm; cleanup' EXIT
-
-wm_log=$(mktemp)
-openbox --sm-disable >"$wm_log" 2>&1 &
-wm=$!
-has_window_manager() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-retry 100 has_window_manager || { cat "$wm_log" >&2; fail "openbox did not start"; }
-rm -f "$wm_log"
+start_window_manager
 
 # The window's frame as the window manager draws it, "X Y WIDTH HEIGHT":
 # the window's place on the screen grown by its frame's extents.
@@ -108,10 +94,7 @@ icon_of() {
 }
 
 work=$(mktemp -d)
-(cd "$work" && NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge exec "$app") >"$work/output" 2>&1 &
-pid=$!
-retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
-dialog=$found
+start_accessible
 
 # 1. F1 with the Preview open.
 /usr/bin/python3 "$here/press_button.py" "$pid" Preview || fail "could not press Preview"

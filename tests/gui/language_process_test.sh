@@ -43,10 +43,6 @@ locale_dir=$(dirname "$app")/../share/locale
 results=$(mktemp -d)
 trap 'cleanup; rm -rf "$results"' EXIT
 
-find_dialog() {
-    [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Plaitwork$' 2>/dev/null)" ]
-}
-
 # read_in NAME CATALOGUE|- VARIABLE=VALUE...: starts the program with only
 # these language variables, reads its dialog into $results/NAME-dialog.json,
 # presses Go! (its name in CATALOGUE), reads the message box into

@@ -26,10 +26,6 @@ box_reader=$(absolute "$(dirname "$0")/open_failure_box.py")
 presser=$(absolute "$(dirname "$0")/press_button.py")
 locale_dir=$(dirname "$app")/../share/locale
 
-find_dialog() {
-    [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Plaitwork$' 2>/dev/null)" ]
-}
-
 # failing NAME CATALOGUE|- SIDE ERRNO FILE VARIABLE=VALUE...: the program
 # started with a job whose SIDE file is FILE, the other side a header; Go!
 # pressed and the box read.

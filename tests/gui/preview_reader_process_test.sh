@@ -25,21 +25,7 @@ need_tools xdotool xprop openbox dbus-run-session /usr/bin/python3
 here=$(absolute "$(dirname "$0")")
 cli=$(dirname "$app")/plaitwork-cli
 
-wm=""
-stop_wm() {
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null
-    wm=""
-}
-trap 'stop_wm; cleanup' EXIT
-
-wm_log=$(mktemp)
-openbox --sm-disable >"$wm_log" 2>&1 &
-wm=$!
-has_window_manager() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-retry 100 has_window_manager || { cat "$wm_log" >&2; fail "openbox did not start"; }
-rm -f "$wm_log"
+start_window_manager
 
 # 3 left lines against 60 right ones, padded: 120 lines, fewer than the
 # preview's 200, so the preview holds the whole output.
@@ -53,11 +39,7 @@ seq 1 60 | sed 's/^/right /' >"$work/right.txt"
 lines=$(wc -l <"$work/expected.txt")
 [ "$lines" -eq 120 ] || fail "the expected output has $lines lines, not 120"
 
-(cd "$work" && NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge exec "$app" job.plaitwork) \
-    >"$work/output" 2>&1 &
-pid=$!
-retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
-dialog=$found
+start_accessible job.plaitwork
 /usr/bin/python3 "$here/press_button.py" "$pid" Preview || fail "could not press Preview"
 retry 100 find_visible '^Preview$' || fail "no Preview window after pressing Preview"
 preview=$found

@@ -56,7 +56,34 @@ fail() {
     cleanup
     exit 1
 }
-trap cleanup EXIT
+
+# start_window_manager: openbox, for the scripts whose windows must be
+# placed, framed and made active as a user sees them; waits until it has
+# taken the screen.  on_exit stops it.
+wm=""
+start_window_manager() {
+    wm_log=$(mktemp)
+    openbox --sm-disable >"$wm_log" 2>&1 &
+    wm=$!
+    retry 100 has_window_manager || { cat "$wm_log" >&2; rm -f "$wm_log"; fail "openbox did not start"; }
+    rm -f "$wm_log"
+}
+has_window_manager() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+stop_window_manager() {
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    wm=""
+}
+
+# The EXIT trap: the program, its scratch directory and the window
+# manager.  A script with helpers of its own sets a trap that ends them
+# and then calls on_exit.
+on_exit() {
+    cleanup
+    stop_window_manager
+}
+trap on_exit EXIT
 
 # Repeats a command every 0.1 s until it succeeds, at most $1 tenths of a
 # second on a quiet machine.  The bounds are for liveness only, so each is
@@ -83,6 +110,31 @@ waited() {
 find_visible() {
     found=$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1)
     [ -n "$found" ]
+}
+
+# True while a visible dialog of the program shows.
+find_dialog() {
+    [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Plaitwork$' 2>/dev/null)" ]
+}
+
+# start_accessible [--own-store] [ARGUMENT...]: the program in $work with
+# its accessibility bridge on, so that press_button.py and the readers find
+# its controls, its output in $work/output and, with --own-store, a form
+# store of its own in $work/config; waits for its dialog and sets $dialog.
+start_accessible() {
+    store=""
+    if [ "${1:-}" = --own-store ]; then
+        store=$work/config
+        shift
+    fi
+    (
+        cd "$work" || exit 1
+        [ -n "$store" ] && export XDG_CONFIG_HOME="$store"
+        NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge exec "$app" "$@"
+    ) >"$work/output" 2>&1 &
+    pid=$!
+    retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
+    dialog=$found
 }
 
 has_exited() {

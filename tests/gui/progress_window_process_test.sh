@@ -35,10 +35,6 @@ inputs=$(mktemp -d)
 yes 'a line of the left file' | head -c 20000000 >"$inputs/left.txt"
 yes 'a line of the right file' | head -c 20000000 >"$inputs/right.txt"
 
-find_dialog() {
-    [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Plaitwork$' 2>/dev/null)" ]
-}
-
 writer=""
 stop_writer() {
     if [ -n "$writer" ]; then

@@ -52,11 +52,7 @@ printf 'format = 1\noutput = "out.txt"\n[left]\nfile = "%s"\n[right]\nheader = "
 
 # From here on every open and read of the file waits.
 kill -STOP "$server"
-(cd "$work" && NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge exec "$app" stall.plaitwork) \
-    >"$work/output" 2>&1 &
-pid=$!
-retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
-dialog=$found
+start_accessible stall.plaitwork
 /usr/bin/python3 "$press_button" "$pid" Preview || fail "could not press Preview"
 retry 100 find_visible '^Preview$' || fail "Preview did not open"
 # A thread of the program waits in the FUSE file system.

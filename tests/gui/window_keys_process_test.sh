@@ -25,22 +25,14 @@ need_tools xdotool xprop openbox dbus-run-session /usr/bin/python3
 
 press_button=$(absolute "$(dirname "$0")/press_button.py")
 
-wm=""
 writer=""
 stop_writer() {
     [ -n "$writer" ] && kill "$writer" 2>/dev/null
     writer=""
 }
-trap 'stop_writer; [ -n "$wm" ] && kill "$wm" 2>/dev/null; cleanup' EXIT
+trap 'stop_writer; on_exit' EXIT
 
-wm_log=$(mktemp)
-openbox --sm-disable >"$wm_log" 2>&1 &
-wm=$!
-has_window_manager() {
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
-}
-retry 100 has_window_manager || { cat "$wm_log" >&2; fail "openbox did not start"; }
-rm -f "$wm_log"
+start_window_manager
 
 is_visible() {
     xdotool search --all --onlyvisible --pid "$pid" --name '' 2>/dev/null | grep -q "^$1\$"
@@ -77,11 +69,7 @@ start() {
     printf 'keep me\n' >"$work/out.txt"
     printf 'format = 1\noutput = "out.txt"\n[left]\nfile = "left.fifo"\n[right]\nfile = "right.txt"\n' \
         >"$work/merge.plaitwork"
-    (cd "$work" && XDG_CONFIG_HOME=$work/config NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge \
-        exec "$app" merge.plaitwork) >"$work/output" 2>&1 &
-    pid=$!
-    retry 150 find_visible '^Plaitwork$' || fail "no visible window named Plaitwork appeared"
-    dialog=$found
+    start_accessible --own-store merge.plaitwork
 }
 start_merge() {
     (

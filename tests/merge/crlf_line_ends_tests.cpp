@@ -138,10 +138,6 @@ std::vector<CrLfCase> Cases()
 
 class CrLfLineEnds : public ::testing::TestWithParam<CrLfCase> {
 protected:
-    static void Write(const std::string& path, const std::string& bytes)
-    {
-        plaitwork_test::WriteBytes(path, bytes);
-    }
     static std::string Read(const std::string& path) { return plaitwork_test::ReadBytes(path); }
 
     MergeRequest RequestOf(const CrLfCase& c)
@@ -149,14 +145,7 @@ protected:
         MergeRequest request = Request(c.left, c.right, dir_ + "/out");
         request.padShorter = c.padShorter;
         request.lineEnds = kLineEndsCrlf;
-        if (request.left.fromFile) {
-            request.left.fileName = dir_ + "/left";
-            Write(request.left.fileName, c.leftText);
-        }
-        if (request.right.fromFile) {
-            request.right.fileName = dir_ + "/right";
-            Write(request.right.fileName, c.rightText);
-        }
+        plaitwork_test::WriteSideFiles(request, dir_, c.leftText, c.rightText);
         return request;
     }
 

@@ -26,15 +26,6 @@ struct EndOfInputCase : NamedCase<EndOfInputCase> {
     std::optional<MergeSide> linesLeft = std::nullopt;
 };
 
-// `count` lines of `prefix` and a number from 1, each with its newline.
-inline std::string NumberedLines(const std::string& prefix, int count)
-{
-    std::string text;
-    for (int i = 1; i <= count; ++i)
-        text += prefix + std::to_string(i) + "\n";
-    return text;
-}
-
 // The first `count` lines of each text, one from each in turn, each with
 // its newline.
 inline std::string Alternated(const std::string& left, const std::string& right, int count)

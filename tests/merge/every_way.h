@@ -28,14 +28,7 @@ inline void ExpectEveryWay(MergeRequest request, const std::string& dir,
                            const std::string& expected, std::int64_t lineEnds)
 {
     request.outputFileName = dir + "/out";
-    if (request.left.fromFile) {
-        request.left.fileName = dir + "/left";
-        WriteBytes(request.left.fileName, leftText);
-    }
-    if (request.right.fromFile) {
-        request.right.fileName = dir + "/right";
-        WriteBytes(request.right.fileName, rightText);
-    }
+    WriteSideFiles(request, dir, leftText, rightText);
     ASSERT_TRUE(CheckMergeRequest(request).passed());
     for (const bool formatEveryLine : {false, true}) {
         for (const std::size_t readBufferSize : {std::size_t{0}, std::size_t{5}}) {

@@ -23,6 +23,7 @@
 #include "replace/descriptor_names.h"
 #include "replace/system_calls.h"
 #include "tests/merge/merge_test_support.h"
+#include "tests/merge/origin_pieces.h"
 #include "tests/merge/sided_results.h"
 #include "tests/named_case.h"
 #include "tests/temp_folder.h"
@@ -240,7 +241,7 @@ TEST_F(PreviewTest, NamesTheSideWhoseReadFailed)
 
 // --- where each piece comes from -----------------------------------------
 
-using Pieces = std::vector<std::pair<OutputOrigin, std::string>>;
+using Pieces = plaitwork_test::OriginPieces;
 constexpr OutputOrigin L = OutputOrigin::LinesOf(MergeSide::Left);
 constexpr OutputOrigin R = OutputOrigin::LinesOf(MergeSide::Right);
 constexpr OutputOrigin H = OutputOrigin::Of(OriginKind::Header);
@@ -256,23 +257,11 @@ struct OriginCase : plaitwork_test::NamedCase<OriginCase> {
     bool moreFollows;
 };
 
+// A side's lines by the side's name, every other text by its kind.
 const char* OriginName(OutputOrigin origin)
 {
-    switch (origin.kind) {
-    case OriginKind::Lines:
-        return SideName(origin.side);
-    case OriginKind::Header:
-        return "header";
-    case OriginKind::Footer:
-        return "footer";
-    case OriginKind::Padding:
-        return "padding";
-    case OriginKind::Between:
-        return "between";
-    case OriginKind::Output:
-        return "output";
-    }
-    return "?";
+    return origin.kind == OriginKind::Lines ? SideName(origin.side)
+                                            : plaitwork_test::OriginKindName(origin.kind);
 }
 
 std::string Show(const Pieces& pieces)

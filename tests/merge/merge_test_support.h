@@ -91,6 +91,16 @@ inline ::testing::AssertionResult SameBytes(const std::string& actual, const std
            << ::testing::PrintToString(expected.substr(std::min(from, expected.size()), 60));
 }
 
+// `count` lines of `prefix` and a number from 1, each with its newline:
+// "prefix1\n" ... "prefixN\n".
+inline std::string NumberedLines(const std::string& prefix, int count)
+{
+    std::string text;
+    for (int i = 1; i <= count; ++i)
+        text += prefix + std::to_string(i) + "\n";
+    return text;
+}
+
 // A file of exactly `bytes`, written whole (the assertion fails the test
 // when it was not).
 inline void WriteBytes(const std::string& path, const std::string& bytes)
@@ -98,6 +108,21 @@ inline void WriteBytes(const std::string& path, const std::string& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
     ASSERT_TRUE(out.good()) << path;
+}
+
+// Points the sides of `request` that read files at `dir`/left and
+// `dir`/right, and writes those files with the sides' texts.
+inline void WriteSideFiles(MergeRequest& request, const std::string& dir,
+                           const std::string& leftText, const std::string& rightText)
+{
+    if (request.left.fromFile) {
+        request.left.fileName = dir + "/left";
+        WriteBytes(request.left.fileName, leftText);
+    }
+    if (request.right.fromFile) {
+        request.right.fileName = dir + "/right";
+        WriteBytes(request.right.fileName, rightText);
+    }
 }
 
 // A whole file's bytes; empty when it cannot be read.

@@ -42,7 +42,40 @@ MergeRequest With(SideRequest left, SideRequest right,
     return request;
 }
 
+using Settings = std::function<void(MergeRequest&)>;
+
 const SideRequest kStripped = FileSide(1, 0, 0, true);
+// Each line an HTML list item, on a line of its own.
+const SideRequest kListItem = TextSide("<li>", false, "</li>", true);
+
+// The whole output a list: "<ul>" and "</ul>" on lines of their own.
+void WrapInAList(MergeRequest& r)
+{
+    r.outputHeader = "<ul>";
+    r.outputHeaderNewline = true;
+    r.outputFooter = "</ul>";
+    r.outputFooterNewline = true;
+}
+
+// The output's header as it stands, its footer ended with a newline.
+Settings HeaderAndFooterLine(std::string header, std::string footer)
+{
+    return [header, footer](MergeRequest& r) {
+        r.outputHeader = header;
+        r.outputFooter = footer;
+        r.outputFooterNewline = true;
+    };
+}
+
+Settings BetweenRounds(std::string text)
+{
+    return [text](MergeRequest& r) { r.betweenRounds = text; };
+}
+
+Settings NumberFrom(std::string first)
+{
+    return [first](MergeRequest& r) { r.numberFrom = first; };
+}
 
 std::vector<RoundTextsCase> Cases()
 {
@@ -101,67 +134,44 @@ std::vector<RoundTextsCase> Cases()
          "a=1, b=2, c=3\n",
          1},
         {{"AListForSqlIn"},
-         With(kStripped, TextSide("'", false, "'", false),
-              [](MergeRequest& r) { r.betweenRounds = ", "; }),
+         With(kStripped, TextSide("'", false, "'", false), BetweenRounds(", ")),
          "a\nb\nc\n",
          "",
          "'a', 'b', 'c'",
          0},
         {{"BetweenBlocksOfTheRightFile"},
-         With(PlainSide(), FileSide(2, 0, 1), [](MergeRequest& r) { r.betweenRounds = "--\n"; }),
+         With(PlainSide(), FileSide(2, 0, 1), BetweenRounds("--\n")),
          "",
          "head\n1\n2\n3\n4\n",
          "1\n2\n--\n3\n4\n",
          4},
         {{"NothingBetweenWhenThereIsOneRound"},
-         With(FileSide(), PlainSide(), [](MergeRequest& r) { r.betweenRounds = ", "; }),
+         With(FileSide(), PlainSide(), BetweenRounds(", ")),
          "only\n",
          "",
          "only\n",
          1},
         // --- the output's header and footer ---------------------------------
         {{"AListWrappedWhole"},
-         With(kStripped, TextSide("<li>", false, "</li>", true),
-              [](MergeRequest& r) {
-                  r.outputHeader = "<ul>";
-                  r.outputHeaderNewline = true;
-                  r.outputFooter = "</ul>";
-                  r.outputFooterNewline = true;
-              }),
+         With(kStripped, kListItem, WrapInAList),
          "a\nb\n",
          "",
          "<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n",
          4},
         {{"AnEmptyListWrappedWhole"},
-         With(kStripped, TextSide("<li>", false, "</li>", true),
-              [](MergeRequest& r) {
-                  r.outputHeader = "<ul>";
-                  r.outputHeaderNewline = true;
-                  r.outputFooter = "</ul>";
-                  r.outputFooterNewline = true;
-              }),
+         With(kStripped, kListItem, WrapInAList),
          "",
          "",
          "<ul>\n</ul>\n",
          2},
         {{"TwoEmptyFilesWrappedWhole"},
-         With(FileSide(), FileSide(),
-              [](MergeRequest& r) {
-                  r.outputHeader = "BEGIN;\n";
-                  r.outputFooter = "COMMIT;";
-                  r.outputFooterNewline = true;
-              }),
+         With(FileSide(), FileSide(), HeaderAndFooterLine("BEGIN;\n", "COMMIT;")),
          "",
          "",
          "BEGIN;\nCOMMIT;\n",
          1},
         {{"OutputHeaderAndFooterAroundTwoFiles"},
-         With(FileSide(), FileSide(),
-              [](MergeRequest& r) {
-                  r.outputHeader = "h";
-                  r.outputFooter = "f";
-                  r.outputFooterNewline = true;
-              }),
+         With(FileSide(), FileSide(), HeaderAndFooterLine("h", "f")),
          "a\nb\n",
          "1\n2\n",
          "ha\n1\nb\n2\nf\n",
@@ -180,8 +190,7 @@ std::vector<RoundTextsCase> Cases()
          3},
         // --- numbers --------------------------------------------------------
         {{"NumberedLines"},
-         With(FileSide(), TextSide("{n}. ", false, "", false),
-              [](MergeRequest& r) { r.numberFrom = "1"; }),
+         With(FileSide(), TextSide("{n}. ", false, "", false), NumberFrom("1")),
          "apple\nbanana\n",
          "",
          "1. apple\n2. banana\n",
@@ -197,15 +206,13 @@ std::vector<RoundTextsCase> Cases()
          "{n}{n}. apple\n{n}{n}. banana\n",
          2},
         {{"NumbersFromANegativeOne"},
-         With(FileSide(), TextSide("(", false, " {n})", true),
-              [](MergeRequest& r) { r.numberFrom = "-1"; }),
+         With(FileSide(), TextSide("(", false, " {n})", true), NumberFrom("-1")),
          "a\nb\nc\n",
          "",
          "(a\n -1)\n(b\n 0)\n(c\n 1)\n",
          6},
         {{"NumbersPastTheLargestFirstNumber"},
-         With(kStripped, TextSide("id {n}: ", false, "", true),
-              [](MergeRequest& r) { r.numberFrom = "2147483647"; }),
+         With(kStripped, TextSide("id {n}: ", false, "", true), NumberFrom("2147483647")),
          "a\nb\n",
          "",
          "id 2147483647: a\nid 2147483648: b\n",

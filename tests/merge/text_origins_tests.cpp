@@ -11,6 +11,7 @@
 
 #include "merge/merge_preview.h"
 #include "tests/merge/merge_test_support.h"
+#include "tests/merge/origin_pieces.h"
 #include "tests/named_case.h"
 #include "tests/temp_folder.h"
 
@@ -21,7 +22,7 @@ using plaitwork_test::PlainSide;
 using plaitwork_test::Request;
 using plaitwork_test::TextSide;
 
-using Pieces = std::vector<std::pair<OutputOrigin, std::string>>;
+using Pieces = plaitwork_test::OriginPieces;
 constexpr OutputOrigin L = OutputOrigin::LinesOf(MergeSide::Left);
 constexpr OutputOrigin R = OutputOrigin::LinesOf(MergeSide::Right);
 constexpr OutputOrigin H = OutputOrigin::Of(OriginKind::Header);
@@ -95,31 +96,12 @@ std::vector<TextOriginCase> Cases()
     };
 }
 
-const char* KindName(OriginKind kind)
-{
-    switch (kind) {
-    case OriginKind::Lines:
-        return "lines";
-    case OriginKind::Header:
-        return "header";
-    case OriginKind::Footer:
-        return "footer";
-    case OriginKind::Padding:
-        return "padding";
-    case OriginKind::Between:
-        return "between";
-    case OriginKind::Output:
-        return "output";
-    }
-    return "?";
-}
-
 std::string Show(const Pieces& pieces)
 {
     std::string text;
     for (const auto& piece : pieces)
-        text += std::string(KindName(piece.first.kind)) + " " + SideName(piece.first.side) + " "
-                + ::testing::PrintToString(piece.second) + "; ";
+        text += std::string(plaitwork_test::OriginKindName(piece.first.kind)) + " "
+                + SideName(piece.first.side) + " " + ::testing::PrintToString(piece.second) + "; ";
     return text;
 }
 

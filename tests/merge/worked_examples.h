@@ -30,15 +30,6 @@ struct WorkedExample : NamedCase<WorkedExample> {
     std::optional<MergeSide> linesLeft = std::nullopt;
 };
 
-// "prefix1\n" ... "prefixN\n".
-inline std::string NumberedLines(const std::string& prefix, int count)
-{
-    std::string text;
-    for (int i = 1; i <= count; ++i)
-        text += prefix + std::to_string(i) + "\n";
-    return text;
-}
-
 inline std::vector<WorkedExample> WorkedExamples()
 {
     const std::string threeA = "a1\na2\na3\n";

@@ -25,14 +25,7 @@ protected:
     {
         MergeRequest request = example.request;
         request.outputFileName = dir_ + "/out";
-        if (request.left.fromFile) {
-            request.left.fileName = dir_ + "/left";
-            plaitwork_test::WriteBytes(request.left.fileName, example.left);
-        }
-        if (request.right.fromFile) {
-            request.right.fileName = dir_ + "/right";
-            plaitwork_test::WriteBytes(request.right.fileName, example.right);
-        }
+        plaitwork_test::WriteSideFiles(request, dir_, example.left, example.right);
         return request;
     }
 
