@@ -17,9 +17,6 @@
 
 namespace {
 
-// The output's header and footer are as wide as a side's, the texts of
-// two files, usually a character or two, narrower (dialog/text_sized_fields.h).
-
 // What a field or check box says of itself: its tooltip, and its name and
 // description for a screen reader (the label beside a field is not linked
 // to it, so the field would have no name of its own).
@@ -34,16 +31,6 @@ void AddGridLabel(wxWindow* parent, wxSizer* grid, const wxString& label)
 {
     grid->Add(new wxStaticText(parent, wxID_STATIC, label), 0,
               wxALIGN_CENTER_VERTICAL | wxALIGN_RIGHT | wxALL, 5);
-}
-
-wxTextCtrl* AddGridText(wxWindow* parent, wxSizer* grid, int id, int width)
-{
-    wxTextCtrl* text =
-        new wxTextCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, 0);
-    FitWidthToTextSize(text, width);
-    FitHeightToFont(text);
-    grid->Add(text, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    return text;
 }
 
 wxCheckBox* AddGridCheck(wxWindow* parent, wxSizer* grid, int id, const wxString& label)
@@ -66,7 +53,8 @@ void Plaitwork::CreateOutputTextRows(wxSizer* topSizer)
     topSizer->Add(grid, 0, wxLEFT | wxRIGHT, 5);
 
     AddGridLabel(this, grid, _("Output Header"));
-    m_outputHeaderText = AddGridText(this, grid, ID_OUTPUT_HEADER_TEXT, kNameFieldWidth);
+    m_outputHeaderText =
+        AddRowText(this, grid, ID_OUTPUT_HEADER_TEXT, wxEmptyString, kNameFieldWidth);
     Describe(m_outputHeaderText, _("Output header"),
              _("Text written once at the start of the output, before every line"));
     m_outputHeaderNewlineCheck =
@@ -76,13 +64,15 @@ void Plaitwork::CreateOutputTextRows(wxSizer* topSizer)
     // TRANSLATORS: a round is one block of each file, or one block of the
     // file with its header and footer.
     AddGridLabel(this, grid, _("Te&xt Between Rounds"));
-    m_betweenRoundsText = AddGridText(this, grid, ID_BETWEEN_ROUNDS_TEXT, kNameFieldWidth);
+    m_betweenRoundsText =
+        AddRowText(this, grid, ID_BETWEEN_ROUNDS_TEXT, wxEmptyString, kNameFieldWidth);
     Describe(m_betweenRoundsText, _("Text between rounds"),
              _("Text written between one round and the next, never before the first nor "
                "after the last"));
 
     AddGridLabel(this, grid, _("Output Footer"));
-    m_outputFooterText = AddGridText(this, grid, ID_OUTPUT_FOOTER_TEXT, kNameFieldWidth);
+    m_outputFooterText =
+        AddRowText(this, grid, ID_OUTPUT_FOOTER_TEXT, wxEmptyString, kNameFieldWidth);
     Describe(m_outputFooterText, _("Output footer"),
              _("Text written once at the end of the output, after every line"));
     m_outputFooterNewlineCheck =
@@ -90,7 +80,8 @@ void Plaitwork::CreateOutputTextRows(wxSizer* topSizer)
     Describe(m_outputFooterNewlineCheck, _("Newline after the output footer"),
              _("A line end after the output footer"));
     AddGridLabel(this, grid, _("Number From"));
-    m_numberFromText = AddGridText(this, grid, ID_NUMBER_FROM_TEXT, kNumberFieldWidth);
+    m_numberFromText =
+        AddRowText(this, grid, ID_NUMBER_FROM_TEXT, wxEmptyString, kNumberFieldWidth);
     // TRANSLATORS: keep {n} as it is.
     Describe(m_numberFromText, _("Number the rounds from"),
              _("Empty: no numbers.  A whole number: {n} in the headers, footers, separator and "
