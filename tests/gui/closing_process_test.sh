@@ -92,7 +92,6 @@ close_dialog_and_expect_exit "closed early in a merge" 50
 file_is "$work/out.txt" "keep me" ||
     fail "closed early in a merge: the output was changed: $(head -c 80 "$work/out.txt")"
 stop_writer
-stop_window_manager
 left=$(ls -A "$work" | tr '\n' ' ')
 [ "$left" = "left.fifo merge.plaitwork out.txt output right.txt sent.txt " ] ||
     fail "closed early in a merge: files left: $left"
